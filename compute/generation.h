@@ -1,0 +1,5 @@
+#pragma once
+
+void generatePicture();
+void generateReals();
+void generateIntegers();

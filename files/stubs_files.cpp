@@ -1,0 +1,7 @@
+// STUB: replaced by the data-file subsystem.
+#include "files/data_file.h"
+#include "files/file_screen.h"
+
+void writeDataFile(std::string_view) {}
+void readDataFile(std::string_view, std::uint16_t& result) { result = 2; }
+void runFileScreen() {}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build, then
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short fuzzing run of the data-file reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest --output-on-failure -j"$jobs")
+
+if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_FUZZ=ON \
+     -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file
+  mkdir -p build-fuzz/corpus
+  build-fuzz/fuzz_data_file -max_total_time=30 -max_len=200000 build-fuzz/corpus
+fi

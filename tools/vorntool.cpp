@@ -1,0 +1,2 @@
+// STUB: replaced by vorntool.
+int main() { return 0; }

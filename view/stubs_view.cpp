@@ -1,0 +1,18 @@
+// STUB: replaced by the viewing subsystem.
+#include "view/color_commands.h"
+#include "view/cursor.h"
+#include "view/help_screen.h"
+#include "view/view_screen.h"
+
+void runViewScreen() {}
+void magnify() {}
+void updateCursor() {}
+void drawCursorBox(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
+MouseSample readMouse() { return {0, 0, 0}; }
+void computeCursorFrame() {}
+void restoreColors() {}
+void rotatePalette(RotateDirection) {}
+void showColorBars() {}
+void assignColorsCyclic() {}
+void assignColorsStatistical() {}
+void showHelp() {}
