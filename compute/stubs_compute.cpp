@@ -14,3 +14,6 @@ bool readNextRun(std::uint16_t&, DepthRun&) { return false; }
 void generatePicture() {}
 void generateReals() {}
 void generateIntegers() {}
+
+#include "compute/row_engine.h"
+EngineSettings engineSettings;

@@ -1,0 +1,46 @@
+// The seam between the generation driver and the arithmetic: the driver walks
+// the frame row by row; an engine hands it the depths of each row. The plain
+// engine computes a row when asked; the fast engine computes rows ahead on
+// worker threads with vectorised kernels. Both give identical depths.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "compute/kernels.h"
+#include "shell/platform/adapter.h"
+
+// The coordinates of every column and row exactly as the driver accumulates
+// them (repeated additions), for one method.
+struct FrameCoordinates {
+    bool fixedPoint = false;
+    int columns = 0;
+    int rows = 0;
+    std::array<double, pc::kMaxWidth> realX{};
+    std::array<double, pc::kMaxHeight> realY{};
+    std::array<Fixed28, pc::kMaxWidth> fixedX{};
+    std::array<Fixed28, pc::kMaxHeight> fixedY{};
+};
+
+class RowEngine {
+public:
+    virtual ~RowEngine() = default;
+    // Begins a generation; `build` and `depthLimit` stay fixed until stop().
+    virtual void start(const FrameCoordinates& frame, const Build& build, std::int16_t depthLimit) = 0;
+    // The depths of row r (rows are asked for in order 0, 1, ...); valid until the next call.
+    virtual const std::uint16_t* row(int r) = 0;
+    // Ends the generation (complete or aborted); no work continues after it returns.
+    virtual void stop() = 0;
+};
+
+enum class EngineKind { Plain, Fast };
+
+struct EngineSettings {
+    EngineKind kind = EngineKind::Fast;
+    int threads = 0;  // 0: all cores
+};
+
+extern EngineSettings engineSettings;
+
+// The engine the driver uses for the next generation, per engineSettings.
+RowEngine& selectedRowEngine();

@@ -1,0 +1,7 @@
+// STUB: replaced by the frame renderer and PNG writer.
+#include "shell/platform/frame_renderer.h"
+
+namespace pc {
+void renderFrame(const Adapter&, bool, RgbImage& out) { out = {}; }
+bool writePng(const std::string&, const RgbImage&) { return false; }
+}  // namespace pc

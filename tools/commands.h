@@ -1,0 +1,7 @@
+// The subcommands of vorntool; each returns the process exit code.
+#pragma once
+
+int renderCommand(int argc, char** argv);
+int infoCommand(int argc, char** argv);
+int exportCommand(int argc, char** argv);
+int printPreviewCommand(int argc, char** argv);
