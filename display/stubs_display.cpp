@@ -1,6 +1,5 @@
-// STUB: replaced by the display subsystem.
+// STUB: replaced by the video modes and the palette.
 #include "display/palette.h"
-#include "display/row_renderer.h"
 #include "display/video_modes.h"
 
 void setVideoMode(std::uint8_t) {}
@@ -8,5 +7,3 @@ void setXorDrawing(bool) {}
 void drawRuler() {}
 void applyPalette() {}
 void randomColorSet(bool) {}
-void plotRow(std::uint16_t&, std::uint16_t) {}
-void redrawPicture() {}

@@ -1,5 +1,4 @@
-// STUB: replaced by the viewing subsystem.
-#include "view/color_commands.h"
+// STUB: replaced by the VIEW screen, the frame cursor and the help screen.
 #include "view/cursor.h"
 #include "view/help_screen.h"
 #include "view/view_screen.h"
@@ -10,9 +9,4 @@ void updateCursor() {}
 void drawCursorBox(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
 MouseSample readMouse() { return {0, 0, 0}; }
 void computeCursorFrame() {}
-void restoreColors() {}
-void rotatePalette(RotateDirection) {}
-void showColorBars() {}
-void assignColorsCyclic() {}
-void assignColorsStatistical() {}
 void showHelp() {}
