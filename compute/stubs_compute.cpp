@@ -17,3 +17,18 @@ void generateIntegers() {}
 
 #include "compute/row_engine.h"
 EngineSettings engineSettings;
+#include "compute/plain_engine.h"
+namespace {
+class StubEngine : public RowEngine {
+public:
+    void start(const FrameCoordinates&, const Build&, std::int16_t) override {}
+    const std::uint16_t* row(int) override { return rowDepths; }
+    void stop() override {}
+private:
+    std::uint16_t rowDepths[pc::kMaxWidth]{};
+};
+}  // namespace
+RowEngine& plainRowEngine() { static StubEngine engine; return engine; }
+RowEngine& fastRowEngine();
+RowEngine& selectedRowEngine() { return engineSettings.kind == EngineKind::Fast ? fastRowEngine() : plainRowEngine(); }
+#include "compute/engine/fast_engine.h"

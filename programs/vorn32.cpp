@@ -1,4 +1,13 @@
 #include "compute/kernels.h"
 #include "shell/platform/launcher.h"
+#ifdef VORNAX_HAVE_SDL
+#include "shell/platform/sdl/sdl_backend.h"
+#endif
 
-int main(int argc, char** argv) { return launchProgram(argc, argv, kernels32::build); }
+int main(int argc, char** argv) {
+#ifdef VORNAX_HAVE_SDL
+    return launchProgram(argc, argv, kernels32::build, &pc::makeSdlBackend);
+#else
+    return launchProgram(argc, argv, kernels32::build, nullptr);
+#endif
+}

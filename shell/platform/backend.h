@@ -19,7 +19,7 @@ struct WallTime {
 enum class InputNeed { Waiting, IdlePoll, BusyPoll };
 
 struct InputEvent {
-    enum class Kind { None, Key, Mouse };
+    enum class Kind { None, Key, Mouse, Quit };  // Quit: the user closed the window
     Kind kind = Kind::None;
     std::uint8_t character = 0;  // 0 for an extended key, then scanCode follows
     std::uint8_t scanCode = 0;

@@ -5,3 +5,8 @@ namespace pc {
 void renderFrame(const Adapter&, bool, RgbImage& out) { out = {}; }
 bool writePng(const std::string&, const RgbImage&) { return false; }
 }  // namespace pc
+
+#include "shell/platform/bios_defaults.h"
+namespace pc {
+void loadBiosDefaultColors(Adapter&, std::uint8_t) {}
+}  // namespace pc

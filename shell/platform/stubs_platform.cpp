@@ -2,4 +2,4 @@
 #include "shell/platform/launcher.h"
 #include "shell/platform/pc.h"
 
-int launchProgram(int, char**, const Build&) { return 0; }
+int launchProgram(int, char**, const Build&, pc::WindowBackendFactory) { return 0; }
