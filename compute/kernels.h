@@ -29,10 +29,12 @@ namespace kernels16 {
 std::uint16_t depthReal(double cx, double cy);
 std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy);
 extern const Build build;
+extern const FastKernels fastKernels;  // compute/fast_kernels.h
 }  // namespace kernels16
 
 namespace kernels32 {
 std::uint16_t depthReal(double cx, double cy);
 std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy);
 extern const Build build;
+extern const FastKernels fastKernels;  // compute/fast_kernels.h
 }  // namespace kernels32

@@ -1,5 +1,5 @@
 #include "compute/kernels.h"
 
 namespace kernels32 {
-const Build build{"VORN32", "VORNAX  - VORN32   Rev 2.3", &depthReal, &depthFixed, nullptr};
+const Build build{"VORN32", "VORNAX  - VORN32   Rev 2.3", &depthReal, &depthFixed, &fastKernels};
 }  // namespace kernels32

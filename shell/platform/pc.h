@@ -43,8 +43,10 @@ void beginDataFileSearch();  // takes a fresh snapshot of the directory
 std::uint64_t freeDiskBytes();
 
 // ---- the data-file channel: whole 45056-byte records ----
-// Opening matches the name without regard to case. Writes go to a temporary
-// file in the same directory and replace the old file only on a successful close.
+// fileName is the DOS file name with its extension ("temp.vrn"), optionally
+// with a drive "C:" and a path. Opening matches the name without regard to
+// case. Writes go to a temporary file in the same directory and replace the
+// old file only on a successful close.
 int openDataFileForReading(std::string_view fileName);  // 0 or a DOS error code
 int createDataFile(std::string_view fileName);           // 0 or a DOS error code
 // Reads one record; returns the number of bytes read (45056, fewer at the end of the file).
@@ -61,6 +63,9 @@ bool printerWrite(const void* bytes, std::size_t count);
 bool printerWrite(std::string_view text);
 
 // ---- heap with a budget of its own ----
+// 16 buffers of 45056 bytes, each with 16 bytes of heap bookkeeping; every
+// allocation is charged its size rounded up to 16 bytes.
+constexpr std::size_t kHeapBudget = 16 * (45056 + 16);
 void* heapAllocate(std::size_t bytes);  // nullptr when the budget is spent
 void heapRelease(void* block, std::size_t bytes);
 std::size_t heapFreeBytes();
@@ -68,6 +73,10 @@ std::size_t heapFreeBytes();
 // ---- keyboard BIOS ----
 bool keyPressed();        // a character is waiting (removes nothing)
 std::uint8_t readKey();   // waits for and removes one character; extended keys give 0, scan code
+
+// Called when the user closes the window (a Quit event from the backend); the
+// process ends after it returns. Without a handler the process ends with 0.
+void setHostQuitHandler(void (*handler)());
 
 // ---- mouse driver (int 33h) ----
 int mouseReset();  // number of buttons, 0 = no mouse
@@ -107,7 +116,8 @@ void writeLn(std::string_view text = {});
 void writeInt(long value, int width);
 void writeReal(double value, int width, int decimals);
 // Reads a line with editing (Backspace) and echo inside the window; at most
-// maxLength characters are kept, Enter ends it.
+// maxLength characters are kept, Enter ends it and, like the runtime's line
+// input, moves the cursor to the start of the next row of the window.
 std::string readLine(int maxLength = 127);
 }  // namespace console
 

@@ -1,0 +1,194 @@
+// The fast row engine: a pool of worker threads, started once and kept,
+// computes the rows of a generation ahead of the driver, in order of row
+// number, with the build's fast kernels. The driver still asks for the rows
+// one by one and does everything else itself, so runs, drawing and key polling
+// happen exactly as with the plain engine; row(r) only waits until row r is
+// ready. The workers read nothing but the engine's own copy of the frame and
+// write nothing but the engine's own row buffers.
+#include "compute/engine/fast_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "compute/fast_kernels.h"
+
+namespace {
+
+constexpr int kMaxWorkers = 64;
+
+class FastRowEngine final : public RowEngine {
+public:
+    FastRowEngine() : depths_(static_cast<std::size_t>(pc::kMaxWidth) * pc::kMaxHeight, 0) {}
+
+    ~FastRowEngine() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            shuttingDown_ = true;
+            cancelled_.store(true);
+        }
+        workAvailable_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    void start(const FrameCoordinates& frame, const Build& build, std::int16_t depthLimit) override {
+        if (running_) stop();
+        const int wanted = std::clamp(workerCount(), 1, kMaxWorkers);
+        growPool(wanted);
+
+        std::unique_lock<std::mutex> lock(mutex_);
+        frame_ = frame;
+        frame_.columns = std::clamp(frame_.columns, 0, pc::kMaxWidth);
+        frame_.rows = std::clamp(frame_.rows, 0, pc::kMaxHeight);
+        depthLimit_ = depthLimit;
+        build_ = &build;
+        if (build.fast != nullptr) {
+            fixedKernel_ = chooseFixedKernel(*build.fast);
+            realKernel_ = build.fast->real;
+        }
+        ready_.fill(false);
+        nextRow_.store(0);
+        cancelled_.store(false);
+        running_ = true;
+        // Without fast kernels (or without threads) rows are computed on demand
+        // in the driver's thread with the plain kernels.
+        inline_ = build.fast == nullptr || workers_.empty();
+        if (inline_) return;
+        participants_ = std::min<int>(wanted, static_cast<int>(workers_.size()));
+        busy_ = participants_;
+        ++generation_;
+        lock.unlock();
+        workAvailable_.notify_all();
+    }
+
+    const std::uint16_t* row(int r) override {
+        if (!running_ || r < 0 || r >= frame_.rows) return blankRow_.data();
+        std::uint16_t* depths = rowDepths(r);
+        if (inline_) {
+            computeRowPlain(r, depths);
+            return depths;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        rowReady_.wait(lock, [&] { return ready_[static_cast<std::size_t>(r)]; });
+        return depths;
+    }
+
+    void stop() override {
+        if (!running_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        cancelled_.store(true);
+        workersIdle_.wait(lock, [&] { return busy_ == 0; });
+        running_ = false;
+    }
+
+private:
+    static int workerCount() {
+        if (engineSettings.threads > 0) return engineSettings.threads;
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores > 0 ? static_cast<int>(cores) : 1;
+    }
+
+    // Adds workers up to `count`; keeps what exists when the system refuses more.
+    void growPool(int count) {
+        while (static_cast<int>(workers_.size()) < count) {
+            const int index = static_cast<int>(workers_.size());
+            try {
+                workers_.emplace_back([this, index] { workerLoop(index); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    std::uint16_t* rowDepths(int r) { return depths_.data() + static_cast<std::size_t>(r) * pc::kMaxWidth; }
+
+    void workerLoop(int index) {
+        std::uint64_t seen = 0;
+        std::array<double, pc::kMaxWidth> rowRealY{};
+        std::array<Fixed28, pc::kMaxWidth> rowFixedY{};
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            workAvailable_.wait(lock, [&] {
+                return shuttingDown_ || (generation_ != seen && index < participants_);
+            });
+            if (shuttingDown_) return;
+            seen = generation_;
+            lock.unlock();
+            for (;;) {
+                if (cancelled_.load()) break;
+                const int r = nextRow_.fetch_add(1);
+                if (r >= frame_.rows) break;
+                computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
+                {
+                    std::lock_guard<std::mutex> guard(mutex_);
+                    ready_[static_cast<std::size_t>(r)] = true;
+                }
+                rowReady_.notify_all();
+            }
+            lock.lock();
+            if (--busy_ == 0) workersIdle_.notify_all();
+        }
+    }
+
+    void computeRowFast(int r, std::uint16_t* depths, std::array<double, pc::kMaxWidth>& rowRealY,
+                        std::array<Fixed28, pc::kMaxWidth>& rowFixedY) const {
+        const int columns = frame_.columns;
+        if (frame_.fixedPoint) {
+            std::fill_n(rowFixedY.begin(), columns, frame_.fixedY[static_cast<std::size_t>(r)]);
+            fixedKernel_(frame_.fixedX.data(), rowFixedY.data(), columns, depthLimit_, depths);
+        } else {
+            std::fill_n(rowRealY.begin(), columns, frame_.realY[static_cast<std::size_t>(r)]);
+            realKernel_(frame_.realX.data(), rowRealY.data(), columns, depthLimit_, depths);
+        }
+    }
+
+    // The driver's thread, plain kernels (they read the global maxDepth).
+    void computeRowPlain(int r, std::uint16_t* depths) const {
+        for (int j = 0; j < frame_.columns; ++j) {
+            const auto column = static_cast<std::size_t>(j);
+            const auto line = static_cast<std::size_t>(r);
+            depths[j] = frame_.fixedPoint ? build_->depthFixed(frame_.fixedX[column], frame_.fixedY[line])
+                                          : build_->depthReal(frame_.realX[column], frame_.realY[line]);
+        }
+    }
+
+    // Driver side (touched only by the driver's thread).
+    bool running_ = false;
+    bool inline_ = false;
+
+    // Fixed while a generation runs; written by start() under the mutex before
+    // the workers are woken, read by them afterwards.
+    FrameCoordinates frame_;
+    const Build* build_ = nullptr;
+    std::int16_t depthLimit_ = 1;
+    FixedRowKernel fixedKernel_ = nullptr;
+    RealRowKernel realKernel_ = nullptr;
+
+    std::vector<std::uint16_t> depths_;  // one row of kMaxWidth per picture row
+    std::array<std::uint16_t, pc::kMaxWidth> blankRow_{};
+
+    std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable rowReady_;
+    std::condition_variable workersIdle_;
+    std::vector<std::thread> workers_;
+    std::array<bool, pc::kMaxHeight> ready_{};  // guarded by mutex_
+    std::uint64_t generation_ = 0;              // guarded by mutex_
+    int participants_ = 0;                      // guarded by mutex_
+    int busy_ = 0;                              // guarded by mutex_
+    bool shuttingDown_ = false;                 // guarded by mutex_
+    std::atomic<int> nextRow_{0};
+    std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace
+
+RowEngine& fastRowEngine() {
+    static FastRowEngine engine;
+    return engine;
+}

@@ -1,0 +1,55 @@
+// The fast kernels of a build: the same depths as its plain kernels, computed
+// for many points per call. Fixed point runs four lanes per AVX2 vector with
+// several vectors in flight, or one point at a time where AVX2 is missing; the
+// real method interleaves orbits on the x87 stack. Every variant stops an orbit
+// as soon as its state repeats exactly: such an orbit is periodic from then on,
+// every state of its period has already been tested, so it never escapes and
+// its depth is 0 whatever the iteration limit.
+#pragma once
+
+#include <cstdint>
+
+#include "compute/kernels.h"
+
+// depths[i] := the depth of c = cx[i] + i·cy[i] with the iteration limit `depthLimit`
+// (1 to 8191), exactly as the build's plain kernel gives it with maxDepth = depthLimit.
+// These read no global state, so worker threads may call them freely.
+using FixedRowKernel = void (*)(const Fixed28* cx, const Fixed28* cy, int count,
+                                std::int16_t depthLimit, std::uint16_t* depths);
+using RealRowKernel = void (*)(const double* cx, const double* cy, int count,
+                               std::int16_t depthLimit, std::uint16_t* depths);
+
+struct FastKernels {
+    FixedRowKernel fixedScalar;  // one point at a time: runs on every x86-64
+    FixedRowKernel fixedAvx2;    // needs AVX2
+    RealRowKernel real;          // two orbits interleaved on the x87 stack
+};
+
+// Instruction sets the fixed-point kernels can be chosen by.
+enum class SimdLevel { Scalar, Avx2 };
+
+// What this CPU offers, detected once.
+SimdLevel cpuSimdLevel();
+// The level in use: the CPU's, unless lowered (tests exercise the fallback that way).
+SimdLevel activeSimdLevel();
+void limitSimdLevel(SimdLevel highest);
+// The fixed-point kernel for the active level.
+FixedRowKernel chooseFixedKernel(const FastKernels& kernels);
+
+namespace kernels16 {
+void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count,
+                         std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
+                       std::int16_t depthLimit, std::uint16_t* depths);
+}  // namespace kernels16
+
+namespace kernels32 {
+void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count,
+                         std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
+                       std::int16_t depthLimit, std::uint16_t* depths);
+}  // namespace kernels32
+
+// The real method is the same in both builds.
+void depthRealRowInterleaved(const double* cx, const double* cy, int count,
+                             std::int16_t depthLimit, std::uint16_t* depths);

@@ -1,0 +1,34 @@
+// The frame's geometry in the complex plane for the current mode, and the
+// coordinates of every column and row exactly as the generation driver
+// accumulates them.
+#pragma once
+
+#include "compute/kernels.h"
+#include "compute/row_engine.h"
+
+struct FrameGeometry {
+    // Real method: the step and the first column's and row's coordinates,
+    // each evaluated in extended precision and stored as a double.
+    double step = 0.0;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    // Integer method: the same three in Fixed28.
+    Fixed28 stepF = 0;
+    Fixed28 x0F = 0;
+    Fixed28 y0F = 0;
+};
+
+// The frame centred on (centerX, centerY), frameLength wide, over a screen of
+// `columns` x `rows` square pixels.
+FrameGeometry frameGeometry(double centerX, double centerY, double frameLength, int columns, int rows);
+
+// value * 2^28 rounded to the nearest integer, ties to even. Values outside
+// the Fixed28 range saturate to its ends; a NaN gives 80000000h (-8.0).
+Fixed28 toFixed28(long double value);
+
+// Fills `frame` (columns and rows at most the adapter's maximum): in the real
+// method x = (double)((long double)x + step) column by column from x0, and y
+// likewise row by row from y0; in the integer method 32-bit additions of
+// stepF that wrap modulo 2^32.
+void accumulateCoordinates(const FrameGeometry& geometry, bool fixedPoint, int columns, int rows,
+                           FrameCoordinates& frame);

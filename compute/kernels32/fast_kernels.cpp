@@ -1,0 +1,5 @@
+#include "compute/fast_kernels.h"
+
+namespace kernels32 {
+const FastKernels fastKernels{&depthFixedRowScalar, &depthFixedRowAvx2, &depthRealRowInterleaved};
+}  // namespace kernels32

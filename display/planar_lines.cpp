@@ -1,0 +1,12 @@
+// 16-colour lines. With write mode 2 the four bit planes take the low four
+// bits of the colour; in XOR mode each plane combines with its latched bit.
+#include "display/line_routines.h"
+#include "display/pixel_runs.h"
+
+void drawPlanarHLine(std::uint16_t x, std::uint16_t y, std::uint16_t count, std::uint16_t color) {
+    display_detail::fillHorizontal(x, y, count, static_cast<std::uint8_t>(color & 0x0F));
+}
+
+void drawPlanarVLine(std::uint16_t x, std::uint16_t y, std::uint16_t count, std::uint16_t color) {
+    display_detail::fillVertical(x, y, count, static_cast<std::uint8_t>(color & 0x0F));
+}

@@ -1,0 +1,73 @@
+#include "files/data_file.h"
+
+#include <cstring>
+
+#include "files/data_file_load.h"
+#include "files/data_file_store.h"
+#include "files/lineage.h"
+#include "shell/beep_stamp.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+
+namespace {
+
+class ChannelSource : public RecordSource {
+public:
+    std::size_t readRecord(void* record) override { return pc::readRecord(record); }
+};
+
+class ChannelSink : public RecordSink {
+public:
+    bool writeRecord(const void* record) override { return pc::writeRecord(record); }
+};
+
+constexpr int kDosFileNotFound = 2;
+
+}  // namespace
+
+bool writeDataFileChecked(std::string_view name) {
+    const FileName n = cutDataFileName(name);
+
+    // The record takes the live frame and colours, and the lineage the name,
+    // before anything is written: they hold even when the file cannot be.
+    screenRecord->centerX = centerX;
+    screenRecord->centerY = centerY;
+    screenRecord->frameLength = frameLength;
+    std::memcpy(screenRecord->palette, palette, sizeof palette);
+    std::memcpy(screenRecord->colorMap, colorMap, sizeof colorMap);
+    enterLineage(n);
+    // Nothing reads the tail; zeros keep files of one picture alike.
+    std::memset(screenRecord->unused, 0, sizeof screenRecord->unused);
+
+    if (!namesAFile(n)) return false;
+    if (pc::createDataFile(dataFileNameOnDisk(n)) != 0) return false;
+    ChannelSink sink;
+    const bool written = storeDataFile(sink);
+    const bool closed = pc::closeDataFile();
+    return written && closed;
+}
+
+void writeDataFile(std::string_view name) { writeDataFileChecked(name); }
+
+void readDataFile(std::string_view name, std::uint16_t& result) {
+    const FileName n = cutDataFileName(name);
+    const int opened = namesAFile(n) ? pc::openDataFileForReading(dataFileNameOnDisk(n)) : kDosFileNotFound;
+    if (opened != 0) {
+        result = static_cast<std::uint16_t>(opened);
+        beep();
+        return;
+    }
+    StagedDataFile staged;
+    ChannelSource source;
+    const LoadFault fault = staged.read(source);
+    pc::closeDataFile();
+    if (fault.code != 0) {
+        result = fault.code;
+    } else if (!staged.takeOver()) {
+        result = kDataFileTooLarge;
+    } else {
+        result = 0;
+        return;
+    }
+    beep();
+}

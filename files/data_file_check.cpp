@@ -1,0 +1,38 @@
+#include "files/data_file_check.h"
+
+#include <cmath>
+
+std::string headerFault(const ScreenRecord& record) {
+    // Packed fields are copied out, never referenced.
+    const int mode = record.videoMode;
+    const int method = record.computeMode;
+    const int depthLimit = record.maxDepth;
+    const int smallestDepth = record.minDepth;
+    const double x = record.centerX, y = record.centerY, length = record.frameLength;
+    if (mode < 1 || mode > 6) return "video mode " + std::to_string(mode) + " is not 1 to 6";
+    if (method != 0 && method != 1) return "compute mode " + std::to_string(method) + " is not 0 or 1";
+    if (depthLimit < 1 || depthLimit > 8191)
+        return "maximum depth " + std::to_string(depthLimit) + " is not 1 to 8191";
+    if (smallestDepth < 0 || smallestDepth > 8191)
+        return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to 8191";
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length))
+        return "the frame is not a finite number";
+    for (int k = 0; k < kLineageEntries; ++k) {
+        const int nameLength = record.lineage[k].length;
+        if (nameLength > 8)
+            return "lineage entry " + std::to_string(k) + " has length " + std::to_string(nameLength);
+    }
+    return {};
+}
+
+std::string blockFault(const DataBlockImage& block) {
+    const std::size_t used = block.used;
+    if (used > kRunAreaBytes)
+        return "a block uses " + std::to_string(used) + " bytes of a " + std::to_string(kRunAreaBytes) +
+               "-byte run area";
+    return {};
+}
+
+bool linkAnnouncesBlock(const DataBlockImage& block) {
+    return (block.nextLink[0] | block.nextLink[1] | block.nextLink[2] | block.nextLink[3]) != 0;
+}

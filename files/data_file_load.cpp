@@ -1,0 +1,118 @@
+#include "files/data_file_load.h"
+
+#include <cstring>
+
+#include "compute/run_store.h"
+#include "files/data_file.h"
+#include "files/data_file_check.h"
+#include "shell/globals.h"
+
+namespace {
+
+LoadFault damaged(std::string reason) { return {kDataFileDamaged, std::move(reason)}; }
+
+// The blocks of the held chain after the first.
+std::vector<DataBlock*> heldExtraBlocks() {
+    std::vector<DataBlock*> extra;
+    for (DataBlock* block = firstBlock->next; block != nullptr; block = block->next) extra.push_back(block);
+    return extra;
+}
+
+}  // namespace
+
+StagedDataFile::StagedDataFile()
+    : record_(std::make_unique<ScreenRecord>()), first_(std::make_unique<DataBlockImage>()) {}
+
+StagedDataFile::~StagedDataFile() {
+    for (Staged& staged : blocks_)
+        if (staged.budgetBlock != nullptr) releaseBlock(staged.budgetBlock);
+}
+
+LoadFault StagedDataFile::read(RecordSource& source) {
+    if (source.readRecord(record_.get()) != kBufferBytes) return damaged("the file ends inside record 1");
+    if (std::string fault = headerFault(*record_); !fault.empty()) return damaged(std::move(fault));
+    if (source.readRecord(first_.get()) != kBufferBytes) return damaged("the file ends inside block 1");
+    if (std::string fault = blockFault(*first_); !fault.empty()) return damaged("block 1: " + fault);
+
+    // Blocks held aside must fit into the held chain's blocks when it is replaced.
+    const std::size_t roomAside = heldExtraBlocks().size();
+    std::size_t heldAside = 0;
+    bool outOfRoom = false;
+    auto scratch = std::make_unique<DataBlockImage>();
+    bool more = linkAnnouncesBlock(*first_);
+    for (int number = 2; more; ++number) {
+        if (number > kMaxChainBlocks)
+            return damaged("the links announce more than " + std::to_string(kMaxChainBlocks) + " blocks");
+        DataBlockImage* image = scratch.get();
+        if (!outOfRoom) {
+            Staged staged;
+            staged.budgetBlock = allocateBlock();
+            if (staged.budgetBlock != nullptr) {
+                staged.budgetBlock->next = nullptr;
+                image = &staged.budgetBlock->image;
+            } else if (heldAside < roomAside) {
+                staged.asideImage = std::make_unique<DataBlockImage>();
+                image = staged.asideImage.get();
+                ++heldAside;
+            } else {
+                outOfRoom = true;  // keep reading to tell a damaged file from a large one
+            }
+            if (!outOfRoom) blocks_.push_back(std::move(staged));
+        }
+        if (source.readRecord(image) != kBufferBytes)
+            return damaged("the file ends inside block " + std::to_string(number));
+        if (std::string fault = blockFault(*image); !fault.empty())
+            return damaged("block " + std::to_string(number) + ": " + fault);
+        more = linkAnnouncesBlock(*image);
+    }
+    if (outOfRoom) return {kDataFileTooLarge, "the picture does not fit into the memory left"};
+    read_ = true;
+    return {};
+}
+
+bool StagedDataFile::takeOver() {
+    if (!read_) return false;
+    // The held chain's blocks are reused for what was held aside.
+    std::vector<DataBlock*> spare = heldExtraBlocks();
+    std::size_t heldAside = 0;
+    for (const Staged& staged : blocks_)
+        if (staged.budgetBlock == nullptr) ++heldAside;
+    if (heldAside > spare.size()) return false;
+    read_ = false;
+
+    firstBlock->next = nullptr;
+    resetRunStore();
+
+    std::memcpy(static_cast<void*>(screenRecord), record_.get(), sizeof(ScreenRecord));
+    std::memcpy(&firstBlock->image, first_.get(), sizeof(DataBlockImage));
+    DataBlock* last = firstBlock;
+    for (Staged& staged : blocks_) {
+        DataBlock* block = staged.budgetBlock;
+        if (block == nullptr) {
+            block = spare.back();
+            spare.pop_back();
+            std::memcpy(&block->image, staged.asideImage.get(), sizeof(DataBlockImage));
+        }
+        staged.budgetBlock = nullptr;  // now part of the chain
+        block->next = nullptr;
+        last->next = block;
+        last = block;
+    }
+    for (DataBlock* block : spare) releaseBlock(block);
+    blocks_.clear();
+
+    screenRecord->blockCount = static_cast<std::uint8_t>(blockCount());
+    currentBlock = last;
+    appendBlock = firstBlock;
+
+    centerX = screenRecord->centerX;
+    centerY = screenRecord->centerY;
+    frameLength = screenRecord->frameLength;
+    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+    videoMode = screenRecord->videoMode;
+    maxDepth = screenRecord->maxDepth;
+    computeMode = screenRecord->computeMode;
+    pictureValid = true;
+    return true;
+}

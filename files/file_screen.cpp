@@ -1,0 +1,144 @@
+#include "files/file_screen.h"
+
+#include <cstdint>
+#include <string>
+
+#include "compute/kernels.h"
+#include "display/video_modes.h"
+#include "files/data_file.h"
+#include "files/lineage.h"
+#include "shell/beep_stamp.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+
+namespace con = pc::console;
+
+namespace {
+
+constexpr std::uint8_t kLightGreen = 0x0A;
+constexpr std::uint8_t kLightCyan = 0x0B;
+constexpr int kMessageMillis = 3000;
+constexpr int kPromptColumn = 5;
+constexpr int kPromptRow = 12;
+
+// Pascal's Write(text:width): right-aligned, never cut.
+std::string rightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::uint8_t upperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+// The listing of the data files, once per visit.
+void drawListing() {
+    con::gotoXY(1, 14);
+    con::textAttr(kLightCyan);
+    con::write(std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB");
+    con::write("\n");
+    con::writeLn();
+    con::clrEol();
+    pc::beginDataFileSearch();
+    std::string found;
+    for (int index = 0; pc::findDataFile(index, found); ++index) {
+        if (const std::size_t at = found.find(".VRN"); at != std::string::npos) found.erase(at, 4);
+        con::write(rightAligned(found, 8) + "  ");
+    }
+    con::textAttr(kLightGreen);
+}
+
+void drawHead() {
+    con::gotoXY(1, 1);
+    con::writeLn(currentBuild->title);
+    con::writeLn();
+    con::writeLn(std::string(33, ' ') + "FILE Screen");
+    con::writeLn();
+    con::write("File lineage:" + std::string(30, ' ') + dataPath.str() + "   ");
+    con::writeInt(static_cast<long>(pc::freeDiskBytes() / 1024), 4);
+    con::writeLn(" K bytes free");
+    for (int k = 0; k < kLineageEntries; ++k) {
+        const FileName entry = screenRecord->lineage[k];
+        if (isBlank(entry)) break;
+        con::write(rightAligned(entry.str(), 8) + " \x1B");
+    }
+    con::clrEol();
+    con::gotoXY(1, 8);
+    con::write("Commands:");
+    con::gotoXY(1, 9);
+    con::write("   R : Read file           P : Read Parent         W : Write file");
+    con::gotoXY(1, 10);
+    con::write("   I : INFO Screen         V : VIEW Screen         Q : Exit to DOS");
+}
+
+void clearPromptRow() {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::clrEol();
+}
+
+// Shows a message on the prompt row for three seconds.
+void showTimedMessage(const std::string& message) {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::write(message);
+    con::clrEol();
+    pc::delay(kMessageMillis);
+    clearPromptRow();
+}
+
+std::string promptForName(const char* prompt) {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::write(prompt);
+    return cutDataFileName(con::readLine()).str();
+}
+
+// Reads `name`; on success the VIEW screen shows the picture next.
+void readAndShow(const std::string& name) {
+    std::uint16_t result = 0;
+    readDataFile(name, result);
+    if (result == 0) {
+        clearPromptRow();
+        screenState = kViewScreen;
+        return;
+    }
+    // readDataFile has sounded the beep.
+    if (result == kDataFileDamaged)
+        showTimedMessage(" File " + name + " is damaged.");
+    else if (result == kDataFileTooLarge)
+        showTimedMessage(" File " + name + " does not fit in memory.");
+    else
+        showTimedMessage(" File " + name + " not found.");
+}
+
+void writeFile() {
+    std::string name = promptForName("Enter new filename ");
+    if (name.empty()) name = screenRecord->lineage[0].str();
+    if (writeDataFileChecked(name)) {
+        clearPromptRow();
+        return;
+    }
+    beep();
+    showTimedMessage(" File " + name + " could not be written.");
+}
+
+}  // namespace
+
+void runFileScreen() {
+    setVideoMode(0);
+    con::window(1, 1, pc::kTextColumns, pc::kTextRows);
+    drawListing();
+    while (screenState == kFileScreen) {
+        drawHead();
+        lastKey = pc::readKey();
+        switch (upperCase(lastKey)) {
+            case 'V':
+                if (pictureValid)
+                    screenState = kViewScreen;
+                else
+                    beep();
+                break;
+            case 'Q': screenState = kQuit; break;
+            case 'I': screenState = kInfoScreen; break;
+            case 'W': writeFile(); break;
+            case 'R': readAndShow(promptForName("Enter name of file to read ")); break;
+            case 'P': readAndShow(screenRecord->lineage[1].str()); break;
+            default: break;  // the 0 of an extended key, and every other key
+        }
+    }
+}

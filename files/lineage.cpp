@@ -1,0 +1,25 @@
+#include "files/lineage.h"
+
+#include "shell/globals.h"
+
+FileName cutDataFileName(std::string_view name) {
+    FileName cut{};  // the bytes after the text stay zero
+    cut.assign(name.substr(0, sizeof cut.text));
+    return cut;
+}
+
+std::string dataFileNameOnDisk(const FileName& name) { return name.str() + ".vrn"; }
+
+bool namesAFile(const FileName& name) {
+    return name.str().find_first_not_of(' ') != std::string::npos;
+}
+
+void enterLineage(const FileName& name) {
+    const std::string text = name.str();
+    const FileName first = screenRecord->lineage[0];
+    if (!(name == first) && text != "temp" && text != "TEMP") {
+        for (int k = kLineageEntries - 2; k >= 0; --k)
+            screenRecord->lineage[k + 1] = screenRecord->lineage[k];
+    }
+    screenRecord->lineage[0] = name;
+}

@@ -1,0 +1,18 @@
+// Data-file names and the lineage rule: the names a picture was written under.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/screen_record.h"
+
+// The name as a data file uses it: its first 8 characters.
+FileName cutDataFileName(std::string_view name);
+// The file a name stands for: the name followed by ".vrn".
+std::string dataFileNameOnDisk(const FileName& name);
+// False for an empty name or one of blanks only, which name no file.
+bool namesAFile(const FileName& name);
+// Puts `name` in front of the held picture's lineage. The list shifts down by
+// one (the oldest entry falls off) unless the name is already entry 0 or is
+// exactly "temp" or "TEMP"; entry 0 becomes the name in every case.
+void enterLineage(const FileName& name);

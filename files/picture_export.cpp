@@ -1,0 +1,44 @@
+#include "files/picture_export.h"
+
+#include <cstring>
+
+#include "display/palette.h"
+#include "display/row_renderer.h"
+#include "display/video_modes.h"
+#include "shell/globals.h"
+#include "shell/platform/frame_renderer.h"
+#include "shell/platform/pc.h"
+
+bool exportCurrentPicturePng(const std::string& path, std::string& error) {
+    const std::uint8_t mode = screenRecord->videoMode;
+    if (mode < 1 || mode > 6) {
+        error = "the picture has no graphics mode";
+        return false;
+    }
+    // Draw through the picture's saved colours, keeping the live ones.
+    std::uint8_t livePalette[256][3];
+    std::uint8_t liveColorMap[kHistogramSize];
+    std::memcpy(livePalette, palette, sizeof palette);
+    std::memcpy(liveColorMap, colorMap, sizeof colorMap);
+    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+
+    setVideoMode(mode);
+    applyPalette();
+    redrawPicture();
+    pc::RgbImage image;
+    pc::renderFrame(pc::adapter(), true, image);
+
+    std::memcpy(palette, livePalette, sizeof palette);
+    std::memcpy(colorMap, liveColorMap, sizeof colorMap);
+
+    if (image.width <= 0 || image.height <= 0) {
+        error = "the picture could not be drawn";
+        return false;
+    }
+    if (!pc::writePng(path, image)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}

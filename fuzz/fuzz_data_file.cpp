@@ -1,0 +1,134 @@
+// libFuzzer target for the data-file reader: any bytes as a data file. A file
+// is either refused with nothing changed, or taken over and drawn; either way
+// the chain and the heap budget must stay consistent.
+//
+// An empty corpus directory given on the command line is first filled with a
+// few sound files, so the run starts from pictures rather than from nothing.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compute/kernels.h"
+#include "compute/run_store.h"
+#include "display/row_renderer.h"
+#include "display/video_modes.h"
+#include "files/data_file_load.h"
+#include "files/data_file_store.h"
+#include "files/record_stream.h"
+#include "shell/globals.h"
+#include "shell/platform/backend.h"
+#include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/pc.h"
+#include "shell/startup.h"
+
+namespace {
+
+std::unique_ptr<pc::Backend> backend;
+std::size_t freeWithOneBlock = 0;  // heap left while the chain is firstBlock alone
+std::size_t blockCharge = 0;       // what one more block takes from the heap
+
+void fail(const char* what) {
+    std::fprintf(stderr, "fuzz_data_file: %s\n", what);
+    std::abort();
+}
+
+int chainLength() {
+    int length = 0;
+    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) ++length;
+    return length;
+}
+
+// A picture of `columns` x `rows` made of runs the pattern gives, as a file.
+std::vector<std::uint8_t> seedFile(std::uint8_t mode, int columns, int rows, int runLength) {
+    resetRunStore();
+    std::uint32_t state = 12345;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns;) {
+            state = state * 1103515245u + 12345u;
+            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
+            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
+            if (!appendRun(depth, static_cast<std::uint16_t>(count))) fail("seed picture does not fit");
+            x += count;
+        }
+    }
+    screenRecord->videoMode = mode;
+    screenRecord->computeMode = 1;
+    screenRecord->maxDepth = 60;
+    screenRecord->minDepth = 1;
+    screenRecord->lineage[0].assign("SEED");
+    MemoryRecordSink sink;
+    if (!storeDataFile(sink)) fail("seed picture cannot be stored");
+    resetRunStore();
+    return sink.bytes;
+}
+
+void writeSeeds(const std::filesystem::path& directory) {
+    struct Seed {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Seed seeds[] = {
+        {"cga_long_runs.vrn", seedFile(5, 320, 200, 40)},   // one block
+        {"vga256_short_runs.vrn", seedFile(3, 320, 200, 2)},  // three blocks
+        {"ega_aborted.vrn", seedFile(4, 640, 57, 9)},        // fewer rows than the mode has
+    };
+    for (const Seed& seed : seeds) {
+        std::FILE* file = std::fopen((directory / seed.name).c_str(), "wb");
+        if (file == nullptr) continue;
+        std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    std::string error;
+    backend = pc::makeHeadlessBackend(pc::HeadlessOptions{}, error);
+    if (!backend) fail(error.c_str());
+    pc::installBackend(*backend);
+    currentBuild = &kernels32::build;
+    if (!startUp()) fail("start-up failed");
+    resetRunStore();
+
+    freeWithOneBlock = pc::heapFreeBytes();
+    DataBlock* probe = allocateBlock();
+    if (probe == nullptr) fail("no heap for one block");
+    blockCharge = freeWithOneBlock - pc::heapFreeBytes();
+    releaseBlock(probe);
+
+    for (int i = 1; i < *argc; ++i) {
+        const char* argument = (*argv)[i];
+        if (argument[0] == '-') continue;
+        std::error_code ec;
+        if (std::filesystem::is_directory(argument, ec) && std::filesystem::is_empty(argument, ec))
+            writeSeeds(argument);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    MemoryRecordSource source(data, size);
+    {
+        StagedDataFile staged;
+        const LoadFault fault = staged.read(source);
+        if (fault.code == 0 && staged.takeOver()) {
+            if (!pictureValid) fail("a file taken over is not a valid picture");
+            setVideoMode(videoMode);
+            redrawPicture();
+        }
+    }
+    // Refused or taken over, the chain is what blockCount says and the heap
+    // holds exactly the chain's blocks.
+    const int length = chainLength();
+    if (length != screenRecord->blockCount) fail("blockCount differs from the chain");
+    if (pc::heapFreeBytes() != freeWithOneBlock - static_cast<std::size_t>(length - 1) * blockCharge)
+        fail("heap blocks were lost or freed twice");
+    return 0;
+}

@@ -1,0 +1,107 @@
+// Ctrl+PrtSc: the current picture as a 300-dpi PCL halftone for an HP
+// LaserJet II, made from the run store and the current colours one screen row
+// at a time (each pixel a square of 4 x 4 dots), then a text block and a form feed.
+#include "print/halftone.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "compute/run_codec.h"
+#include "print/halftone_parts.h"
+#include "shell/beep_stamp.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Reset, 300 dpi raster, cursor to (1, 20) dots, start raster at the left edge.
+constexpr std::string_view kStartSequence = "\x1B" "E" "\x1B" "*t300R" "\x1B" "*p1x20y" "\x1B" "*r0A"sv;
+constexpr std::string_view kRasterHeader = "\x1B" "*b302W"sv;
+// End raster graphics, cursor down to 2025 dots for the text block.
+constexpr std::string_view kClosingSequence = "\x1B" "*rB" "\x1B" "*p2025Y"sv;
+constexpr std::string_view kFormFeed = "\x0C"sv;
+static_assert(kStartSequence.size() == 22);
+static_assert(kClosingSequence.size() == 12);
+
+// The printer channel as the print sees it: results are tested only at the
+// start sequence and at each raster header. Once a write fails, nothing more
+// is sent until the next test has reported the failure.
+class PrintChannel {
+public:
+    void reset() { failed = false; }
+    void send(std::string_view bytes) { send(bytes.data(), bytes.size()); }
+    void send(const void* bytes, std::size_t count) {
+        if (!failed && !pc::printerWrite(bytes, count)) failed = true;
+    }
+    // True when a write failed since the last test; the failure is then cleared.
+    bool testFailed() {
+        const bool result = failed;
+        failed = false;
+        return result;
+    }
+
+private:
+    bool failed = false;
+};
+
+PrintChannel channel;
+
+}  // namespace
+
+// The walk is the one plotRow makes. Runs that reach past lastX (a store made
+// in another mode) are cut at the screen's edge; where the chain ends before
+// the row does, and beyond a narrow picture's last pixel, the dot rows are
+// cleared, so that nothing of an earlier row is printed again there.
+void printRow(std::uint16_t& pos, std::uint16_t row) {
+    (void)row;  // the rows are sent in order; the printer needs no row number
+    const int width = lastX + 1;
+    int x = 0;
+    int filled = 0;
+    DepthRun run{};
+    while (x < width && walkNextRun(currentBlock, pos, run)) {
+        const int shown = run.count < width - x ? run.count : width - x;
+        ditherRun(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(shown), colorMap[run.depth & kDepthMask]);
+        x += run.count;
+        filled = x < width ? x : width;
+    }
+    const int firstClear = (filled + 1) / 2;
+    if (firstClear < kDotRowBytes) {
+        for (auto& dotRow : dotRows) std::memset(dotRow + firstClear, 0, static_cast<std::size_t>(kDotRowBytes - firstClear));
+    }
+
+    for (const auto& dotRow : dotRows) {
+        channel.send(kRasterHeader);
+        if (channel.testFailed()) {
+            beep();
+            return;
+        }
+        channel.send(dotRow, kDotRowBytesSent);
+    }
+}
+
+void printHalftone() {
+    channel.reset();
+    channel.send(kStartSequence);
+    if (channel.testFailed()) {
+        beep();
+        return;
+    }
+
+    currentBlock = firstBlock;
+    std::uint16_t pos = 0;
+    std::memset(dotRows, 0, sizeof dotRows);
+    for (int row = 0; row <= lastY; ++row) {
+        // The key is left waiting: the VIEW screen takes it as its next command.
+        if (pc::keyPressed()) break;
+        printRow(pos, static_cast<std::uint16_t>(row));
+    }
+
+    // From here on a failure is not reported, and none stays pending.
+    channel.send(kClosingSequence);
+    channel.send(halftoneTextBlock());
+    channel.send(kFormFeed);
+    channel.reset();
+}

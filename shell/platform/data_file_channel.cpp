@@ -1,0 +1,173 @@
+// The data-file channel: one file of 45056-byte records. A created file is
+// written to a temporary file beside it and renamed over the old one only
+// when every record was written and flushed, so a failed write never
+// destroys the previous file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "shell/platform/host_paths.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/platform_setup.h"
+#include "shell/platform/test_hooks.h"
+#include "shell/screen_record.h"
+
+namespace pc {
+
+namespace {
+enum class Mode { Closed, Reading, Writing };
+
+struct Channel {
+    Mode mode = Mode::Closed;
+    int fd = -1;
+    bool failed = false;
+    std::string temporaryPath;
+    std::string finalPath;
+};
+Channel channel;
+int goodWritesLeft = -1;  // test hook: -1 never fails
+
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+
+void abandon() {
+    if (channel.fd >= 0) close(channel.fd);
+    if (channel.mode == Mode::Writing && !channel.temporaryPath.empty()) unlink(channel.temporaryPath.c_str());
+    channel = Channel{};
+}
+
+// A name whose base is empty or only blanks is no valid DOS name.
+bool validBase(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    return base.find_first_not_of(' ') != std::string::npos;
+}
+
+int errorFor(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return kPathNotFound;
+        default:
+            return kAccessDenied;
+    }
+}
+}  // namespace
+
+int openDataFileForReading(std::string_view fileName) {
+    abandon();
+    const std::optional<host::ResolvedName> resolved = host::splitName(fileName);
+    if (!resolved || !host::directoryExists(resolved->directory)) return kPathNotFound;
+    if (!validBase(resolved->name)) return kFileNotFound;
+    const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
+    if (!entry) return kFileNotFound;
+    const std::string path = resolved->directory + *entry;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return kFileNotFound;
+    if (S_ISDIR(info.st_mode)) return kAccessDenied;
+    // Opened for reading and writing, the system's default access: a file
+    // that may not be written cannot be opened.
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errorFor(errno) == kPathNotFound ? kFileNotFound : kAccessDenied;
+    channel.mode = Mode::Reading;
+    channel.fd = fd;
+    logEvent("open " + path);
+    return 0;
+}
+
+int createDataFile(std::string_view fileName) {
+    abandon();
+    const std::optional<host::ResolvedName> resolved = host::splitName(fileName);
+    if (!resolved || !host::directoryExists(resolved->directory)) return kPathNotFound;
+    if (!validBase(resolved->name)) return kPathNotFound;
+    const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
+    const std::string finalPath = resolved->directory + (entry ? *entry : resolved->name);
+    mode_t fileMode = 0666;
+    struct stat info {};
+    if (entry && stat(finalPath.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return kAccessDenied;
+        if (access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;  // a read-only file stays
+        fileMode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fileMode = 0666 & ~mask;
+    }
+    std::string pattern = resolved->directory + ".vornax-write-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return errorFor(errno);
+    fchmod(fd, fileMode);
+    channel.mode = Mode::Writing;
+    channel.fd = fd;
+    channel.temporaryPath = pattern;
+    channel.finalPath = finalPath;
+    logEvent("create " + finalPath);
+    return 0;
+}
+
+std::size_t readRecord(void* record) {
+    if (channel.mode != Mode::Reading) return 0;
+    auto* bytes = static_cast<unsigned char*>(record);
+    std::size_t done = 0;
+    while (done < kBufferBytes) {
+        const ssize_t n = read(channel.fd, bytes + done, kBufferBytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool writeRecord(const void* record) {
+    if (channel.mode != Mode::Writing || channel.failed) return false;
+    if (goodWritesLeft == 0) {
+        channel.failed = true;
+        return false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(record);
+    std::size_t done = 0;
+    while (done < kBufferBytes) {
+        const ssize_t n = ::write(channel.fd, bytes + done, kBufferBytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            channel.failed = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (goodWritesLeft > 0) --goodWritesLeft;
+    return true;
+}
+
+bool closeDataFile() {
+    if (channel.mode == Mode::Closed) return true;
+    if (channel.mode == Mode::Reading) {
+        close(channel.fd);
+        channel = Channel{};
+        return true;
+    }
+    bool complete = !channel.failed && fsync(channel.fd) == 0;
+    complete = close(channel.fd) == 0 && complete;
+    channel.fd = -1;
+    if (complete) complete = rename(channel.temporaryPath.c_str(), channel.finalPath.c_str()) == 0;
+    if (!complete) {
+        unlink(channel.temporaryPath.c_str());
+        logEvent("not saved " + channel.finalPath);
+    } else {
+        logEvent("saved " + channel.finalPath);
+    }
+    channel = Channel{};
+    return complete;
+}
+
+namespace testing {
+void failDataFileWrites(int goodRecords) { goodWritesLeft = goodRecords; }
+}  // namespace testing
+
+}  // namespace pc

@@ -1,0 +1,73 @@
+// DOS directory services on the host file system, which is drive C:.
+#include <sys/statvfs.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "shell/platform/host_paths.h"
+#include "shell/platform/pc.h"
+
+namespace pc {
+
+namespace {
+constexpr int kDriveC = 2;
+std::vector<std::string> searchSnapshot;
+bool snapshotTaken = false;
+
+bool endsWithVrn(const std::string& name) {
+    return name.size() >= 4 && host::sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".vrn");
+}
+}  // namespace
+
+std::string currentDirectory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
+    return buffer;
+}
+
+int currentDrive() { return kDriveC; }
+
+void selectDrive(int) {
+    // Only drive C exists; selecting another leaves C current, which the
+    // caller sees by reading the current drive again.
+}
+
+int changeDirectory(std::string_view path) {
+    const std::optional<std::string> hostPath = host::hostPath(path);
+    if (!hostPath) return 3;
+    if (hostPath->empty()) return 0;  // a bare drive: nothing to change
+    return chdir(hostPath->c_str()) == 0 ? 0 : 3;
+}
+
+void beginDataFileSearch() {
+    searchSnapshot.clear();
+    snapshotTaken = true;
+    DIR* dir = opendir(".");
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!endsWithVrn(name)) continue;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        searchSnapshot.push_back(name);
+    }
+    closedir(dir);
+}
+
+bool findDataFile(int index, std::string& name) {
+    if (index == 0 || !snapshotTaken) beginDataFileSearch();
+    if (index < 0 || static_cast<std::size_t>(index) >= searchSnapshot.size()) return false;
+    name = searchSnapshot[static_cast<std::size_t>(index)];
+    return true;
+}
+
+std::uint64_t freeDiskBytes() {
+    struct statvfs info {};
+    if (statvfs(".", &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+}  // namespace pc

@@ -1,0 +1,150 @@
+// The emulated display adapter, the backend it is shown on, and the 70 Hz
+// retrace clock.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "shell/platform/bios_defaults.h"
+#include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/platform_setup.h"
+#include "shell/platform/services_internal.h"
+
+namespace pc {
+
+namespace {
+Adapter theAdapter;
+Backend* installed = nullptr;
+std::unique_ptr<Backend> fallbackBackend;  // scriptless headless, for tools and tests
+
+std::uint32_t presentedSerial = 0;
+bool everPresented = false;
+std::uint64_t lastPresentMicros = 0;
+
+constexpr std::uint64_t kRetraceHertz = 70;
+
+void clearScreenBuffers(Adapter& a) {
+    std::memset(a.pixels, 0, sizeof a.pixels);
+    for (auto& row : a.text) {
+        for (auto& cell : row) cell = TextCell{' ', 0x07};
+    }
+    a.cursorColumn = 0;
+    a.cursorRow = 0;
+}
+
+struct ModeGeometry {
+    std::uint8_t biosMode;
+    int width, height;
+};
+constexpr ModeGeometry kModes[] = {
+    {0x03, 0, 0},     {0x04, 320, 200}, {0x06, 640, 200}, {0x10, 640, 350},
+    {0x12, 640, 480}, {0x13, 320, 200}, {0x5F, 640, 480},
+};
+
+void present() {
+    backend().present(theAdapter);
+    presentedSerial = theAdapter.frameSerial;
+    everPresented = true;
+    lastPresentMicros = backend().monotonicMicros();
+}
+}  // namespace
+
+void installBackend(Backend& b) {
+    installed = &b;
+    everPresented = false;
+    b.attach(theAdapter);
+}
+
+Backend& backend() {
+    if (installed == nullptr) {
+        std::string error;
+        fallbackBackend = makeHeadlessBackend(HeadlessOptions{}, error);
+        installBackend(*fallbackBackend);
+    }
+    return *installed;
+}
+
+Adapter& adapter() { return theAdapter; }
+
+void displayChanged() {
+    ++theAdapter.frameSerial;
+    detail::markActivity();
+}
+
+void setBiosMode(std::uint8_t biosMode) {
+    int width = 0, height = 0;
+    for (const ModeGeometry& m : kModes) {
+        if (m.biosMode == biosMode) {
+            width = m.width;
+            height = m.height;
+        }
+    }
+    theAdapter.biosMode = biosMode;
+    theAdapter.width = width;
+    theAdapter.height = height;
+    theAdapter.xorDrawing = false;
+    clearScreenBuffers(theAdapter);
+    detail::resetConsoleWindow();
+    loadBiosDefaultColors(theAdapter, biosMode);
+    char line[16];
+    std::snprintf(line, sizeof line, "mode %02Xh", biosMode);
+    logEvent(line);
+    displayChanged();
+}
+
+void setDacBlock(int first, int count, const std::uint8_t* rgb) {
+    for (int i = 0; i < count; ++i) {
+        const int reg = first + i;
+        if (reg < 0 || reg > 255) continue;
+        for (int c = 0; c < 3; ++c) theAdapter.dac[reg][c] = rgb[3 * i + c] & 0x3F;
+    }
+    displayChanged();
+}
+
+void readDacBlock(int first, int count, std::uint8_t* rgb) {
+    for (int i = 0; i < count; ++i) {
+        const int reg = first + i;
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = (reg >= 0 && reg <= 255) ? theAdapter.dac[reg][c] : 0;
+    }
+}
+
+void setPaletteRegister(int index, std::uint8_t value) {
+    if (index < 0 || index > 15) return;
+    theAdapter.paletteRegisters[index] = value & 0x3F;
+    displayChanged();
+}
+
+void selectCgaPalette(int paletteNumber) {
+    theAdapter.cgaPalette = static_cast<std::uint8_t>(paletteNumber & 1);
+    displayChanged();
+}
+
+void setTextCursorHidden(bool hidden) {
+    theAdapter.cursorHidden = hidden;
+    displayChanged();
+}
+
+void waitRetrace() {
+    present();
+    Backend& b = backend();
+    const std::uint64_t now = b.monotonicMicros();
+    // The next retrace starts at the next multiple of 1/70 s.
+    const std::uint64_t nextIndex = now * kRetraceHertz / 1000000 + 1;
+    const std::uint64_t next = (nextIndex * 1000000 + kRetraceHertz - 1) / kRetraceHertz;
+    if (next > now) b.sleepMicros(next - now);
+}
+
+namespace detail {
+void presentIfChanged(bool rateLimited) {
+    if (everPresented && presentedSerial == theAdapter.frameSerial) return;
+    if (rateLimited && everPresented &&
+        backend().monotonicMicros() - lastPresentMicros < 1000000 / kRetraceHertz) {
+        return;
+    }
+    present();
+}
+}  // namespace detail
+
+}  // namespace pc

@@ -1,0 +1,156 @@
+// The headless backend: the display stays in memory, time is virtual, and
+// input comes from a script (or, for batch tools, not at all).
+#include "shell/platform/headless/headless_backend.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "shell/platform/headless/script.h"
+#include "shell/platform/headless/snapshot.h"
+#include "shell/platform/headless/virtual_clock.h"
+#include "shell/platform/platform_setup.h"
+
+namespace pc {
+
+namespace {
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(std::vector<ScriptCommand> commands, bool scripted, std::string scriptPath, WallTime start,
+                    std::string startDirectory)
+        : commands_(std::move(commands)),
+          scripted_(scripted),
+          scriptPath_(std::move(scriptPath)),
+          start_(start),
+          startDirectory_(std::move(startDirectory)) {}
+
+    void attach(const Adapter& adapter) override { adapter_ = &adapter; }
+    void present(const Adapter&) override {}
+
+    InputEvent nextEvent(InputNeed need) override {
+        const bool idle = need != InputNeed::BusyPoll;
+        for (;;) {
+            if (next_ == commands_.size()) {
+                // A scripted program that waits for more input than the script
+                // holds, or a batch run that waits at all, can only stop.
+                if (need == InputNeed::Waiting || (scripted_ && idle)) scriptUsedUp();
+                return {};
+            }
+            const ScriptCommand& command = commands_[next_];
+            if (command.kind == ScriptCommand::Kind::Wait || command.kind == ScriptCommand::Kind::Snap) {
+                if (!idle) return {};
+                if (command.kind == ScriptCommand::Kind::Wait) {
+                    elapsedMicros_ += command.milliseconds * 1000;
+                } else {
+                    snap(command);
+                }
+                ++next_;
+                continue;
+            }
+            if (command.atPoll > 0) {
+                if (pollsLeft_ == 0) pollsLeft_ = command.atPoll;
+                if (--pollsLeft_ > 0 && need != InputNeed::Waiting) return {};
+                pollsLeft_ = 0;
+            } else if (!idle) {
+                return {};
+            }
+            ++next_;
+            return eventOf(command);
+        }
+    }
+
+    std::uint64_t monotonicMicros() override { return elapsedMicros_; }
+    WallTime localTime() override { return advanceWallTime(start_, elapsedMicros_); }
+    void sleepMicros(std::uint64_t micros) override { elapsedMicros_ += micros; }
+    void tone(int, int milliseconds) override {
+        if (milliseconds > 0) elapsedMicros_ += static_cast<std::uint64_t>(milliseconds) * 1000;
+    }
+
+private:
+    static InputEvent eventOf(const ScriptCommand& command) {
+        InputEvent event;
+        if (command.kind == ScriptCommand::Kind::Mouse) {
+            event.kind = InputEvent::Kind::Mouse;
+            event.dx = command.dx;
+            event.dy = command.dy;
+            event.buttons = command.buttons;
+        } else {
+            event.kind = InputEvent::Kind::Key;
+            event.character = command.character;
+            event.scanCode = command.scanCode;
+        }
+        return event;
+    }
+
+    void snap(const ScriptCommand& command) {
+        const std::string base =
+            command.snapName.front() == '/' ? command.snapName : startDirectory_ + "/" + command.snapName;
+        logEvent("snap " + command.snapName);
+        std::string error;
+        if (adapter_ != nullptr && !writeSnapshot(*adapter_, base, error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", scriptPath_.c_str(), command.line, error.c_str());
+        }
+    }
+
+    [[noreturn]] void scriptUsedUp() {
+        if (scripted_) {
+            std::fprintf(stderr, "%s: the script is used up while the program waits for input\n",
+                         scriptPath_.c_str());
+        } else {
+            std::fputs("the program waits for input, but no input script was given\n", stderr);
+        }
+        logEvent("script used up");
+        closeEventLog();
+        std::fflush(nullptr);
+        std::_Exit(3);
+    }
+
+    std::vector<ScriptCommand> commands_;
+    bool scripted_;
+    std::string scriptPath_;
+    WallTime start_;
+    std::string startDirectory_;
+    const Adapter* adapter_ = nullptr;
+    std::size_t next_ = 0;
+    int pollsLeft_ = 0;
+    std::uint64_t elapsedMicros_ = 0;
+};
+
+std::string workingDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+}  // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std::string& error) {
+    WallTime start = hostLocalTime();
+    if (!options.clockStart.empty()) {
+        const std::optional<WallTime> parsed = parseClockStart(options.clockStart);
+        if (!parsed) {
+            error = "--clock " + options.clockStart + ": not a time of the form YYYY-MM-DDTHH:MM:SS.hh";
+            return nullptr;
+        }
+        start = *parsed;
+    }
+    std::vector<ScriptCommand> commands;
+    const bool scripted = !options.scriptPath.empty();
+    if (scripted) {
+        std::ifstream file(options.scriptPath, std::ios::binary);
+        if (!file) {
+            error = options.scriptPath + ":0: the script cannot be read";
+            return nullptr;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!parseScript(text.str(), options.scriptPath, commands, error)) return nullptr;
+    }
+    return std::make_unique<HeadlessBackend>(std::move(commands), scripted, options.scriptPath, start,
+                                             workingDirectory());
+}
+
+}  // namespace pc

@@ -1,0 +1,29 @@
+// Set-up of the PC services around the program: the event log, the printer
+// sink and the mouse driver's presence. Used by the launcher, the tools and tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// One line per platform event: "mode 10h", "beep", "tone HZ MS", "key 51h",
+// "key 00h 48h", "mouse DX DY B", "snap NAME", "open NAME", "create NAME",
+// "saved NAME", "page N bytes", "printer error". False when the file cannot be made.
+bool openEventLog(const std::string& path);
+void closeEventLog();
+void logEvent(std::string_view line);
+
+// The printer byte sink, opened at start and kept open. An empty spec is the
+// file "vornax.prn" in the current directory; "|COMMAND" collects each page and
+// hands it to `sh -c COMMAND` at its form feed; anything else is a file or
+// device. Files are appended to. False when the sink cannot be opened: every
+// printerWrite then returns false.
+bool openPrinter(const std::string& spec);
+// Hands over an unfinished page (to a command) and closes the sink.
+void closePrinter();
+
+// With false the mouse driver reports no buttons (and so no mouse).
+void setMouseInstalled(bool installed);
+
+}  // namespace pc

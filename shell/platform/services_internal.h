@@ -1,0 +1,18 @@
+// State the PC service files share; not for the program.
+#pragma once
+
+#include "shell/platform/backend.h"
+
+namespace pc::detail {
+
+// Something was drawn, played or printed: the next poll is a busy one.
+void markActivity();
+// Presents the frame when it changed since the last present; with `rateLimited`
+// at most once per retrace period of monotonic time.
+void presentIfChanged(bool rateLimited);
+// Takes over one backend event (key into the queue, mouse into the counters, quit).
+void takeEvent(const InputEvent& event);
+// A mode set gives the console the whole screen again.
+void resetConsoleWindow();
+
+}  // namespace pc::detail

@@ -1,0 +1,123 @@
+// The main sequence: start-up, the read of the kept picture, the screen
+// dispatcher and the shutdown.
+#include "shell/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "display/video_modes.h"
+#include "files/data_file.h"
+#include "files/file_screen.h"
+#include "shell/globals.h"
+#include "shell/info_screen.h"
+#include "shell/platform/pc.h"
+#include "shell/random.h"
+#include "view/view_screen.h"
+
+namespace {
+void seedFromTimeOfDay() {
+    const pc::DosTime time = pc::getTime();
+    const std::uint32_t low = static_cast<std::uint32_t>(time.hour) * 256 + time.minute;
+    const std::uint32_t high = static_cast<std::uint32_t>(time.second) * 256 + time.hundredths;
+    seedRandom(high << 16 | low);
+}
+
+// Keeps the held picture for the next run, unless the user quit with "X".
+void keepPicture() {
+    if (pictureValid && std::toupper(lastKey) != 'X') writeDataFile("temp");
+}
+
+void shutDown() {
+    keepPicture();
+    setVideoMode(0);
+    pc::console::clrScr();
+}
+
+// The window was closed: end as a quit does.
+void quitFromHost() { shutDown(); }
+}  // namespace
+
+bool startUp() {
+    seedFromTimeOfDay();
+    pictureValid = false;
+
+    void* record = pc::heapAllocate(sizeof(ScreenRecord));
+    void* block = record != nullptr ? pc::heapAllocate(sizeof(DataBlock)) : nullptr;
+    if (block == nullptr) {
+        pc::heapRelease(record, sizeof(ScreenRecord));
+        return false;
+    }
+    screenRecord = ::new (record) ScreenRecord{};
+    firstBlock = ::new (block) DataBlock{};
+    firstBlock->next = nullptr;
+    firstBlock->image.used = 0;
+    std::memset(firstBlock->image.nextLink, 0, sizeof firstBlock->image.nextLink);
+
+    videoMode = 4;
+    computeMode = 1;
+    maxDepth = 50;
+    screenRecord->videoMode = 4;
+    screenRecord->computeMode = 1;
+    screenRecord->maxDepth = 50;
+
+    viewAction = 0;
+    screenState = kInfoScreen;
+    dataPath.assign(pc::currentDirectory());
+    mouseAbsent = pc::mouseReset() == 0;
+
+    centerX = -0.3;
+    centerY = 0.0;
+    frameLength = 4.0;
+
+    setVideoMode(videoMode);
+    pc::readDacBlock(0, 256, &screenRecord->palette[0][0]);
+
+    cursorX = midX;
+    cursorY = midY;
+    cursorHalfHeight = 40;
+    cursorShown = false;
+    cursorDrawn = false;
+
+    for (int d = 0; d < kHistogramSize; ++d) {
+        screenRecord->colorMap[d] = static_cast<std::uint8_t>(d & colorMask);
+    }
+    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    for (FileName& entry : screenRecord->lineage) setBlank(entry);
+    return true;
+}
+
+int runMainSequence() {
+    if (!startUp()) {
+        std::fputs("not enough memory for the picture buffers (2 x 45056 bytes): the program cannot start\n",
+                   stderr);
+        return 1;
+    }
+    pc::setHostQuitHandler(&quitFromHost);
+
+    std::uint16_t result = 0;
+    readDataFile("temp", result);
+    if (result == 0) screenState = kViewScreen;
+
+    do {
+        switch (screenState) {
+            case kInfoScreen:
+                runInfoScreen();
+                break;
+            case kViewScreen:
+                runViewScreen();
+                break;
+            case kFileScreen:
+                runFileScreen();
+                break;
+            default:
+                break;
+        }
+    } while (screenState != kQuit);
+
+    shutDown();
+    return 0;
+}

@@ -1,5 +1,0 @@
-// STUB: replaced by the main sequence.
-#include "shell/startup.h"
-
-bool startUp() { return true; }
-int runMainSequence() { return 0; }

@@ -1,0 +1,103 @@
+// The frame's geometry: the step, the first column and row in both methods,
+// the rounding of the Fixed28 conversion, and the accumulation by repeated
+// addition with its two roundings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "compute/frame_geometry.h"
+
+namespace {
+
+FrameCoordinates frame;
+
+TEST(FrameGeometry, TheStartUpFrameAt640By350) {
+    const FrameGeometry g = frameGeometry(-0.3, 0.0, 4.0, 640, 350);
+    EXPECT_EQ(g.step, 0.00625);
+    EXPECT_EQ(g.x0, -2.3);
+    EXPECT_EQ(g.y0, -1.09375);
+    EXPECT_EQ(g.stepF, 1677722);
+    EXPECT_EQ(g.x0F, -617401549);
+    EXPECT_EQ(g.y0F, -293601280);
+
+    accumulateCoordinates(g, false, 640, 350, frame);
+    EXPECT_EQ(frame.realX[0], -2.3);
+    EXPECT_NEAR(frame.realX[639], 1.69375, 1e-12);
+    EXPECT_NEAR(frame.realY[349], 1.0875, 1e-12);
+    accumulateCoordinates(g, true, 640, 350, frame);
+    EXPECT_EQ(frame.fixedX[0], -617401549);
+    EXPECT_EQ(frame.fixedX[639], -617401549 + 639 * 1677722);
+    EXPECT_EQ(frame.fixedY[349], -293601280 + 349 * 1677722);
+}
+
+TEST(FrameGeometry, TheStartUpFrameAt640By480CoversMinus1Point5To1Point49375) {
+    const FrameGeometry g = frameGeometry(-0.3, 0.0, 4.0, 640, 480);
+    EXPECT_EQ(g.y0, -1.5);
+    EXPECT_EQ(g.y0F, -402653184);
+    accumulateCoordinates(g, false, 640, 480, frame);
+    EXPECT_NEAR(frame.realY[479], 1.49375, 1e-12);
+}
+
+TEST(FrameGeometry, Fixed28RoundsTiesToEvenAndSaturatesOutsideItsRange) {
+    const long double unit = std::ldexp(1.0L, -28);
+    const struct {
+        long double value;
+        Fixed28 expected;
+    } cases[] = {
+        {0.5L * unit, 0},   {1.5L * unit, 2},   {2.5L * unit, 2},   {-0.5L * unit, 0},  {-1.5L * unit, -2},
+        {-2.5L * unit, -2}, {0.75L * unit, 1},  {-0.75L * unit, -1}, {0.3L, 80530637},
+        {8.0L - unit, std::numeric_limits<Fixed28>::max()},
+        {8.0L, std::numeric_limits<Fixed28>::max()},
+        {1e30L, std::numeric_limits<Fixed28>::max()},
+        {std::numeric_limits<long double>::infinity(), std::numeric_limits<Fixed28>::max()},
+        {-8.0L, std::numeric_limits<Fixed28>::min()},
+        {-9.5L, std::numeric_limits<Fixed28>::min()},
+        {-std::numeric_limits<long double>::infinity(), std::numeric_limits<Fixed28>::min()},
+        {std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<Fixed28>::min()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toFixed28(c.value), c.expected) << static_cast<double>(c.value);
+}
+
+TEST(FrameGeometry, TheFixedFirstColumnIsRoundedFromTheExtendedValue) {
+    // centre 1 + 3 * 2^-29, half-length 2^-60: the left edge is
+    // 2^28 + 1.5 - 2^-32 units. Rounded directly that is 2^28 + 1; rounded to
+    // a double first it would become the tie 2^28 + 1.5 and then 2^28 + 2.
+    const double centre = 1.0 + 3.0 * std::ldexp(1.0, -29);
+    const FrameGeometry g = frameGeometry(centre, 0.0, std::ldexp(1.0, -59), 640, 480);
+    EXPECT_EQ(g.x0F, (1 << 28) + 1);
+}
+
+TEST(FrameGeometry, RealCoordinatesAreRoundedTwicePerAddition) {
+    // 1 + (2^-53 + 2^-105): in extended precision the sum becomes the tie
+    // 1 + 2^-53, which then rounds to the even double 1. A double addition
+    // would round it up to 1 + 2^-52.
+    FrameGeometry g;
+    g.x0 = 1.0;
+    g.y0 = 1.0;
+    g.step = std::ldexp(1.0, -53) * (1.0 + std::ldexp(1.0, -52));
+    accumulateCoordinates(g, false, 3, 2, frame);
+    EXPECT_EQ(frame.realX[1], 1.0);
+    EXPECT_EQ(frame.realX[2], 1.0);
+    EXPECT_EQ(frame.realY[1], 1.0);
+    volatile double direct = 1.0;
+    direct = direct + g.step;
+    EXPECT_NE(direct, 1.0);  // the rule matters for this step
+}
+
+TEST(FrameGeometry, FixedCoordinatesWrapModulo2To32) {
+    FrameGeometry g;
+    g.x0F = std::numeric_limits<Fixed28>::max() - 5;
+    g.y0F = std::numeric_limits<Fixed28>::min();
+    g.stepF = 10;
+    accumulateCoordinates(g, true, 2, 2, frame);
+    EXPECT_EQ(frame.fixedX[1], std::numeric_limits<Fixed28>::min() + 4);
+    EXPECT_EQ(frame.fixedY[1], std::numeric_limits<Fixed28>::min() + 10);
+    // A frame far outside the Fixed28 range is representable, saturated.
+    const FrameGeometry far = frameGeometry(100.0, -1e6, 4.0, 640, 480);
+    EXPECT_EQ(far.x0F, std::numeric_limits<Fixed28>::max());
+    EXPECT_EQ(far.y0F, std::numeric_limits<Fixed28>::min());
+    EXPECT_EQ(far.stepF, 1677722);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The plain kernels of both builds: the design's table of depths, the
+// counting at the iteration limit, the extreme Fixed28 values, and the
+// agreement of the two builds' fixed point where their roundings allow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "compute/frame_geometry.h"
+#include "compute/kernels.h"
+#include "shell/globals.h"
+
+namespace {
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = maxDepth; }
+    void TearDown() override { maxDepth = saved_; }
+
+private:
+    std::int16_t saved_ = 50;
+};
+
+const Build* const kBuilds[] = {&kernels16::build, &kernels32::build};
+
+Fixed28 fixed(double v) { return toFixed28(v); }
+
+struct PointCase {
+    double cx, cy;
+    std::uint16_t depth;
+};
+
+const PointCase kTable[] = {
+    {0, 0, 0},           {2, 0, 1},           {-2, 0, 1},          {0, 2, 1},
+    {1.9, 0, 2},         {1, 1, 2},           {0.5, 0.5, 5},       {-0.3, -1.0, 5},
+    {0.3, 0, 12},        {-1.7, 0.0001, 19},  {-0.1, -0.9, 24},    {0.26, 0, 30},
+    {-0.75, 0.1, 33},    {-1.5, -0.0001, 33}, {0, 1, 0},           {-1, 0, 0},
+    {0.25, 0, 0},        {-0.75, 0, 0},
+};
+
+TEST_F(KernelTest, TheTableOfDepthsHoldsForEveryKernelAndBuild) {
+    for (std::int16_t limit : {50, 51, 1000, 8191}) {
+        maxDepth = limit;
+        for (const Build* build : kBuilds) {
+            for (const PointCase& c : kTable) {
+                SCOPED_TRACE(testing::Message() << build->name << " maxDepth " << limit << " c = " << c.cx
+                                                << (c.cy < 0 ? " - " : " + ") << std::abs(c.cy) << "i");
+                EXPECT_EQ(build->depthReal(c.cx, c.cy), c.depth) << "depthReal";
+                EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy)), c.depth) << "depthFixed";
+            }
+        }
+    }
+}
+
+TEST_F(KernelTest, AtTheLimitTheRealKernelLeavesTheLastIterateUntested) {
+    for (const Build* build : kBuilds) {
+        SCOPED_TRACE(build->name);
+        maxDepth = 12;  // 0.3 first escapes at z_12
+        EXPECT_EQ(build->depthReal(0.3, 0), 0);
+        EXPECT_EQ(build->depthFixed(fixed(0.3), 0), 12);
+        maxDepth = 13;
+        EXPECT_EQ(build->depthReal(0.3, 0), 12);
+        EXPECT_EQ(build->depthFixed(fixed(0.3), 0), 12);
+
+        maxDepth = 1;
+        for (const PointCase& c : kTable) {
+            EXPECT_EQ(build->depthReal(c.cx, c.cy), 0);
+            const bool outside = c.cx * c.cx + c.cy * c.cy >= 4;
+            EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy)), outside ? 1 : 0) << c.cx << "," << c.cy;
+        }
+    }
+}
+
+TEST_F(KernelTest, ExtremeFixedPointsEscapeAtOnceWithoutOverflow) {
+    constexpr Fixed28 kMin = std::numeric_limits<Fixed28>::min();
+    constexpr Fixed28 kMax = std::numeric_limits<Fixed28>::max();
+    const Fixed28 points[][2] = {{kMin, kMin}, {fixed(4), 0}, {kMax, kMax}, {kMin, 0}, {0, kMin}, {kMax, kMin}};
+    maxDepth = 8191;
+    for (const Build* build : kBuilds) {
+        for (const auto& p : points) {
+            EXPECT_EQ(build->depthFixed(p[0], p[1]), 1) << build->name << " " << p[0] << "," << p[1];
+        }
+    }
+}
+
+TEST_F(KernelTest, TheRealKernelTakesAnyDouble) {
+    maxDepth = 100;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Build* build : kBuilds) {
+        EXPECT_EQ(build->depthReal(nan, 0), 0);  // unordered comparisons never stop the loop
+        EXPECT_EQ(build->depthReal(inf, 0), 1);
+        EXPECT_EQ(build->depthReal(1e300, -1e300), 1);
+        EXPECT_EQ(build->depthReal(std::numeric_limits<double>::denorm_min(), 0), 0);
+    }
+}
+
+TEST_F(KernelTest, BothBuildsRunTheSameRealKernel) {
+    std::mt19937_64 random(4);
+    std::uniform_real_distribution<double> real(-2.2, 1.0), imag(-1.3, 1.3);
+    maxDepth = 500;
+    for (int i = 0; i < 20000; ++i) {
+        const double cx = real(random), cy = imag(random);
+        ASSERT_EQ(kernels16::depthReal(cx, cy), kernels32::depthReal(cx, cy)) << cx << "," << cy;
+    }
+}
+
+// VORN16 and VORN32 compute the same iteration; only single-bit roundings
+// (2xy towards zero, squares without their low 16 bits) differ. Away from
+// the set's boundary that never changes a depth; near it, where an orbit is
+// chaotic, it may change a few.
+TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeExceptWhereTheirRoundingsCanDiffer) {
+    std::mt19937_64 random(16);
+    maxDepth = 256;
+    const struct {
+        double x0, x1, y0, y1;
+        double minAgreement;
+    } regions[] = {
+        {-0.6, -0.2, -0.2, 0.2, 1.0},     // inside the main cardioid: depth 0 in both
+        {0.6, 1.8, 0.6, 1.8, 1.0},        // well outside: escapes within a few steps
+        {-8.0, 7.99, -8.0, 7.99, 0.999},  // the whole Fixed28 plane
+        {-2.0, 0.6, -1.2, 1.2, 0.99},     // the set and its boundary
+    };
+    for (const auto& region : regions) {
+        std::uniform_real_distribution<double> rx(region.x0, region.x1), ry(region.y0, region.y1);
+        int agree = 0;
+        const int points = 20000;
+        for (int i = 0; i < points; ++i) {
+            const Fixed28 cx = fixed(rx(random)), cy = fixed(ry(random));
+            const int d16 = kernels16::depthFixed(cx, cy), d32 = kernels32::depthFixed(cx, cy);
+            ASSERT_LE(d16, maxDepth);
+            ASSERT_LE(d32, maxDepth);
+            agree += d16 == d32;
+        }
+        EXPECT_GE(agree, region.minAgreement * points)
+            << "region " << region.x0 << ".." << region.x1 << " x " << region.y0 << ".." << region.y1
+            << ": " << points - agree << " of " << points << " differ";
+    }
+}
+
+}  // namespace
