@@ -120,7 +120,6 @@ void writeFixedScreen() {
     writeLn("    F - FILE Screen.          V - VIEW Screen.         Q - Exit to DOS.");
     writeLn("    G - Generate File in frame.               M - Make frame at cursor.\n");
     writeStatusBar();
-    writeLn();
 
     write("Free Memory =");
     writeReal(static_cast<double>(pc::heapFreeBytes()) / 1024.0, 5, 1);

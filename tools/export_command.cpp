@@ -1,9 +1,24 @@
-// STUB: replaced by the export command.
+// vorntool export FILE.vrn OUT.png: the picture of a data file as the program
+// shows it, through its saved colour map and palette at its mode's geometry.
 #include <cstdio>
+#include <string>
 
+#include "files/data_file_load.h"
+#include "files/picture_export.h"
 #include "tools/commands.h"
+#include "tools/data_file_tool.h"
 
-int exportCommand(int, char**) {
-    std::fputs("vorntool: not available yet\n", stderr);
-    return 1;
+int exportCommand(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: vorntool export FILE.vrn OUT.png\n", stderr);
+        return 2;
+    }
+    std::string error;
+    StagedDataFile staged;
+    if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error) ||
+        !exportCurrentPicturePng(argv[2], error)) {
+        std::fprintf(stderr, "vorntool: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

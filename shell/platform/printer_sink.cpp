@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,7 @@ enum class SinkKind { None, File, Command };
 struct Sink {
     SinkKind kind = SinkKind::None;
     int fd = -1;
+    std::string pendingPath;  // a file not made yet: it is created by the first write
     std::string command;
     std::vector<std::uint8_t> page;  // the page being collected for a command
     PclPageScanner scanner;
@@ -64,9 +66,21 @@ bool openPrinter(const std::string& spec) {
         std::signal(SIGPIPE, SIG_IGN);
         return !sink.command.empty();
     }
-    const std::string path = spec.empty() ? "vornax.prn" : spec;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    std::string path = spec.empty() ? "vornax.prn" : spec;
+    if (path[0] != '/') {
+        // The sink stays where the program started, wherever the data path moves.
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        // A printer file that does not exist yet is made when something is
+        // printed, so that a run without printing leaves no empty file behind.
+        const std::size_t slash = path.rfind('/');
+        const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+        if (errno != ENOENT || access(directory.c_str(), W_OK) != 0) return false;
+        sink.pendingPath = path;
+    }
     sink.kind = SinkKind::File;
     sink.fd = fd;
     return true;
@@ -87,6 +101,13 @@ bool printerWrite(const void* bytes, std::size_t count) {
             ok = false;
             break;
         case SinkKind::File:
+            if (sink.fd < 0) {
+                sink.fd = open(sink.pendingPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+                if (sink.fd < 0) {
+                    ok = false;
+                    break;
+                }
+            }
             ok = writeAll(sink.fd, data, count);
             if (ok) {
                 for (std::size_t i = 0; i < count; ++i) {

@@ -1,0 +1,21 @@
+// The keyboard BIOS's view of a key press: its character, or 0 and its scan code.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace pc::sdl {
+
+struct BiosKey {
+    enum class Kind { None, Character, Extended };
+    Kind kind = Kind::None;
+    std::uint8_t value = 0;  // the character, or the scan code of an extended key
+};
+
+// Characters follow the US keyboard of a PC without a keyboard driver, except
+// letters, which follow the desktop layout. Shift with a cursor key gives the
+// keypad digit of that key, as on the keypad; Ctrl+P is a second Ctrl+PrtSc.
+BiosKey mapKey(const SDL_Keysym& key);
+
+}  // namespace pc::sdl

@@ -1,0 +1,246 @@
+// The fast kernels against the plain ones, depth for depth: every fixed-point
+// variant of both builds (AVX2 lanes, scalar fallback) and the interleaved
+// real kernel, on the design's table, extreme values, interior points whose
+// orbits become exactly periodic, points near the boundary that escape late,
+// and random points, at iteration limits around the vectors' stretch length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compute/fast_kernels.h"
+#include "compute/frame_geometry.h"
+#include "shell/globals.h"
+
+namespace {
+
+class FastKernelTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = maxDepth; }
+    void TearDown() override { maxDepth = saved_; }
+
+private:
+    std::int16_t saved_ = 50;
+};
+
+struct FixedVariant {
+    std::string name;
+    const Build* build;
+    FixedRowKernel kernel;
+};
+
+std::vector<FixedVariant> fixedVariants() {
+    std::vector<FixedVariant> variants = {
+        {"VORN16 scalar", &kernels16::build, kernels16::fastKernels.fixedScalar},
+        {"VORN32 scalar", &kernels32::build, kernels32::fastKernels.fixedScalar},
+    };
+    if (cpuSimdLevel() == SimdLevel::Avx2) {
+        variants.push_back({"VORN16 AVX2", &kernels16::build, kernels16::fastKernels.fixedAvx2});
+        variants.push_back({"VORN32 AVX2", &kernels32::build, kernels32::fastKernels.fixedAvx2});
+    }
+    return variants;
+}
+
+struct Points {
+    std::vector<double> x, y;
+    void add(double cx, double cy) {
+        x.push_back(cx);
+        y.push_back(cy);
+    }
+    std::size_t size() const { return x.size(); }
+};
+
+struct FixedPoints {
+    std::vector<Fixed28> x, y;
+};
+
+FixedPoints toFixed(const Points& p) {
+    FixedPoints f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        f.x.push_back(toFixed28(p.x[i]));
+        f.y.push_back(toFixed28(p.y[i]));
+    }
+    return f;
+}
+
+// The design's table of depths, and points with both parts at the ends of Fixed28.
+Points tablePoints() {
+    Points p;
+    const double table[][2] = {{0, 0},      {2, 0},         {-2, 0},       {0, 2},         {1.9, 0},
+                               {1, 1},      {0.5, 0.5},     {-0.3, -1.0},  {0.3, 0},       {-1.7, 0.0001},
+                               {-0.1, -0.9}, {0.26, 0},     {-0.75, 0.1},  {-1.5, -0.0001}, {0, 1},
+                               {-1, 0},     {0.25, 0},      {-0.75, 0},    {4, 0},         {-8, -8},
+                               {7.9, 7.9},  {-8, 0},        {0, -8}};
+    for (const auto& c : table) p.add(c[0], c[1]);
+    return p;
+}
+
+// Attracting cycles of periods 1 to 4 and more, superattracting centres,
+// preperiodic points (i, −2), and the slowly converging parabolic points.
+Points interiorPoints() {
+    Points p;
+    const double interior[][2] = {{0, 0},        {-1, 0},       {-0.1, 0.1},    {-0.5, 0.3},    {0.2, 0.4},
+                                  {-1.3, 0},     {-1.25, 0.05}, {-0.12, 0.75},  {-0.12, -0.75}, {-1.75, 0},
+                                  {-1.76, 0.01}, {0.28, 0.53},  {-0.5, 0.56},   {0.36, 0.1},    {-1.38, 0},
+                                  {0, 1},        {-2, 0},       {0.25, 0},      {-0.75, 0},     {0.3, 0.5},
+                                  {-0.16, 1.04}, {-1.9, 0},     {-0.7, -0.25},  {0.26, 0.0015}, {-1.401, 0}};
+    for (const auto& c : interior) p.add(c[0], c[1]);
+    return p;
+}
+
+// Points where the plain kernel needs many iterations: around the cardioid's
+// cusp, the seahorse valley and the period-2 bulb's neck.
+Points boundaryPoints(const Build& build, std::int16_t limit, int wanted) {
+    Points p;
+    std::mt19937_64 random(7);
+    const double centres[][2] = {{0.2501, 0.0}, {-0.7435669, 0.1314023}, {-0.75, 0.0}, {-1.25, 0.0}, {-0.1, 0.65}};
+    std::uniform_real_distribution<double> offset(-0.005, 0.005);
+    maxDepth = limit;
+    while (static_cast<int>(p.size()) < wanted) {
+        for (const auto& c : centres) {
+            const double cx = c[0] + offset(random);
+            const double cy = c[1] + offset(random);
+            const std::uint16_t depth = build.depthFixed(toFixed28(cx), toFixed28(cy));
+            if (depth == 0 || depth > limit / 8) p.add(cx, cy);
+        }
+    }
+    return p;
+}
+
+Points randomPoints(int count, std::uint64_t seed) {
+    Points p;
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> re(-2.2, 1.0), im(-1.5, 1.5);
+    for (int i = 0; i < count; ++i) p.add(re(random), im(random));
+    return p;
+}
+
+// The first points that differ, for the failure message.
+template <class Coordinate>
+std::string differences(const std::vector<std::uint16_t>& fast, const std::vector<std::uint16_t>& plain,
+                        const std::vector<Coordinate>& x, const std::vector<Coordinate>& y) {
+    std::string text;
+    int shown = 0;
+    for (std::size_t i = 0; i < fast.size() && shown < 5; ++i) {
+        if (fast[i] == plain[i]) continue;
+        text += " point " + std::to_string(i) + " (" + std::to_string(x[i]) + ", " + std::to_string(y[i]) +
+                "): fast " + std::to_string(fast[i]) + ", plain " + std::to_string(plain[i]) + ";";
+        ++shown;
+    }
+    return text;
+}
+
+void expectFixedIdentity(const FixedVariant& variant, const FixedPoints& points, std::int16_t limit,
+                         std::size_t count) {
+    maxDepth = limit;
+    std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
+    for (std::size_t i = 0; i < count; ++i) plain[i] = variant.build->depthFixed(points.x[i], points.y[i]);
+    variant.kernel(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
+    EXPECT_EQ(fast, plain) << variant.name << ", maxDepth " << limit << ", " << count << " points:"
+                           << differences(fast, plain, points.x, points.y);
+}
+
+void expectRealIdentity(const Points& points, std::int16_t limit, std::size_t count) {
+    maxDepth = limit;
+    std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
+    for (std::size_t i = 0; i < count; ++i) plain[i] = kernels32::depthReal(points.x[i], points.y[i]);
+    depthRealRowInterleaved(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
+    EXPECT_EQ(fast, plain) << "depthReal, maxDepth " << limit << ", " << count << " points:"
+                           << differences(fast, plain, points.x, points.y);
+}
+
+// Around the vectors' stretch of 8 iterations and the saves at 1, 2, 4, 8, ...
+const std::int16_t kLimits[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 33, 50, 1000, 8191};
+
+TEST_F(FastKernelTest, EveryFixedVariantGivesThePlainDepthsOfTheTableAndTheExtremes) {
+    const FixedPoints points = toFixed(tablePoints());
+    FixedPoints extremes = points;
+    const Fixed28 ends[] = {INT32_MIN, INT32_MAX, INT32_MIN + 1, 0x40000000, -0x40000000, 1, -1};
+    for (Fixed28 a : ends) {
+        for (Fixed28 b : ends) {
+            extremes.x.push_back(a);
+            extremes.y.push_back(b);
+        }
+    }
+    for (const FixedVariant& variant : fixedVariants()) {
+        for (std::int16_t limit : kLimits) expectFixedIdentity(variant, extremes, limit, extremes.x.size());
+    }
+}
+
+TEST_F(FastKernelTest, PeriodicInteriorOrbitsGiveZeroExactlyWhenThePlainKernelDoes) {
+    const FixedPoints points = toFixed(interiorPoints());
+    for (const FixedVariant& variant : fixedVariants()) {
+        for (std::int16_t limit : kLimits) expectFixedIdentity(variant, points, limit, points.x.size());
+    }
+    for (std::int16_t limit : kLimits) expectRealIdentity(interiorPoints(), limit, interiorPoints().size());
+}
+
+TEST_F(FastKernelTest, LateEscapesNearTheBoundaryKeepTheirExactDepth) {
+    for (const FixedVariant& variant : fixedVariants()) {
+        for (std::int16_t limit : {std::int16_t{1000}, std::int16_t{8191}}) {
+            const FixedPoints points = toFixed(boundaryPoints(*variant.build, limit, 300));
+            expectFixedIdentity(variant, points, limit, points.x.size());
+        }
+    }
+    for (std::int16_t limit : {std::int16_t{1000}, std::int16_t{8191}}) {
+        const Points points = boundaryPoints(kernels32::build, limit, 300);
+        expectRealIdentity(points, limit, points.size());
+    }
+}
+
+TEST_F(FastKernelTest, RandomPointsGiveThePlainDepthsAtEveryLimit) {
+    const Points real = randomPoints(1500, 11);
+    const FixedPoints fixed = toFixed(real);
+    for (const FixedVariant& variant : fixedVariants()) {
+        for (std::int16_t limit : kLimits) expectFixedIdentity(variant, fixed, limit, fixed.x.size());
+    }
+    for (std::int16_t limit : kLimits) expectRealIdentity(real, limit, real.size());
+}
+
+// Rows shorter than the lanes, and lengths that leave lanes idle at the end.
+TEST_F(FastKernelTest, AnyNumberOfPointsIsTakenIncludingNone) {
+    const Points real = randomPoints(40, 5);
+    const FixedPoints fixed = toFixed(real);
+    for (std::size_t count : {0, 1, 2, 3, 5, 7, 8, 9, 13, 17, 40}) {
+        for (const FixedVariant& variant : fixedVariants()) expectFixedIdentity(variant, fixed, 200, count);
+        expectRealIdentity(real, 200, count);
+    }
+}
+
+TEST_F(FastKernelTest, TheRealKernelTakesAnyDoubleLikeThePlainOne) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double huge = std::numeric_limits<double>::max();
+    Points p;
+    const double values[] = {0.0, -0.0, tiny, -tiny, 1e-300, 2.0, -2.0, 0.25, huge, -huge, inf, -inf, nan};
+    for (double a : values) {
+        for (double b : values) p.add(a, b);
+    }
+    for (std::int16_t limit : {std::int16_t{1}, std::int16_t{2}, std::int16_t{50}, std::int16_t{8191}}) {
+        expectRealIdentity(p, limit, p.size());
+    }
+}
+
+TEST_F(FastKernelTest, TheDispatchFallsBackToTheScalarKernelWhenAvx2IsRuledOut) {
+    limitSimdLevel(SimdLevel::Scalar);
+    EXPECT_EQ(activeSimdLevel(), SimdLevel::Scalar);
+    EXPECT_EQ(chooseFixedKernel(kernels32::fastKernels), kernels32::fastKernels.fixedScalar);
+    EXPECT_EQ(chooseFixedKernel(kernels16::fastKernels), kernels16::fastKernels.fixedScalar);
+    limitSimdLevel(SimdLevel::Avx2);
+    EXPECT_EQ(activeSimdLevel(), cpuSimdLevel());
+    const FixedRowKernel expected =
+        cpuSimdLevel() == SimdLevel::Avx2 ? kernels32::fastKernels.fixedAvx2 : kernels32::fastKernels.fixedScalar;
+    EXPECT_EQ(chooseFixedKernel(kernels32::fastKernels), expected);
+}
+
+TEST_F(FastKernelTest, BothBuildsCarryTheirFastKernels) {
+    EXPECT_EQ(kernels16::build.fast, &kernels16::fastKernels);
+    EXPECT_EQ(kernels32::build.fast, &kernels32::fastKernels);
+}
+
+}  // namespace
