@@ -89,7 +89,7 @@ inline int settleLane(LaneBank<N>& b, int lane, std::int64_t limit) {
         if (n == limit) return 0;
         if (orbit.x == savedX && orbit.y == savedY) return 0;
     }
-    return 0;  // a mere coincidence of x: the vector state is the replayed one
+    return -1;  // a mere coincidence of x: the orbit goes on from the vector state, which is the replayed one
 }
 
 // After the stretch that took n past saveAfter: save (x, y), next save at 2n.

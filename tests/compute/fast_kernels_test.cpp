@@ -201,6 +201,22 @@ TEST_F(FastKernelTest, RandomPointsGiveThePlainDepthsAtEveryLimit) {
     for (std::int16_t limit : kLimits) expectRealIdentity(real, limit, real.size());
 }
 
+// On the imaginary axis z_1 = c has x = 0, the x of the saved state z_0: a
+// coincidence of x alone must not end the orbit.
+TEST_F(FastKernelTest, AnIterateMatchingOnlyTheSavedXGoesOn) {
+    Points p;
+    for (int i = 0; i <= 400; ++i) p.add(0.0, -1.2 + i * 0.006);
+    const FixedPoints fixed = toFixed(p);
+    for (const FixedVariant& variant : fixedVariants()) {
+        for (std::int16_t limit : {std::int16_t{9}, std::int16_t{50}, std::int16_t{2000}}) {
+            expectFixedIdentity(variant, fixed, limit, fixed.x.size());
+        }
+    }
+    for (std::int16_t limit : {std::int16_t{9}, std::int16_t{50}, std::int16_t{2000}}) {
+        expectRealIdentity(p, limit, p.size());
+    }
+}
+
 // Rows shorter than the lanes, and lengths that leave lanes idle at the end.
 TEST_F(FastKernelTest, AnyNumberOfPointsIsTakenIncludingNone) {
     const Points real = randomPoints(40, 5);
