@@ -1,0 +1,118 @@
+// The printer channel: the default file where the program started, files
+// appended to, a command that gets each page at its form feed, and the
+// scanner that finds those form feeds in PCL.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "shell/platform/pc.h"
+#include "shell/platform/pcl_pages.h"
+#include "shell/platform/platform_setup.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+// Changes the working directory for the life of the object.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path) {
+        char buffer[PATH_MAX];
+        if (getcwd(buffer, sizeof buffer) != nullptr) saved = buffer;
+        EXPECT_EQ(chdir(path.c_str()), 0);
+    }
+    ~WorkingDirectory() { EXPECT_EQ(chdir(saved.c_str()), 0); }
+
+private:
+    std::string saved;
+};
+
+std::string fileText(const std::string& path) {
+    const auto bytes = readBinaryFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+TEST(PrinterSink, DefaultFileStaysInTheStartDirectoryAndIsAppendedTo) {
+    TempDir start, elsewhere;
+    writeTextFile(start.file("vornax.prn"), "earlier\n");
+    {
+        WorkingDirectory in(start.path());
+        ASSERT_TRUE(pc::openPrinter(""));
+    }
+    WorkingDirectory moved(elsewhere.path());  // as when the data path changes
+    EXPECT_TRUE(pc::printerWrite("page one\x0C"));
+    EXPECT_TRUE(pc::printerWrite(std::string_view("\x00\x1A\x0D\x0A", 4)));
+    pc::closePrinter();
+    EXPECT_EQ(fileText(start.file("vornax.prn")), std::string("earlier\npage one\x0C\x00\x1A\r\n", 21));
+    EXPECT_FALSE(fileExists(elsewhere.file("vornax.prn")));
+}
+
+TEST(PrinterSink, FileIsMadeOnlyWhenSomethingIsPrinted) {
+    TempDir dir;
+    ASSERT_TRUE(pc::openPrinter(dir.file("out.prn")));
+    pc::closePrinter();
+    EXPECT_FALSE(fileExists(dir.file("out.prn")));
+    ASSERT_TRUE(pc::openPrinter(dir.file("out.prn")));
+    EXPECT_TRUE(pc::printerWrite("x"));
+    pc::closePrinter();
+    EXPECT_EQ(fileText(dir.file("out.prn")), "x");
+}
+
+TEST(PrinterSink, SinkThatCannotBeOpenedFailsEveryWrite) {
+    EXPECT_FALSE(pc::openPrinter("/nonexistent-directory/out.prn"));
+    EXPECT_FALSE(pc::printerWrite("x"));
+    pc::closePrinter();
+}
+
+TEST(PrinterSink, CommandGetsEachPageAtItsFormFeed) {
+    TempDir dir;
+    const std::string pages = dir.file("pages");
+    ASSERT_TRUE(pc::openPrinter("|{ cat; echo '<end>'; } >> '" + pages + "'"));
+    // A form feed inside raster data does not end the page.
+    EXPECT_TRUE(pc::printerWrite("\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text"));
+    EXPECT_FALSE(fileExists(pages));
+    EXPECT_TRUE(pc::printerWrite("\r\n\x0C"));
+    EXPECT_EQ(fileText(pages), "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n");
+    EXPECT_TRUE(pc::printerWrite("second\x0C"));
+    EXPECT_TRUE(pc::printerWrite("unfinished"));
+    pc::closePrinter();  // the unfinished page is handed over too
+    EXPECT_EQ(fileText(pages), "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n"
+                               "second\x0C<end>\nunfinished<end>\n");
+}
+
+TEST(PrinterSink, CommandThatFailsReportsTheWriteOfTheFormFeed) {
+    ASSERT_TRUE(pc::openPrinter("|cat > /dev/null; exit 1"));
+    EXPECT_TRUE(pc::printerWrite("page"));
+    EXPECT_FALSE(pc::printerWrite("\x0C"));
+    pc::closePrinter();
+}
+
+TEST(PclPageScanner, FormFeedsOutsideCommandsAndTheirData) {
+    struct Case {
+        std::string stream;
+        std::vector<std::size_t> pageEnds;  // offsets of the bytes that end a page
+    };
+    const Case cases[] = {
+        {"ab\x0C" "c\x0C", {2, 4}},
+        {"\x1B" "*b2W\x0C\x0C\x0C", {7}},
+        {"\x1B" "*b2w\x0C\x0C" "0W\x0C", {9}},  // lower-case final: another parameter follows
+        {"\x1B" "*p1x20y\x0C", {8}},
+        {"\x1B" "E\x0C", {2}},
+        {"\x1B" "*rB\x1B" "*p2025Y\x0C", {12}},
+        {"\x1B" "*b0W\x0C", {5}},
+    };
+    for (const Case& c : cases) {
+        pc::PclPageScanner scanner;
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i < c.stream.size(); ++i) {
+            if (scanner.take(static_cast<std::uint8_t>(c.stream[i]))) ends.push_back(i);
+        }
+        EXPECT_EQ(ends, c.pageEnds) << testing::PrintToString(c.stream);
+    }
+}
+
+}  // namespace
