@@ -8,9 +8,12 @@ namespace {
 
 constexpr long double kFixedScale = 268435456.0L;  // 2^28
 
-// Wrapping 32-bit addition, as the 80386's ADD does.
-inline Fixed28 wrappingAdd(Fixed28 a, Fixed28 b) {
-    return static_cast<Fixed28>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// A sum of whole Fixed28 units, held at the ends of the Fixed28 range (a NaN
+// at its lower end, like the conversion).
+inline Fixed28 saturated(long double units) {
+    if (!(units >= -2147483648.0L)) return std::numeric_limits<Fixed28>::min();
+    if (units >= 2147483647.0L) return std::numeric_limits<Fixed28>::max();
+    return static_cast<Fixed28>(units);
 }
 
 // Round to nearest, ties to even, whatever the rounding mode of the moment.
@@ -44,6 +47,9 @@ FrameGeometry frameGeometry(double centerX, double centerY, double frameLength, 
     g.stepF = toFixed28(g.step);
     g.x0F = toFixed28(left);
     g.y0F = toFixed28(top);
+    g.stepUnits = roundTiesToEven(static_cast<long double>(g.step) * kFixedScale);
+    g.x0Units = roundTiesToEven(left * kFixedScale);
+    g.y0Units = roundTiesToEven(top * kFixedScale);
     return g;
 }
 
@@ -53,9 +59,9 @@ void accumulateCoordinates(const FrameGeometry& g, bool fixedPoint, int columns,
     frame.columns = columns;
     frame.rows = rows;
     if (fixedPoint) {
-        Fixed28 x = g.x0F, y = g.y0F;
-        for (int j = 0; j < columns; ++j, x = wrappingAdd(x, g.stepF)) frame.fixedX[j] = x;
-        for (int r = 0; r < rows; ++r, y = wrappingAdd(y, g.stepF)) frame.fixedY[r] = y;
+        long double x = g.x0Units, y = g.y0Units;
+        for (int j = 0; j < columns; ++j, x += g.stepUnits) frame.fixedX[j] = saturated(x);
+        for (int r = 0; r < rows; ++r, y += g.stepUnits) frame.fixedY[r] = saturated(y);
         return;
     }
     // Two roundings per addition: the sum is formed in extended precision and

@@ -16,6 +16,11 @@ struct FrameGeometry {
     Fixed28 stepF = 0;
     Fixed28 x0F = 0;
     Fixed28 y0F = 0;
+    // The same three in whole 2^-28 units without the Fixed28 range, for
+    // frames that reach outside it (exact integers below 2^63).
+    long double stepUnits = 0;
+    long double x0Units = 0;
+    long double y0Units = 0;
 };
 
 // The frame centred on (centerX, centerY), frameLength wide, over a screen of
@@ -28,7 +33,12 @@ Fixed28 toFixed28(long double value);
 
 // Fills `frame` (columns and rows at most the adapter's maximum): in the real
 // method x = (double)((long double)x + step) column by column from x0, and y
-// likewise row by row from y0; in the integer method 32-bit additions of
-// stepF that wrap modulo 2^32.
+// likewise row by row from y0; in the integer method x0F plus stepF once per
+// column (y0F plus stepF once per row). Those integer sums are exact (in
+// extended precision, which holds every integer below 2^64); where
+// one leaves the Fixed28 range (only in frames that reach a magnitude of 8)
+// it is held at the range's nearest end instead of wrapping around, so such
+// a pixel gets the depth 1 that its true point has, while every pixel inside
+// the range keeps the coordinate the repeated additions give it.
 void accumulateCoordinates(const FrameGeometry& geometry, bool fixedPoint, int columns, int rows,
                            FrameCoordinates& frame);

@@ -1,9 +1,66 @@
-// STUB: replaced by the render command.
+// vorntool render: computes a picture with the program's own generation
+// driver and kernels on the headless adapter, as "G" on the INFO screen of a
+// freshly started program would with these settings, and writes what was
+// asked for: the run bytes, a summary, a data file, a PNG.
 #include <cstdio>
+#include <string>
 
+#include "compute/generation.h"
+#include "display/video_modes.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
 #include "tools/commands.h"
+#include "tools/data_file_tool.h"
+#include "tools/render_options.h"
+#include "tools/render_output.h"
+#include "tools/render_progress.h"
 
-int renderCommand(int, char**) {
-    std::fputs("vorntool: not available yet\n", stderr);
+namespace {
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "vorntool render: %s\n", error.c_str());
     return 1;
+}
+
+// The settings the INFO screen would hold, then the VIEW screen's entry with
+// "generate": set the mode, generate the current frame.
+void generate(const RenderOptions& o) {
+    pc::Backend& headless = pc::backend();
+    render::ProgressBackend progress(headless);
+    pc::installBackend(progress);
+    videoMode = o.videoMode;
+    computeMode = o.computeMode;
+    maxDepth = o.maxDepth;
+    centerX = o.centerX;
+    centerY = o.centerY;
+    frameLength = o.frameLength;
+    setVideoMode(videoMode);
+    colorBarsShown = false;
+    progress.follow(lastY + 1);
+    generatePicture();
+    progress.follow(0);
+    pc::installBackend(headless);
+}
+
+}  // namespace
+
+int renderCommand(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "vorntool render: %s\n%s", error.c_str(), kRenderUsage);
+        return 2;
+    }
+    currentBuild = options.build;
+    engineSettings = options.engine;
+    if (!startBatchProgram(error)) return fail(error);
+
+    generate(options);
+    if (!pictureValid) return fail("the picture could not be completed: no memory left for its blocks");
+
+    if (options.summary) std::printf("%s\n", render::summaryJson().c_str());
+    if (!options.runsPath.empty() && !render::writeRunBytes(options.runsPath, error)) return fail(error);
+    if (!options.dataFilePath.empty() && !render::writeDataFileAt(options.dataFilePath, error)) return fail(error);
+    if (!options.pngPath.empty() && !render::writeScreenPng(options.pngPath, error)) return fail(error);
+    return 0;
 }

@@ -85,19 +85,48 @@ TEST(FrameGeometry, RealCoordinatesAreRoundedTwicePerAddition) {
     EXPECT_NE(direct, 1.0);  // the rule matters for this step
 }
 
-TEST(FrameGeometry, FixedCoordinatesWrapModulo2To32) {
+// Inside the Fixed28 range the repeated additions are exact integer sums. A
+// sum that would leave the range (wrapping around, in 32 bits) is held at the
+// range's end, where every point escapes at depth 1 as its true point does.
+TEST(FrameGeometry, FixedSumsLeavingTheRangeStopAtItsEnds) {
+    constexpr Fixed28 kMax = std::numeric_limits<Fixed28>::max();
+    constexpr Fixed28 kMin = std::numeric_limits<Fixed28>::min();
     FrameGeometry g;
-    g.x0F = std::numeric_limits<Fixed28>::max() - 5;
-    g.y0F = std::numeric_limits<Fixed28>::min();
-    g.stepF = 10;
-    accumulateCoordinates(g, true, 2, 2, frame);
-    EXPECT_EQ(frame.fixedX[1], std::numeric_limits<Fixed28>::min() + 4);
-    EXPECT_EQ(frame.fixedY[1], std::numeric_limits<Fixed28>::min() + 10);
-    // A frame far outside the Fixed28 range is representable, saturated.
-    const FrameGeometry far = frameGeometry(100.0, -1e6, 4.0, 640, 480);
-    EXPECT_EQ(far.x0F, std::numeric_limits<Fixed28>::max());
-    EXPECT_EQ(far.y0F, std::numeric_limits<Fixed28>::min());
+    g.x0Units = kMax - 25;
+    g.y0Units = kMin - 15.0L;
+    g.stepUnits = 10;
+    accumulateCoordinates(g, true, 4, 4, frame);
+    EXPECT_EQ(frame.fixedX[1], kMax - 15);
+    EXPECT_EQ(frame.fixedX[2], kMax - 5);
+    EXPECT_EQ(frame.fixedX[3], kMax);
+    EXPECT_EQ(frame.fixedY[0], kMin);
+    EXPECT_EQ(frame.fixedY[1], kMin);
+    EXPECT_EQ(frame.fixedY[2], kMin + 5);
+    EXPECT_EQ(frame.fixedY[3], kMin + 15);
+
+    // A frame centred at 9 + 0i, 4 wide: columns from 7 to about 11. The
+    // columns below 8 keep their sums, the others stop at 8 - 2^-28.
+    const FrameGeometry far = frameGeometry(9.0, 0.0, 4.0, 640, 480);
+    EXPECT_EQ(far.x0F, 7 << 28);
     EXPECT_EQ(far.stepF, 1677722);
+    accumulateCoordinates(far, true, 640, 480, frame);
+    EXPECT_EQ(frame.fixedX[159], (7 << 28) + 159 * 1677722);
+    EXPECT_EQ(frame.fixedX[160], kMax);  // 7 + 160 * 1677722 units passes 8
+    EXPECT_EQ(frame.fixedX[639], kMax);
+
+    // Far outside: every column and row at an end of the range.
+    const FrameGeometry outside = frameGeometry(100.0, -1e6, 4.0, 640, 480);
+    EXPECT_EQ(outside.x0F, kMax);
+    EXPECT_EQ(outside.y0F, kMin);
+    accumulateCoordinates(outside, true, 640, 480, frame);
+    for (int j = 0; j < 640; ++j) ASSERT_EQ(frame.fixedX[j], kMax) << j;
+    for (int r = 0; r < 480; ++r) ASSERT_EQ(frame.fixedY[r], kMin) << r;
+
+    // Pixels wider than the whole range, and no number at all: nothing fails.
+    for (const double length : {1e300, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()}) {
+        accumulateCoordinates(frameGeometry(0.5, -0.5, length, 640, 480), true, 640, 480, frame);
+    }
 }
 
 }  // namespace

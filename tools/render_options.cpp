@@ -1,0 +1,174 @@
+#include "tools/render_options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+const char* const kRenderUsage =
+    "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
+    "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
+    "                       [-o FILE.vrn] [--png OUT.png]\n"
+    "  N: video mode 1 to 6; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
+    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n";
+
+namespace {
+
+constexpr int kMaxThreads = 1024;
+
+bool parseInteger(const std::string& text, long low, long high, long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool takeValue(const std::string& option, const std::string& text, RenderOptions& o, std::string& error) {
+    long number = 0;
+    if (option == "--build") {
+        if (text == "16") {
+            o.build = &kernels16::build;
+        } else if (text == "32") {
+            o.build = &kernels32::build;
+        } else {
+            error = "--build takes 16 or 32, not '" + text + "'";
+            return false;
+        }
+    } else if (option == "--mode") {
+        if (!parseInteger(text, 1, 6, number)) {
+            error = "--mode takes a video mode from 1 to 6, not '" + text + "'";
+            return false;
+        }
+        o.videoMode = static_cast<std::uint8_t>(number);
+    } else if (option == "--method") {
+        if (text == "real") {
+            o.computeMode = 0;
+        } else if (text == "fixed") {
+            o.computeMode = 1;
+        } else {
+            error = "--method takes real or fixed, not '" + text + "'";
+            return false;
+        }
+    } else if (option == "--max") {
+        if (!parseInteger(text, 1, 8191, number)) {
+            error = "--max takes a depth from 1 to 8191, not '" + text + "'";
+            return false;
+        }
+        o.maxDepth = static_cast<std::int16_t>(number);
+    } else if (option == "--center") {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string::npos || !parseDouble(text.substr(0, comma), o.centerX) ||
+            !parseDouble(text.substr(comma + 1), o.centerY)) {
+            error = "--center takes X,Y (two finite numbers), not '" + text + "'";
+            return false;
+        }
+    } else if (option == "--length") {
+        if (!parseDouble(text, o.frameLength) || !(o.frameLength > 0.0)) {
+            error = "--length takes a finite number above 0, not '" + text + "'";
+            return false;
+        }
+    } else if (option == "--engine") {
+        if (text == "plain") {
+            o.engine.kind = EngineKind::Plain;
+        } else if (text == "fast") {
+            o.engine.kind = EngineKind::Fast;
+        } else {
+            error = "--engine takes plain or fast, not '" + text + "'";
+            return false;
+        }
+    } else if (option == "--threads") {
+        if (!parseInteger(text, 0, kMaxThreads, number)) {
+            error = "--threads takes a number from 0 (all cores) to 1024, not '" + text + "'";
+            return false;
+        }
+        o.engine.threads = static_cast<int>(number);
+    } else if (option == "--runs" || option == "-o" || option == "--png") {
+        if (text.empty()) {
+            error = option + " needs a file name";
+            return false;
+        }
+        std::string& path = option == "--runs" ? o.runsPath : option == "-o" ? o.dataFilePath : o.pngPath;
+        path = text;
+    } else {
+        error = "unknown option '" + option + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseDouble(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
+    std::set<std::string> seen;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+            hasValue = true;
+        }
+        if (!seen.insert(option).second) {
+            error = option + " is given more than once";
+            return false;
+        }
+        if (option == "--summary") {
+            if (hasValue) {
+                error = "--summary takes no value";
+                return false;
+            }
+            options.summary = true;
+            continue;
+        }
+        if (!hasValue) {
+            const bool known = option == "--build" || option == "--mode" || option == "--method" ||
+                               option == "--max" || option == "--center" || option == "--length" ||
+                               option == "--engine" || option == "--threads" || option == "--runs" ||
+                               option == "-o" || option == "--png";
+            if (!known) {
+                error = "unknown option '" + option + "'";
+                return false;
+            }
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!takeValue(option, value, options, error)) return false;
+    }
+    if (!options.dataFilePath.empty()) {
+        const std::string& path = options.dataFilePath;
+        const std::size_t slash = path.find_last_of('/');
+        const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::size_t dot = fileName.size() >= 4 ? fileName.size() - 4 : std::string::npos;
+        bool vrn = dot != std::string::npos && dot > 0 && fileName[dot] == '.';
+        for (std::size_t k = 1; vrn && k < 4; ++k) vrn = std::tolower(static_cast<unsigned char>(fileName[dot + k])) == "vrn"[k - 1];
+        if (!vrn) {
+            error = "-o takes a data file name ending in .vrn, not '" + path + "'";
+            return false;
+        }
+    }
+    for (const char* required : {"--build", "--mode", "--method", "--max", "--center", "--length"}) {
+        if (seen.count(required) == 0) {
+            error = std::string("missing ") + required;
+            return false;
+        }
+    }
+    return true;
+}
