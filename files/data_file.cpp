@@ -23,28 +23,42 @@ public:
 
 constexpr int kDosFileNotFound = 2;
 
-}  // namespace
-
-bool writeDataFileChecked(std::string_view name) {
-    const FileName n = cutDataFileName(name);
-
-    // The record takes the live frame and colours, and the lineage the name,
-    // before anything is written: they hold even when the file cannot be.
+// The record takes the live frame and colours, and the lineage the name,
+// before anything is written: they hold even when the file cannot be.
+void prepareRecordForWriting(const FileName& name) {
     screenRecord->centerX = centerX;
     screenRecord->centerY = centerY;
     screenRecord->frameLength = frameLength;
     std::memcpy(screenRecord->palette, palette, sizeof palette);
     std::memcpy(screenRecord->colorMap, colorMap, sizeof colorMap);
-    enterLineage(n);
+    enterLineage(name);
     // Nothing reads the tail; zeros keep files of one picture alike.
     std::memset(screenRecord->unused, 0, sizeof screenRecord->unused);
+}
 
-    if (!namesAFile(n)) return false;
-    if (pc::createDataFile(dataFileNameOnDisk(n)) != 0) return false;
+// One pass over the channel: create, every record, close.
+bool storeThroughChannel(std::string_view fileName) {
+    if (pc::createDataFile(fileName) != 0) return false;
     ChannelSink sink;
     const bool written = storeDataFile(sink);
     const bool closed = pc::closeDataFile();
     return written && closed;
+}
+
+}  // namespace
+
+bool writeDataFileChecked(std::string_view name) {
+    const FileName n = cutDataFileName(name);
+    prepareRecordForWriting(n);
+    if (!namesAFile(n)) return false;
+    return storeThroughChannel(dataFileNameOnDisk(n));
+}
+
+bool writeDataFileToPath(std::string_view path) {
+    const FileName n = dataFileNameOfPath(path);
+    prepareRecordForWriting(n);
+    if (!namesAFile(n)) return false;
+    return storeThroughChannel(path);
 }
 
 void writeDataFile(std::string_view name) { writeDataFileChecked(name); }

@@ -1,6 +1,11 @@
 #include "files/data_file_check.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+constexpr long long kMostPixels = 640LL * 480;
+}  // namespace
 
 std::string headerFault(const ScreenRecord& record) {
     // Packed fields are copied out, never referenced.
@@ -17,6 +22,15 @@ std::string headerFault(const ScreenRecord& record) {
         return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to 8191";
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length))
         return "the frame is not a finite number";
+    // A histogram counts the pixels of one picture of at most 640 x 480.
+    long long counted = 0;
+    for (int d = 0; d < kHistogramSize; ++d) {
+        const std::int32_t count = record.histogram[d];
+        if (count < 0) return "the histogram count of depth " + std::to_string(d) + " is negative";
+        counted += count;
+    }
+    if (counted > kMostPixels)
+        return "the histogram counts " + std::to_string(counted) + " pixels, more than a picture has";
     for (int k = 0; k < kLineageEntries; ++k) {
         const int nameLength = record.lineage[k].length;
         if (nameLength > 8)

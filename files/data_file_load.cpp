@@ -99,9 +99,10 @@ bool StagedDataFile::takeOver() {
         last = block;
     }
     for (DataBlock* block : spare) releaseBlock(block);
+    // blockCount is the number of block records read, whatever record 1 said.
+    screenRecord->blockCount = static_cast<std::uint8_t>(blockCount());
     blocks_.clear();
 
-    screenRecord->blockCount = static_cast<std::uint8_t>(blockCount());
     currentBlock = last;
     appendBlock = firstBlock;
 

@@ -8,6 +8,9 @@
 
 // The name as a data file uses it: its first 8 characters.
 FileName cutDataFileName(std::string_view name);
+// The data-file name of a file path: its last component without a ".vrn"
+// ending (in any case), cut to 8 characters.
+FileName dataFileNameOfPath(std::string_view path);
 // The file a name stands for: the name followed by ".vrn".
 std::string dataFileNameOnDisk(const FileName& name);
 // False for an empty name or one of blanks only, which name no file.

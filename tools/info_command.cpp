@@ -79,6 +79,18 @@ std::string paletteText(const ScreenRecord& record, int mode) {
     return "256 DAC triples, " + std::to_string(distinct.size()) + " distinct colours";
 }
 
+// The saved colour map over the depths the picture can hold (0 to maxDepth).
+std::string colorMapText(const ScreenRecord& record) {
+    const int deepest = record.maxDepth;
+    std::set<int> colours;
+    for (int d = 1; d <= deepest; ++d) colours.insert(record.colorMap[d]);
+    std::string text = "depth 0 -> " + std::to_string(record.colorMap[0]) + ", depths 1 to " +
+                       std::to_string(deepest) + " -> " + std::to_string(colours.size()) + " colour indices";
+    const int shown = deepest < 16 ? deepest : 16;
+    text += " (depths 1 to " + std::to_string(shown) + ": " + hexBytes(&record.colorMap[1], shown, 1) + ")";
+    return text;
+}
+
 // What the runs of the chain make of the mode's rows and columns.
 struct RunSurvey {
     long long pixels = 0;
@@ -157,6 +169,8 @@ int infoCommand(int argc, char** argv) {
     }
     field("Histogram", std::to_string(histogramSum) + " pixels counted, " + std::to_string(depthsInUse) +
                            " depths in use");
+
+    field("Colour map", colorMapText(record));
 
     std::string used;
     for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {

@@ -71,9 +71,9 @@ int openDataFileForReading(std::string_view fileName) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return kFileNotFound;
     if (S_ISDIR(info.st_mode)) return kAccessDenied;
-    // Opened for reading and writing, the system's default access: a file
-    // that may not be written cannot be opened.
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Opened for reading only: a read-only file (a kept picture the user
+    // protected) can still be read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errorFor(errno) == kPathNotFound ? kFileNotFound : kAccessDenied;
     channel.mode = Mode::Reading;
     channel.fd = fd;
@@ -92,7 +92,9 @@ int createDataFile(std::string_view fileName) {
     struct stat info {};
     if (entry && stat(finalPath.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return kAccessDenied;
-        if (access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;  // a read-only file stays
+        // A read-only file stays, also for a user whom the host would let write
+        // it anyway: no write permission bits are DOS's read-only attribute.
+        if ((info.st_mode & 0222) == 0 || access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;
         fileMode = info.st_mode & 07777;
     } else {
         const mode_t mask = umask(0);
