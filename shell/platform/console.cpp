@@ -37,13 +37,14 @@ void scrollWindow() {
     fillRow(win.bottom, win.left, win.right);
 }
 
+// One row down in the same column, scrolling the window at its last row.
 void lineFeed() {
     int r = row() + 1;
     if (r > win.bottom) {
         scrollWindow();
         r = win.bottom;
     }
-    moveTo(win.left, r);
+    moveTo(column(), r);
 }
 
 void putCharacter(std::uint8_t ch) {
@@ -66,6 +67,7 @@ void putCharacter(std::uint8_t ch) {
     if (column() < win.right) {
         moveTo(column() + 1, row());
     } else {
+        moveTo(win.left, row());
         lineFeed();
     }
 }
@@ -157,11 +159,15 @@ std::string readLine(int maxLength) {
             readKey();  // an extended key has no meaning in a line
             continue;
         }
-        if (key == 8) {
-            if (!line.empty()) {
-                line.pop_back();
+        if (key == 8 || key == 27) {
+            // Backspace takes back the last character, Escape the whole line.
+            const std::size_t keepTyped = key == 8 && !line.empty() ? line.size() - 1 : 0;
+            if (line.size() > keepTyped) {
                 clampCursor();
-                eraseBack();
+                while (line.size() > keepTyped) {
+                    line.pop_back();
+                    eraseBack();
+                }
                 displayChanged();
             }
             continue;

@@ -25,8 +25,14 @@ bool endsWithVrn(const std::string& name) {
 
 std::string currentDirectory() {
     char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
-    return buffer;
+    const std::string hostDirectory = getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+    // Drive C: is the host's root; DOS writes the path with backslashes.
+    std::string dosPath = "C:";
+    dosPath += hostDirectory;
+    for (char& c : dosPath) {
+        if (c == '/') c = '\\';
+    }
+    return dosPath;
 }
 
 int currentDrive() { return kDriveC; }

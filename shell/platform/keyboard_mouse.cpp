@@ -40,7 +40,9 @@ void logKey(const InputEvent& event) {
 void askBackend(InputNeed need) {
     detail::presentIfChanged(need == InputNeed::BusyPoll);
     const InputEvent event = backend().nextEvent(need);
-    activitySincePoll = false;
+    // A mouse sample is only in the counters until the program reads them, so
+    // the poll right after it is not an idle one: the sample is taken first.
+    activitySincePoll = event.kind == InputEvent::Kind::Mouse;
     detail::takeEvent(event);
 }
 }  // namespace

@@ -24,7 +24,8 @@ DosTime getTime();
 DosDate getDate();
 
 // ---- directories (19h, 0Eh, 47h, 3Bh) ----
-// The current directory as shown in "Data Path" (at most 79 characters kept by callers).
+// The current directory as shown in "Data Path": "C:\" and the host path from
+// the root with backslashes ("C:\home\ann"); at most 79 characters are kept by callers.
 std::string currentDirectory();
 // Drive letters: the host file system is drive C. Returns the current drive
 // after the attempt (0 = A, 2 = C).
@@ -111,11 +112,16 @@ int whereY();
 void window(int left, int top, int right, int bottom);  // absolute screen positions
 void textAttr(std::uint8_t attribute);
 std::uint8_t textAttr();
-void write(std::string_view text);  // code page 437 bytes; 10 line feed, 13 carriage return
+// Code page 437 bytes. 13 returns to the window's left edge, 10 moves one row
+// down in the same column, 8 moves one column left; 7 shows nothing. Writing
+// into the window's last column continues at the start of the next row, and
+// the window scrolls up at its last row.
+void write(std::string_view text);
 void writeLn(std::string_view text = {});
 void writeInt(long value, int width);
 void writeReal(double value, int width, int decimals);
-// Reads a line with editing (Backspace) and echo inside the window; at most
+// Reads a line with editing (Backspace takes back one character, Escape the
+// whole line) and echo inside the window; at most
 // maxLength characters are kept, Enter ends it and, like the runtime's line
 // input, moves the cursor to the start of the next row of the window.
 std::string readLine(int maxLength = 127);

@@ -142,7 +142,7 @@ std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std
     if (scripted) {
         std::ifstream file(options.scriptPath, std::ios::binary);
         if (!file) {
-            error = options.scriptPath + ":0: the script cannot be read";
+            error = options.scriptPath + ": the script cannot be read";
             return nullptr;
         }
         std::ostringstream text;

@@ -157,6 +157,10 @@ void parseLine(std::string_view text, int line, std::vector<ScriptCommand>& comm
         }
         commands.push_back(command);
     } else if (word == "type") {
+        if (rest.empty()) {
+            problem = "type needs a text";
+            return;
+        }
         std::string characters;
         if (!toCp437(rest, characters, problem)) return;
         for (const char c : characters) commands.push_back(keyCommand(line, static_cast<std::uint8_t>(c), 0));

@@ -1,0 +1,121 @@
+// startUp: the start-up values of the globals, the ScreenRecord and the first
+// DataBlock, and the out-of-memory stop before any screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "compute/kernels.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/platform_setup.h"
+#include "shell/platform/test_hooks.h"
+#include "shell/startup.h"
+#include "tests/shell/shell_support.h"
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useScript("");
+        releaseStartUpBuffers();
+        currentBuild = &kernels32::build;
+    }
+    void TearDown() override { releaseStartUpBuffers(); }
+};
+
+TEST_F(StartUp, SetsTheDesignedStartUpValues) {
+    // Disturb what startUp must set.
+    pictureValid = true;
+    videoMode = 1;
+    computeMode = 0;
+    maxDepth = 9;
+    viewAction = 2;
+    screenState = kQuit;
+    centerX = centerY = frameLength = 7.0;
+    cursorShown = cursorDrawn = true;
+    cursorHalfHeight = 3;
+
+    ASSERT_TRUE(startUp());
+
+    EXPECT_FALSE(pictureValid);
+    EXPECT_EQ(videoMode, 4);
+    EXPECT_EQ(computeMode, 1);
+    EXPECT_EQ(maxDepth, 50);
+    EXPECT_EQ(viewAction, 0);
+    EXPECT_EQ(screenState, kInfoScreen);
+    EXPECT_EQ(centerX, -0.3);
+    EXPECT_EQ(centerY, 0.0);
+    EXPECT_EQ(frameLength, 4.0);
+    EXPECT_EQ(lastX, 639);
+    EXPECT_EQ(lastY, 349);
+    EXPECT_EQ(colorMask, 15);
+    EXPECT_EQ(cursorX, 319);
+    EXPECT_EQ(cursorY, 174);
+    EXPECT_EQ(cursorHalfHeight, 40);
+    EXPECT_FALSE(cursorShown);
+    EXPECT_FALSE(cursorDrawn);
+    EXPECT_FALSE(mouseAbsent);  // the headless mouse has two buttons
+    EXPECT_EQ(pc::adapter().biosMode, 0x10);  // EGA 640 x 350 until a screen sets its own
+
+    ASSERT_NE(firstBlock, nullptr);
+    EXPECT_EQ(firstBlock->image.used, 0);
+    EXPECT_EQ(firstBlock->next, nullptr);
+
+    ASSERT_NE(screenRecord, nullptr);
+    EXPECT_EQ(screenRecord->videoMode, 4);
+    EXPECT_EQ(screenRecord->computeMode, 1);
+    EXPECT_EQ(screenRecord->maxDepth, 50);
+    for (const FileName& entry : screenRecord->lineage) {
+        EXPECT_EQ(entry.length, 8);
+        EXPECT_EQ(std::memcmp(entry.text, "        ", 8), 0);
+    }
+    for (int d = 0; d < kHistogramSize; ++d) {
+        ASSERT_EQ(screenRecord->colorMap[d], d % 16) << d;
+        ASSERT_EQ(colorMap[d], d % 16) << d;
+    }
+    // The saved colours are the adapter's registers right after the start-up mode set.
+    EXPECT_EQ(std::memcmp(screenRecord->palette, pc::adapter().dac, sizeof screenRecord->palette), 0);
+    EXPECT_EQ(std::memcmp(palette, screenRecord->palette, sizeof palette), 0);
+}
+
+TEST_F(StartUp, DataPathIsTheCurrentDirectoryAsDosShowsIt) {
+    ASSERT_TRUE(startUp());
+    const std::string path = dataPath.str();
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_EQ(path.substr(0, 3), "C:\\");
+    EXPECT_EQ(path.find('/'), std::string::npos);
+    EXPECT_EQ(path, pc::currentDirectory().substr(0, 79));
+}
+
+TEST_F(StartUp, WithoutAMouseDriverTheMouseIsAbsent) {
+    pc::setMouseInstalled(false);
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(mouseAbsent);
+    pc::setMouseInstalled(true);
+}
+
+TEST_F(StartUp, OutOfMemoryForEitherBufferFailsCleanly) {
+    // Room for the record but not the block, then room for neither: nothing
+    // stays allocated and no screen is set up.
+    for (const std::size_t budget : {std::size_t{45056}, std::size_t{1000}}) {
+        pc::setBiosMode(0x03);
+        pc::testing::setHeapBudget(budget);
+        EXPECT_FALSE(startUp()) << budget;
+        EXPECT_EQ(pc::heapFreeBytes(), budget);
+        EXPECT_EQ(pc::adapter().biosMode, 0x03);
+    }
+}
+
+TEST_F(StartUp, MainSequenceStopsWithAMessageWhenTheBuffersDoNotFit) {
+    pc::setBiosMode(0x03);
+    pc::testing::setHeapBudget(2 * 45056);  // the block's chain link does not fit any more
+    ::testing::internal::CaptureStderr();
+    const int exitCode = runMainSequence();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(message.find("not enough memory"), std::string::npos) << message;
+    EXPECT_EQ(pc::adapter().biosMode, 0x03);
+}
+
+}  // namespace
