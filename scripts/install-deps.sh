@@ -2,12 +2,11 @@
 # Installs the Debian/Ubuntu packages VORNAX needs to build and test, where missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
-          libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
+          libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# clang's runtime package has another name outside Debian 12; it is only needed for fuzzing.
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -15,7 +14,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   # console-data asks about keymaps; take the defaults.
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" || {
-    optional=(libclang-rt-14-dev)
+    # clang's fuzzing runtime is packaged differently on older releases; only
+    # the fuzzing run needs it.
+    optional=(libclang-rt-dev)
     required=()
     for p in "${missing[@]}"; do [[ " ${optional[*]} " == *" $p "* ]] || required+=("$p"); done
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${required[@]}"
