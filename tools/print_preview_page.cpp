@@ -1,0 +1,124 @@
+// Raster rows dot by dot and text in the code page 437 screen font, scaled
+// to the printer's 10-pitch cell; then the sheets row by row through libpng.
+#include "tools/print_preview_page.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr std::uint8_t kFont[256 * 16] = {
+#include "font_cp437.inc"
+};
+// A glyph of 8 x 16 font dots drawn 3 x 3 printer dots each, inside a 30 x 50
+// dot cell; font rows 0 to 11 stand above the baseline.
+constexpr int kGlyphScale = 3;
+constexpr int kGlyphLeft = (kCharacterAdvance - 8 * kGlyphScale) / 2;
+constexpr int kRowsAboveBaseline = 12;
+
+void blacken(std::vector<std::uint8_t>& sheet, int paperX, int paperY, int width, int height) {
+    for (int y = paperY; y < paperY + height; ++y) {
+        if (y < 0 || y >= kPaperHeight) continue;
+        for (int x = paperX; x < paperX + width; ++x) {
+            if (x >= 0 && x < kPaperWidth) sheet[static_cast<std::size_t>(y) * kPaperWidth + x] = kInk;
+        }
+    }
+}
+
+void drawRasterRow(const std::vector<std::uint8_t>& stream, const PreviewRasterRow& row, std::vector<std::uint8_t>& sheet) {
+    const int top = kOriginY + row.y;
+    if (top >= kPaperHeight || top + row.dotSize <= 0) return;
+    for (std::size_t i = 0; i < row.bytes; ++i) {
+        const std::uint8_t byte = stream[row.offset + i];
+        if (byte == 0) continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((byte & (0x80 >> bit)) == 0) continue;
+            const int dot = static_cast<int>(i) * 8 + bit;
+            blacken(sheet, kOriginX + row.x + dot * row.dotSize, top, row.dotSize, row.dotSize);
+        }
+    }
+}
+
+void drawCharacter(const PreviewCharacter& character, std::vector<std::uint8_t>& sheet) {
+    const std::uint8_t* glyph = kFont + character.code * 16;
+    const int left = kOriginX + character.x + kGlyphLeft;
+    const int top = kOriginY + character.baseline - kRowsAboveBaseline * kGlyphScale;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            if ((glyph[row] & (0x80 >> column)) == 0) continue;
+            blacken(sheet, left + column * kGlyphScale, top + row * kGlyphScale, kGlyphScale, kGlyphScale);
+        }
+    }
+}
+
+// Runs libpng's writer over `height` rows that `rowAt` supplies. Kept free of
+// objects with destructors between setjmp and the calls that may longjmp.
+bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // 300 dpi, so that viewers and printers show the sheet at its real size.
+    png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rowAt(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+void renderPreviewPage(const std::vector<std::uint8_t>& stream, const PreviewPage& page, std::vector<std::uint8_t>& sheet) {
+    sheet.assign(static_cast<std::size_t>(kPaperWidth) * kPaperHeight, kPaper);
+    for (const PreviewRasterRow& row : page.rasterRows) drawRasterRow(stream, row, sheet);
+    for (const PreviewCharacter& character : page.characters) drawCharacter(character, sheet);
+}
+
+bool writePreviewPng(const std::string& path, const std::vector<std::uint8_t>& stream,
+                     const std::vector<PreviewPage>& pages, std::string& error) {
+    const int count = static_cast<int>(pages.size());
+    const long height = static_cast<long>(count) * kPaperHeight + static_cast<long>(count - 1) * kPageGap;
+    if (count == 0 || height > 0x7FFFFFFF / kPaperWidth) {
+        error = "too many pages for one picture";
+        return false;
+    }
+    const std::vector<std::uint8_t> gapRow(kPaperWidth, kGapGrey);
+    std::vector<std::uint8_t> sheet;
+    int sheetIndex = -1;
+    const auto rowAt = [&](int y) -> const std::uint8_t* {
+        const int pageIndex = y / (kPaperHeight + kPageGap);
+        const int inPage = y % (kPaperHeight + kPageGap);
+        if (inPage >= kPaperHeight) return gapRow.data();
+        if (pageIndex != sheetIndex) {
+            renderPreviewPage(stream, pages[static_cast<std::size_t>(pageIndex)], sheet);
+            sheetIndex = pageIndex;
+        }
+        return sheet.data() + static_cast<std::size_t>(inPage) * kPaperWidth;
+    };
+
+    // Written beside the target and renamed, so a failed write leaves any earlier file whole.
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path;
+        return false;
+    }
+    bool written = writeGreyRows(file, kPaperWidth, static_cast<int>(height), rowAt);
+    written = std::fclose(file) == 0 && written;
+    if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        std::remove(temporary.c_str());
+        error = "cannot write " + path;
+    }
+    return written;
+}
