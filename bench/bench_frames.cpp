@@ -1,0 +1,49 @@
+#include "bench/bench_frames.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "compute/frame_geometry.h"
+
+namespace {
+constexpr int kColumns = 640;
+constexpr int kRows = 480;
+}  // namespace
+
+const BenchFrame& escapingFrame() {
+    static const BenchFrame frame{"escaping", -0.7435669, 0.1314023, 0.0000156, 2000};
+    return frame;
+}
+
+const BenchFrame& interiorFrame() {
+    static const BenchFrame frame{"interior", -0.3, 0.0, 4.0, 8191};
+    return frame;
+}
+
+const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint) {
+    static std::map<std::pair<std::string, bool>, std::unique_ptr<FrameCoordinates>> cache;
+    std::unique_ptr<FrameCoordinates>& slot = cache[{frame.name, fixedPoint}];
+    if (!slot) {
+        slot = std::make_unique<FrameCoordinates>();
+        const FrameGeometry geometry =
+            frameGeometry(frame.centerX, frame.centerY, frame.frameLength, kColumns, kRows);
+        accumulateCoordinates(geometry, fixedPoint, kColumns, kRows, *slot);
+    }
+    return *slot;
+}
+
+const char* kernelName(BenchKernel kernel) {
+    switch (kernel) {
+        case BenchKernel::Fixed16: return "depthFixed16";
+        case BenchKernel::Fixed32: return "depthFixed32";
+        case BenchKernel::Real: return "depthReal";
+    }
+    return "?";
+}
+
+bool usesFixedPoint(BenchKernel kernel) { return kernel != BenchKernel::Real; }
+
+const Build& buildOf(BenchKernel kernel) {
+    return kernel == BenchKernel::Fixed16 ? kernels16::build : kernels32::build;
+}

@@ -1,0 +1,28 @@
+// The frames the benchmarks time, at 640 x 480 with the driver's own
+// coordinates: one where nearly every point escapes after a few hundred
+// iterations, and the start-up frame, where an eighth of the points never
+// escape and cost the full iteration limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compute/row_engine.h"
+
+struct BenchFrame {
+    std::string name;
+    double centerX, centerY, frameLength;
+    std::int16_t depthLimit;
+};
+
+const BenchFrame& escapingFrame();
+const BenchFrame& interiorFrame();
+
+// The frame's coordinates for one method, as the generation driver forms them.
+const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint);
+
+// The kernels that are timed: each has a plain and a fast variant.
+enum class BenchKernel { Fixed16, Fixed32, Real };
+const char* kernelName(BenchKernel kernel);
+bool usesFixedPoint(BenchKernel kernel);
+const Build& buildOf(BenchKernel kernel);

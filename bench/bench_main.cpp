@@ -1,0 +1,112 @@
+// vornax_bench: times every kernel plain and fast on an escaping-heavy and an
+// interior-heavy frame, and the fast engine with 1, 2, 4, 8 and all threads,
+// then prints the ratios of the run side by side.
+//   build/vornax_bench                       everything (about a minute)
+//   build/vornax_bench --benchmark_filter=kernel/depthReal
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_registry.h"
+#include "compute/fast_kernels.h"
+
+namespace {
+
+// The console report, and every run's wall time kept by name for the summary
+// (the mean when the run is repeated).
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.run_type == Run::RT_Aggregate && !mean) continue;
+            std::string name = run.run_name.str();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+            if (mean || !hasMean_.count(name)) times_[name] = run.GetAdjustedRealTime();
+            if (mean) hasMean_[name] = true;
+        }
+    }
+
+    const double* time(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> hasMean_;
+};
+
+void printRatios(const SummaryReporter& report) {
+    const char* kernels[] = {"depthFixed16", "depthFixed32", "depthReal"};
+    const char* frames[] = {"escaping", "interior"};
+    std::printf("\nSpeed-up over the plain kernel, one thread (plain time / time):\n");
+    std::printf("  %-14s %-10s %10s %10s\n", "kernel", "frame", "scalar", "fast");
+    for (const char* frame : frames) {
+        for (const char* kernel : kernels) {
+            const std::string base = std::string("kernel/") + kernel + "/" + frame + "/";
+            const double* plain = report.time(base + "plain");
+            if (plain == nullptr) continue;
+            std::printf("  %-14s %-10s", kernel, frame);
+            for (const char* variant : {"scalar", "fast"}) {
+                const double* t = report.time(base + variant);
+                if (t == nullptr) {
+                    std::printf(" %10s", "-");
+                } else {
+                    std::printf(" %9.2fx", *plain / *t);
+                }
+            }
+            std::printf("\n");
+        }
+    }
+
+    std::printf("\nScaling of the fast engine (time with 1 thread / time with N; efficiency = that / N):\n");
+    std::vector<int> counts;
+    for (int n : {1, 2, 4, 8}) {
+        if (n < benchCoreCount()) counts.push_back(n);
+    }
+    counts.push_back(benchCoreCount());
+    std::printf("  %-14s %-10s", "kernel", "frame");
+    for (int n : counts) std::printf(" %12d", n);
+    std::printf("\n");
+    for (const char* frame : frames) {
+        for (const char* kernel : kernels) {
+            const std::string base = std::string("threads/") + kernel + "/" + frame + "/";
+            const double* one = report.time(base + "1");
+            if (one == nullptr) continue;
+            std::printf("  %-14s %-10s", kernel, frame);
+            for (int n : counts) {
+                const double* t = report.time(base + std::to_string(n));
+                if (t == nullptr) {
+                    std::printf(" %12s", "-");
+                } else {
+                    const double speedUp = *one / *t;
+                    std::printf("  %5.2fx %3.0f%%", speedUp, 100.0 * speedUp / n);
+                }
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("\nfixed-point kernels on this CPU: %s; cores: %d\n",
+                cpuSimdLevel() == SimdLevel::Avx2 ? "AVX2" : "scalar (no AVX2)", benchCoreCount());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerKernelBenchmarks();
+    registerThreadBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

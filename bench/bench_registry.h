@@ -1,0 +1,6 @@
+#pragma once
+
+void registerKernelBenchmarks();
+void registerThreadBenchmarks();
+// The number of cores the thread benchmarks call "all".
+int benchCoreCount();

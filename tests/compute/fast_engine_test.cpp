@@ -1,0 +1,252 @@
+// The fast row engine against the plain one through the whole generation
+// driver: every run, the histogram, every drawn line and every beep must be
+// the same, for both builds and both methods, over frames that escape fast,
+// frames deep in the interior, deep zooms, far-out frames, several iteration
+// limits, thread counts and the fallback without AVX2. An abort must leave
+// exactly the rows the plain engine leaves, however far the workers got.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compute/engine/fast_engine.h"
+#include "compute/fast_kernels.h"
+#include "compute/frame_geometry.h"
+#include "compute/generation.h"
+#include "compute/kernels.h"
+#include "compute/plain_engine.h"
+#include "compute/row_engine.h"
+#include "compute/run_store.h"
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+#include "tests/compute/compute_support.h"
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+
+struct Picture {
+    std::vector<DepthRun> runs;
+    std::vector<std::uint32_t> histogram;
+    std::vector<HLineCall> drawn;
+    int beeps = 0;
+    bool valid = false;
+    std::int16_t minDepth = 0;
+};
+
+struct Frame {
+    const char* name;
+    double centerX, centerY, frameLength;
+};
+
+// Frames where nearly everything escapes early, frames mostly inside the set,
+// boundary zooms to the ends of each method's resolution, and frames far out.
+const Frame kFrames[] = {
+    {"start-up", -0.3, 0.0, 4.0},
+    {"seahorse valley", -0.7435669, 0.1314023, 0.0000156},
+    {"main cardioid", -0.15, 0.05, 0.6},
+    {"period-2 bulb edge", -1.25, 0.2, 0.3},
+    {"elephant valley", 0.2855, 0.0115, 0.002},
+    {"Fixed28 resolution", -0.743643887, 0.131825904, 0.0000004},
+    {"deep real zoom", -0.743643887037151, 0.131825904205330, 1e-11},
+    {"far out", 9.5, -12.25, 6.0},
+    {"huge", 1e300, -1e300, 1e301},
+};
+
+class FastEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedBuild_ = currentBuild;
+        savedEngine_ = engineSettings;
+        savedDepth_ = maxDepth;
+        backend_ = &installScriptedBackend();
+        setUpRunStore();
+        videoMode = 4;
+        screenRecord->videoMode = 4;  // no mode set: drawing goes to the recorder
+        colorMask = 15;
+        for (int d = 0; d < kHistogramSize; ++d) colorMap[d] = static_cast<std::uint8_t>(d % 253);
+    }
+    void TearDown() override {
+        currentBuild = savedBuild_;
+        engineSettings = savedEngine_;
+        maxDepth = savedDepth_;
+        limitSimdLevel(SimdLevel::Avx2);
+        setUpRunStore();
+    }
+
+    // One generation of `frame` on a screen of width × height with the given engine.
+    Picture generate(const Frame& frame, int width, int height, EngineSettings engine,
+                     const std::vector<ScriptedBackend::ScriptedKey>& keys = {}) {
+        backend_ = &installScriptedBackend();
+        backend_->keys = keys;
+        std::vector<HLineCall>& calls = recordHLines(width, height);
+        midX = static_cast<std::int16_t>(width / 2 - 1);
+        midY = static_cast<std::int16_t>(height / 2 - 1);
+        centerX = frame.centerX;
+        centerY = frame.centerY;
+        frameLength = frame.frameLength;
+        engineSettings = engine;
+        screenRecord->minDepth = 777;
+        generatePicture();
+        Picture p;
+        p.runs = allRuns();
+        p.histogram.assign(screenRecord->histogram, screenRecord->histogram + kHistogramSize);
+        p.drawn = calls;
+        p.beeps = backend_->beeps;
+        p.valid = pictureValid;
+        p.minDepth = screenRecord->minDepth;
+        return p;
+    }
+
+    void expectSamePictures(const Frame& frame, int width, int height, EngineSettings fast,
+                            const std::vector<ScriptedBackend::ScriptedKey>& keys = {}) {
+        const Picture plain = generate(frame, width, height, {EngineKind::Plain, 1}, keys);
+        const Picture quick = generate(frame, width, height, fast, keys);
+        SCOPED_TRACE(testing::Message() << frame.name << ", " << width << " x " << height << ", build "
+                                        << currentBuild->name << ", method " << int{computeMode} << ", maxDepth "
+                                        << maxDepth << ", threads " << fast.threads);
+        EXPECT_EQ(quick.valid, plain.valid);
+        EXPECT_EQ(quick.beeps, plain.beeps);
+        EXPECT_EQ(quick.minDepth, plain.minDepth);
+        EXPECT_EQ(quick.histogram, plain.histogram);
+        ASSERT_EQ(quick.runs.size(), plain.runs.size());
+        for (std::size_t i = 0; i < plain.runs.size(); ++i) {
+            ASSERT_TRUE(quick.runs[i].depth == plain.runs[i].depth && quick.runs[i].count == plain.runs[i].count)
+                << "run " << i << ": fast " << quick.runs[i].depth << " x " << quick.runs[i].count << ", plain "
+                << plain.runs[i].depth << " x " << plain.runs[i].count;
+        }
+        EXPECT_EQ(quick.drawn, plain.drawn);
+    }
+
+    ScriptedBackend* backend_ = nullptr;
+
+private:
+    const Build* savedBuild_ = nullptr;
+    EngineSettings savedEngine_;
+    std::int16_t savedDepth_ = 50;
+};
+
+const Build* const kBuilds[] = {&kernels16::build, &kernels32::build};
+
+TEST_F(FastEngineTest, EveryFrameGivesThePlainPictureInBothBuildsAndMethods) {
+    for (const Build* build : kBuilds) {
+        currentBuild = build;
+        for (const std::uint8_t method : {0, 1}) {
+            computeMode = method;
+            for (const Frame& frame : kFrames) {
+                for (const std::int16_t limit : {std::int16_t{1}, std::int16_t{9}, std::int16_t{250}}) {
+                    maxDepth = limit;
+                    expectSamePictures(frame, 96, 60, {EngineKind::Fast, 0});
+                }
+            }
+        }
+    }
+}
+
+// The deepest limit where most of the work is: interior points, which cycle
+// detection must settle with exactly the plain depth 0, and boundary points
+// that escape only after thousands of iterations.
+TEST_F(FastEngineTest, InteriorHeavyFramesAtTheDeepestLimitGiveThePlainPicture) {
+    maxDepth = 8191;
+    const Frame deep[] = {kFrames[0], kFrames[2], kFrames[3], kFrames[5]};
+    for (const Build* build : kBuilds) {
+        currentBuild = build;
+        for (const std::uint8_t method : {0, 1}) {
+            computeMode = method;
+            for (const Frame& frame : deep) expectSamePictures(frame, 80, 50, {EngineKind::Fast, 0});
+        }
+    }
+}
+
+// The screens of the real modes, with one, a few and all worker threads, and
+// with the fixed-point kernels forced to their fallback without AVX2.
+TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndWithoutAvx2GiveThePlainPicture) {
+    maxDepth = 120;
+    const int screens[][2] = {{320, 200}, {640, 350}, {640, 480}};
+    for (const std::uint8_t method : {0, 1}) {
+        computeMode = method;
+        for (const auto& screen : screens) {
+            for (const int threads : {1, 3, 0}) {
+                currentBuild = &kernels32::build;
+                expectSamePictures(kFrames[0], screen[0], screen[1], {EngineKind::Fast, threads});
+            }
+        }
+    }
+    limitSimdLevel(SimdLevel::Scalar);
+    computeMode = 1;
+    for (const Build* build : kBuilds) {
+        currentBuild = build;
+        expectSamePictures(kFrames[0], 640, 480, {EngineKind::Fast, 0});
+        expectSamePictures(kFrames[1], 160, 100, {EngineKind::Fast, 2});
+    }
+}
+
+// The workers run ahead of the driver, but an abort at the end of row r keeps
+// just what the plain engine keeps: the real method rows 0 to r, drawn; the
+// integer method rows 0 to r − 1 and row r without its last run, undrawn.
+TEST_F(FastEngineTest, AnAbortLeavesExactlyThePlainEnginesRows) {
+    maxDepth = 400;
+    for (const Build* build : kBuilds) {
+        currentBuild = build;
+        for (const std::uint8_t method : {0, 1}) {
+            computeMode = method;
+            for (const int poll : {1, 2, 11, 199, 200}) {
+                for (const std::uint8_t key : {kEscape, std::uint8_t{'x'}, std::uint8_t{'X'}}) {
+                    SCOPED_TRACE(testing::Message() << "abort at poll " << poll << " with " << int{key});
+                    expectSamePictures(kFrames[0], 320, 200, {EngineKind::Fast, 0},
+                                       {{poll / 2, 'a', 0}, {poll, key, 0}});
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FastEngineTest, AGenerationAfterAnAbortStartsAfresh) {
+    currentBuild = &kernels32::build;
+    maxDepth = 300;
+    for (const std::uint8_t method : {0, 1}) {
+        computeMode = method;
+        const Picture aborted = generate(kFrames[2], 200, 120, {EngineKind::Fast, 0}, {{3, 'x', 0}});
+        EXPECT_FALSE(aborted.valid);
+        EXPECT_EQ(aborted.beeps, 1);
+        // Another frame at once: no row of the aborted one may show up.
+        expectSamePictures(kFrames[3], 200, 120, {EngineKind::Fast, 0});
+        expectSamePictures(kFrames[0], 200, 120, {EngineKind::Fast, 0});
+    }
+}
+
+// The engine on its own: rows are asked for in order and each is the plain
+// kernel's, also when a generation is stopped early and another starts, when
+// stop() comes before any row, and for a build without fast kernels.
+TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
+    const Build withoutFast{"VORN32", "plain only", &kernels32::depthReal, &kernels32::depthFixed, nullptr};
+    RowEngine& fast = fastRowEngine();
+    RowEngine& plain = plainRowEngine();
+    FrameCoordinates frame;
+    for (int round = 0; round < 6; ++round) {
+        const bool fixedPoint = round % 2 == 1;
+        const Build& build = round >= 4 ? withoutFast : (round < 2 ? kernels16::build : kernels32::build);
+        maxDepth = static_cast<std::int16_t>(100 + 700 * round);
+        engineSettings.threads = round + 1;
+        const Frame& f = kFrames[round % 4];
+        accumulateCoordinates(frameGeometry(f.centerX, f.centerY, f.frameLength, 200, 150), fixedPoint, 200, 150,
+                              frame);
+        fast.start(frame, build, maxDepth);
+        fast.stop();  // before any row
+        fast.start(frame, build, maxDepth);
+        plain.start(frame, build, maxDepth);
+        const int rowsTaken = round % 3 == 0 ? 150 : 37;
+        for (int r = 0; r < rowsTaken; ++r) {
+            const std::uint16_t* want = plain.row(r);
+            const std::vector<std::uint16_t> expected(want, want + 200);
+            const std::uint16_t* got = fast.row(r);
+            ASSERT_EQ(std::vector<std::uint16_t>(got, got + 200), expected)
+                << "round " << round << ", row " << r;
+        }
+        plain.stop();
+        fast.stop();
+    }
+}
+
+}  // namespace
