@@ -46,11 +46,16 @@ const char* videoModeName(std::uint8_t mode) {
 const char* computeModeName(std::uint8_t mode) { return computeModeNames[mode != 0 ? 1 : 0]; }
 
 // A path longer than its 19 columns shows its end, where the directory names
-// that tell one place from another are, behind "...".
+// that tell one place from another are, behind "...": from a backslash when
+// one is in reach, so that the last names are shown whole.
 std::string displayedDataPath() {
     const std::string path = dataPath.str();
     if (path.size() <= kPathColumns) return path;
-    return "..." + path.substr(path.size() - (kPathColumns - 3));
+    constexpr std::size_t kTailColumns = kPathColumns - 3;
+    std::size_t tail = path.size() - kTailColumns;
+    const std::size_t separator = path.find('\\', tail);
+    if (separator != std::string::npos && separator + 1 < path.size()) tail = separator;
+    return "..." + path.substr(tail);
 }
 
 void writeFrame(double x, double y, double length) {
