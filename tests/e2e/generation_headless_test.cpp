@@ -1,0 +1,114 @@
+// Generation in the real programs, driven headless from the INFO screen: "G"
+// on the start-up frame in every graphics mode, checked against vorntool
+// render (run bytes through temp.vrn, and the screen), and Escape during a
+// generation leaving the rows of each method.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/render_support.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+struct ModeSize {
+    int width, height;
+};
+const ModeSize kModeSizes[7] = {{0, 0}, {640, 480}, {640, 480}, {320, 200}, {640, 350}, {320, 200}, {640, 200}};
+
+// INFO keys from the start-up settings (EGA 640 x 350, integers, depth 50):
+// Enter on the highlighted Video Mode field steps the mode, 4 -> 5 -> 6 -> 1 ...;
+// Right and Enter switch the method to reals.
+std::string infoKeysFor(int mode, bool reals) {
+    std::string keys;
+    for (int k = 0; k < (mode - 4 + 6) % 6; ++k) keys += "key Enter\n";
+    if (reals) keys += "key Right\nkey Enter\n";
+    return keys;
+}
+
+struct ProgramCase {
+    const char* program;
+    int bits;
+    int mode;
+    bool reals;
+};
+
+class GenerationHeadless : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(GenerationHeadless, GOnTheStartUpFrameGivesVorntoolsPictureWithOneBeep) {
+    const ProgramCase c = GetParam();
+    const ModeSize size = kModeSizes[c.mode];
+    TempDir dir;
+    const HeadlessRun run =
+        runHeadless(c.program, dir.path(), infoKeysFor(c.mode, c.reals) + "key G\nsnap picture\nkey Q\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // One beep for the missing temp.vrn at start, then exactly one for the generation.
+    EXPECT_EQ(countLines(logAfter(run.log, "key 47h"), "beep"), 1) << run.log;
+
+    const std::vector<unsigned char> kept = readBinaryFile(dir.file("temp.vrn"));
+    ASSERT_GE(kept.size(), 2u * 45056) << "the picture was not kept";
+    EXPECT_EQ(histogramSumOfDataFile(kept), std::int64_t{size.width} * size.height);
+
+    const ToolRun tool = runVorntool(
+        startUpFrameRender(c.bits, c.mode, c.reals ? "real" : "fixed", 50, {"--runs", "runs.bin", "--png", "tool.png"}),
+        dir.path());
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_TRUE(runBytesOfDataFile(kept) == readBinaryFile(dir.file("runs.bin")))
+        << "the program's runs differ from vorntool render's";
+
+    RgbPicture shown, rendered;
+    ASSERT_TRUE(readPngFile(dir.file("picture.png"), shown));
+    ASSERT_TRUE(readPngFile(dir.file("tool.png"), rendered));
+    EXPECT_EQ(shown.width, size.width);
+    EXPECT_EQ(shown.height, size.height);
+    EXPECT_TRUE(shown.rgb == rendered.rgb) << "the screen differs from vorntool render --png";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, GenerationHeadless,
+    ::testing::Values(ProgramCase{VORN32_PATH, 32, 1, false}, ProgramCase{VORN32_PATH, 32, 2, false},
+                      ProgramCase{VORN32_PATH, 32, 3, false}, ProgramCase{VORN32_PATH, 32, 4, false},
+                      ProgramCase{VORN32_PATH, 32, 5, false}, ProgramCase{VORN32_PATH, 32, 6, false},
+                      ProgramCase{VORN32_PATH, 32, 2, true}, ProgramCase{VORN16_PATH, 16, 4, false},
+                      ProgramCase{VORN16_PATH, 16, 1, false}, ProgramCase{VORN16_PATH, 16, 5, true}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) {
+        return std::string("vorn") + std::to_string(info.param.bits) + "_mode" + std::to_string(info.param.mode) +
+               (info.param.reals ? "_reals" : "_integers");
+    });
+
+// Escape read after row 10: the real method has drawn rows 0 to 10, the
+// integer method rows 0 to 9; the rest of the screen still shows the ruler
+// on the cleared screen. The picture is not valid, so nothing is kept.
+TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
+    for (const bool reals : {true, false}) {
+        SCOPED_TRACE(reals ? "reals" : "integers");
+        TempDir dir;
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(),
+                                            infoKeysFor(4, reals) + "key G\nkey Esc poll 11\nsnap aborted\n"
+                                                                    "key Q\nkey Q\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(countLines(logAfter(run.log, "key 47h"), "beep"), 1) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn"))) << "an aborted picture was kept";
+
+        const ToolRun tool = runVorntool(startUpFrameRender(32, 4, reals ? "real" : "fixed", 50, {"--png", "full.png"}),
+                                         dir.path());
+        ASSERT_EQ(tool.exitCode, 0) << tool.err;
+        RgbPicture aborted, full;
+        ASSERT_TRUE(readPngFile(dir.file("aborted.png"), aborted));
+        ASSERT_TRUE(readPngFile(dir.file("full.png"), full));
+        ASSERT_EQ(aborted.width, 640);
+        ASSERT_EQ(aborted.height, 350);
+        const int rowsDrawn = reals ? 11 : 10;
+        for (int y = 0; y < rowsDrawn; ++y) EXPECT_TRUE(aborted.sameRow(full, y)) << "row " << y << " not drawn";
+        // Column 0 of the frame escapes at once (blue); undrawn rows are black there.
+        for (int y = rowsDrawn; y < 350; ++y) {
+            const std::uint8_t* left = aborted.pixel(0, y);
+            ASSERT_EQ(left[0] + left[1] + left[2], 0) << "row " << y << " was drawn";
+        }
+        const std::uint8_t* fullLeft = full.pixel(0, rowsDrawn);
+        EXPECT_NE(fullLeft[0] + fullLeft[1] + fullLeft[2], 0);
+    }
+}
+
+}  // namespace
