@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "files/data_file_store.h"
-#include "files/lineage.h"
-#include "files/record_stream.h"
+#include "files/data_file.h"
 #include "shell/globals.h"
 #include "shell/platform/frame_renderer.h"
 #include "shell/platform/pc.h"
@@ -40,7 +37,7 @@ public:
     bool commit() {
         std::FILE* file = file_;
         file_ = nullptr;
-        if (std::fclose(file) != 0) return false;
+        if (file == nullptr || std::fclose(file) != 0) return false;
         std::error_code ec;
         std::filesystem::rename(temporary_, path_, ec);
         committed_ = !ec;
@@ -52,15 +49,6 @@ private:
     std::string temporary_;
     std::FILE* file_ = nullptr;
     bool committed_ = false;
-};
-
-class FileSink final : public RecordSink {
-public:
-    explicit FileSink(ReplacingFile& file) : file_(file) {}
-    bool writeRecord(const void* record) override { return file_.write(record, kBufferBytes); }
-
-private:
-    ReplacingFile& file_;
 };
 
 }  // namespace
@@ -92,20 +80,7 @@ bool writeRunBytes(const std::string& path, std::string& error) {
 }
 
 bool writeDataFileAt(const std::string& path, std::string& error) {
-    const std::string name = std::filesystem::path(path).stem().string();
-    // As the program's writeDataFile: the live frame and colours go into the
-    // record, the name into the lineage, before anything is written.
-    screenRecord->centerX = centerX;
-    screenRecord->centerY = centerY;
-    screenRecord->frameLength = frameLength;
-    std::memcpy(screenRecord->palette, palette, sizeof palette);
-    std::memcpy(screenRecord->colorMap, colorMap, sizeof colorMap);
-    enterLineage(cutDataFileName(name));
-    std::memset(screenRecord->unused, 0, sizeof screenRecord->unused);
-
-    ReplacingFile file(path);
-    FileSink sink(file);
-    if (!file.opened() || !storeDataFile(sink) || !file.commit()) {
+    if (!writeDataFileToPath(path)) {
         error = "cannot write " + path;
         return false;
     }
