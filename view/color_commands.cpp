@@ -44,11 +44,15 @@ void rotatePaletteOnce(RotateDirection direction) {
 }
 
 // At least one step; the key that stops the rotation stays waiting for the
-// VIEW screen, which takes it as its next command.
+// VIEW screen, which takes it as its next command. In the 256-colour modes
+// applyPalette itself waits for eight retraces; the palette registers of the
+// other modes are loaded at once, so there each step waits for one retrace:
+// otherwise a fast host would turn the rotation into flicker.
 void rotatePalette(RotateDirection direction) {
     do {
         rotatePaletteOnce(direction);
         applyPalette();
+        if (colorMask != 255) pc::waitRetrace();
     } while (!pc::keyPressed());
 }
 

@@ -273,8 +273,9 @@ TEST_F(ColorCommands, OneStepDownAndOneStepUpInEveryKindOfMode) {
             EXPECT_EQ(palette[254][c], before[255 * 3 + c]);
             EXPECT_EQ(palette[255][c], before[1 * 3 + c]);
         }
-        // The step reached the adapter: paced by eight retraces in the
-        // 256-colour modes, sixteen palette registers without a wait otherwise.
+        // The step reached the adapter: paced by the eight retraces of the
+        // DAC's loading in the 256-colour modes, by one retrace after the
+        // sixteen palette registers otherwise.
         const pc::Adapter& a = pc::adapter();
         const std::uint64_t elapsed = backend.now - startTime;
         if (colorMask == 255) {
@@ -282,7 +283,8 @@ TEST_F(ColorCommands, OneStepDownAndOneStepUpInEveryKindOfMode) {
             EXPECT_LE(retraces(elapsed), 8.0 + 1e-4) << "mode " << int(mode);
             EXPECT_EQ(std::memcmp(a.dac, palette, sizeof palette), 0);
         } else {
-            EXPECT_EQ(elapsed, 0u) << "mode " << int(mode);
+            EXPECT_GT(retraces(elapsed), 0.0) << "mode " << int(mode);
+            EXPECT_LE(retraces(elapsed), 1.0 + 1e-4) << "mode " << int(mode);
             for (int i = 0; i < 16; ++i) EXPECT_EQ(a.paletteRegisters[i], palette[i][0]);
         }
         // The CGA modes show their CGA palette: the rotation changes nothing there.
