@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
@@ -105,6 +107,45 @@ TEST_F(KernelTest, BothBuildsRunTheSameRealKernel) {
         ASSERT_EQ(kernels16::depthReal(cx, cy), kernels32::depthReal(cx, cy)) << cx << "," << cy;
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+std::uint16_t fpuControlWord() {
+    std::uint16_t control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+void loadFpuControlWord(std::uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
+
+// Whatever precision and rounding something left in the floating-point unit,
+// the real kernel computes in its initial state (64-bit significand, round to
+// nearest, exceptions masked) and leaves it in that state.
+TEST_F(KernelTest, TheRealKernelRunsInAndLeavesTheUnitsInitialState) {
+    constexpr std::uint16_t kInitial = 0x037F;
+    ASSERT_EQ(fpuControlWord() & 0x0F3F, kInitial & 0x0F3F);
+    std::mt19937_64 random(87);
+    std::uniform_real_distribution<double> real(-2.0, 0.5), imag(-1.2, 1.2);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 3000; ++i) points.emplace_back(real(random), imag(random));
+    maxDepth = 2000;
+    std::vector<std::uint16_t> expected;
+    for (const auto& [cx, cy] : points) expected.push_back(kernels32::depthReal(cx, cy));
+
+    // Single precision rounding towards zero; double precision rounding up.
+    for (const std::uint16_t disturbed : {std::uint16_t{0x0C7F}, std::uint16_t{0x0A7F}}) {
+        for (const Build* build : kBuilds) {
+            SCOPED_TRACE(testing::Message() << build->name << " control word " << std::hex << disturbed);
+            int differing = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                loadFpuControlWord(disturbed);
+                differing += build->depthReal(points[i].first, points[i].second) != expected[i];
+                ASSERT_EQ(fpuControlWord() & 0x0F3F, kInitial & 0x0F3F) << "the unit was not left initial";
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    loadFpuControlWord(kInitial);
+}
+#endif
 
 // VORN16 and VORN32 compute the same iteration; only single-bit roundings
 // (2xy towards zero, squares without their low 16 bits) differ. Away from
