@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string>
@@ -18,8 +19,16 @@ constexpr int kDriveC = 2;
 std::vector<std::string> searchSnapshot;
 bool snapshotTaken = false;
 
-bool endsWithVrn(const std::string& name) {
-    return name.size() >= 4 && host::sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".vrn");
+// Only what DOS could hold in the directory is found: a name of 1 to 8
+// printable characters without a dot, and the extension .vrn in any case.
+bool isDosDataFileName(const std::string& name) {
+    if (name.size() < 5 || name.size() > 12) return false;
+    if (!host::sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".vrn")) return false;
+    for (std::size_t i = 0; i + 4 < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c <= ' ' || c >= 0x7F || c == '.') return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -56,8 +65,10 @@ void beginDataFileSearch() {
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (!endsWithVrn(name)) continue;
+        if (!isDosDataFileName(name)) continue;
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // "sea.vrn" and "SEA.VRN" are one file to DOS.
+        if (std::find(searchSnapshot.begin(), searchSnapshot.end(), name) != searchSnapshot.end()) continue;
         searchSnapshot.push_back(name);
     }
     closedir(dir);

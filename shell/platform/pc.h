@@ -35,8 +35,10 @@ void selectDrive(int drive);
 int changeDirectory(std::string_view path);
 
 // ---- "*.vrn" search (4Eh/4Fh) ----
-// Names found in the current directory whose extension is .vrn in any case,
-// in upper case, directory order; `index` counts from 0. Returns false at the end.
+// Names found in the current directory whose extension is .vrn in any case
+// and whose base DOS could hold (1 to 8 printable characters, no dot), in
+// upper case, directory order, each once; `index` counts from 0. Returns
+// false at the end.
 bool findDataFile(int index, std::string& name);
 void beginDataFileSearch();  // takes a fresh snapshot of the directory
 
