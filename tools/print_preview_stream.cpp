@@ -12,6 +12,13 @@ constexpr std::uint8_t kEscape = 0x1B;
 // line below the top margin.
 constexpr int kFirstBaseline = kLineAdvance * 3 / 4;
 constexpr long kLargestValue = 32767;
+// Positions far off the paper print nothing; keeping them within this range
+// keeps every sum of positions far from overflowing.
+constexpr int kFarOff = 1 << 20;
+
+int clampPosition(long position) {
+    return static_cast<int>(position < -kFarOff ? -kFarOff : (position > kFarOff ? kFarOff : position));
+}
 
 std::string hexByte(std::uint8_t byte) {
     char text[8];
@@ -45,12 +52,12 @@ public:
             } else if (byte == '\r') {
                 x = 0;
             } else if (byte == '\n') {
-                y += kLineAdvance;
+                y = clampPosition(static_cast<long>(y) + kLineAdvance);
             } else if (byte == 0x0C) {
                 ejectPage();
             } else if (byte >= 0x20) {
                 page.characters.push_back({x, y, byte});
-                x += kCharacterAdvance;
+                x = clampPosition(static_cast<long>(x) + kCharacterAdvance);
             } else {
                 ok = fail(start, "control character " + hexByte(byte) + " is not part of a print");
             }
@@ -154,7 +161,7 @@ private:
         }
         if (group == 'p' && (command == 'X' || command == 'Y')) {
             int& position = command == 'X' ? x : y;
-            position = relative ? position + static_cast<int>(value) : static_cast<int>(value);
+            position = clampPosition(relative ? position + value : value);
             return true;
         }
         if (group == 'r' && command == 'A' && !relative && (value == 0 || value == 1)) {
@@ -178,7 +185,7 @@ private:
             }
             page.rasterRows.push_back({rasterLeft, y, dotSize, at, bytes});
             at += bytes;
-            y += dotSize;
+            y = clampPosition(static_cast<long>(y) + dotSize);
             return true;
         }
         return fail(start, "unknown printer command " + name);
