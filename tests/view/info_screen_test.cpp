@@ -1,0 +1,127 @@
+// The INFO screen in this process: the colours of its text and fields, the
+// hidden text cursor, and the state it leaves behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "compute/kernels.h"
+#include "shell/globals.h"
+#include "shell/info_screen.h"
+#include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/test_hooks.h"
+#include "shell/startup.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+constexpr std::uint8_t kGreen = 0x0A;
+constexpr std::uint8_t kCyan = 0x0B;
+constexpr std::uint8_t kBlinkingRed = 0x8C;
+
+class InfoScreenInProcess : public ::testing::Test {
+protected:
+    // A fresh start-up whose keyboard is `script`; it must end by leaving the
+    // screen, or the script's end stops the process.
+    void start(const std::string& script) {
+        // The backend stays installed after the test, so it lives as long as the process.
+        static TempDir scriptDir;
+        static std::unique_ptr<pc::Backend> backend;
+        const std::string path = scriptDir.file("input.script");
+        writeTextFile(path, script);
+        std::string error;
+        std::unique_ptr<pc::Backend> next =
+            pc::makeHeadlessBackend(pc::HeadlessOptions{path, "2000-01-02T03:04:05.06"}, error);
+        ASSERT_TRUE(next) << error;
+        pc::installBackend(*next);
+        backend = std::move(next);
+        pc::testing::resetInput();
+        currentBuild = &kernels32::build;
+        ASSERT_TRUE(startUp());
+    }
+    void TearDown() override {
+        pc::heapRelease(screenRecord, sizeof(ScreenRecord));
+        pc::heapRelease(firstBlock, sizeof(DataBlock));
+        screenRecord = nullptr;
+        firstBlock = nullptr;
+        pc::testing::setHeapBudget(pc::kHeapBudget);
+    }
+
+    static std::uint8_t attribute(int column, int row) { return pc::adapter().text[row - 1][column - 1].attribute; }
+    static std::string text(int column, int row, int count) {
+        std::string s;
+        for (int c = column; c < column + count; ++c) s += static_cast<char>(pc::adapter().text[row - 1][c - 1].character);
+        return s;
+    }
+    // Every cell of columns first..last of `row` has `attr`.
+    static void expectAttribute(int first, int last, int row, std::uint8_t attr) {
+        for (int c = first; c <= last; ++c) {
+            EXPECT_EQ(attribute(c, row), attr) << "column " << c << " row " << row;
+        }
+    }
+};
+
+TEST_F(InfoScreenInProcess, ExactlyOneFieldIsLightCyanAndTheHintBlinksRed) {
+    // Right, Down, Left: from Video Mode to Compute using, Data Path and Maximum Depth.
+    start("key Right\nkey Down\nkey Left\nkey Q\n");
+    runInfoScreen();
+    EXPECT_EQ(screenState, kQuit);
+
+    EXPECT_EQ(text(21, 6, 4), "  50");
+    expectAttribute(21, 24, 6, kCyan);
+    expectAttribute(18, 42, 5, kGreen);  // Video Mode
+    expectAttribute(63, 71, 5, kGreen);  // Compute using
+    expectAttribute(61, 79, 6, kGreen);  // Data Path
+    // The fixed text is light green, the hint blinking light red.
+    expectAttribute(1, 27, 1, kGreen);
+    expectAttribute(1, 80, 12, kGreen);
+    EXPECT_EQ(text(15, 20, 31), "Type G to generate initial set.");
+    expectAttribute(15, 45, 20, kBlinkingRed);
+    expectAttribute(11, 24, 18, kGreen);  // "No Data Loaded"
+
+    EXPECT_TRUE(pc::adapter().cursorHidden);
+    EXPECT_EQ(pc::console::textAttr(), kGreen);
+}
+
+TEST_F(InfoScreenInProcess, EntriesLeaveTheWholeScreenAsWindowAndGreenText) {
+    start("key Up\nkey Enter\ntype 123\nkey Enter\nkey G\n");
+    runInfoScreen();
+    EXPECT_EQ(maxDepth, 123);
+    EXPECT_EQ(screenState, kViewScreen);
+    EXPECT_EQ(viewAction, 1);
+    expectAttribute(21, 24, 6, kCyan);
+    EXPECT_EQ(text(21, 6, 9), " 123     ");
+    EXPECT_EQ(pc::console::textAttr(), kGreen);
+    // The window is the whole screen again: the last cell can be reached.
+    pc::console::gotoXY(80, 25);
+    EXPECT_EQ(pc::console::whereX(), 80);
+    EXPECT_EQ(pc::console::whereY(), 25);
+}
+
+TEST_F(InfoScreenInProcess, CommandKeysInEitherCase) {
+    struct Case {
+        const char* key;
+        std::uint8_t state;
+        int action;  // -1: not changed
+    };
+    const Case cases[] = {{"q", kQuit, -1}, {"x", kQuit, -1}, {"f", kFileScreen, -1},
+                          {"g", kViewScreen, 1}, {"m", kViewScreen, 2}, {"M", kViewScreen, 2}};
+    for (const Case& c : cases) {
+        start(std::string("key ") + c.key + "\n");
+        viewAction = 7;
+        runInfoScreen();
+        EXPECT_EQ(screenState, c.state) << c.key;
+        EXPECT_EQ(viewAction, c.action < 0 ? 7 : c.action) << c.key;
+        TearDown();
+    }
+    // "V" goes to VIEW only with a picture.
+    start("key v\n");
+    pictureValid = true;
+    runInfoScreen();
+    EXPECT_EQ(screenState, kViewScreen);
+    EXPECT_EQ(viewAction, 0);
+    pictureValid = false;
+}
+
+}  // namespace
