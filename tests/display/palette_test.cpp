@@ -152,7 +152,9 @@ TEST_F(Palette, Random16ColourSetsChangeOnlyTheFirstBytesOfSixteenEntries) {
             EXPECT_EQ(values.size(), 15u);
             for (int i = 0; i < 256; ++i)
                 for (int c = 0; c < 3; ++c)
-                    if (i >= 16 || c > 0) ASSERT_EQ(palette[i][c], before[i][c]) << i << "/" << c;
+                    if (i >= 16 || c > 0) {
+                        ASSERT_EQ(palette[i][c], before[i][c]) << i << "/" << c;
+                    }
             for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::adapter().paletteRegisters[i], palette[i][0]);
             if (!sorted) continue;
             // The chain starts from the value entry 0 held before it became black.
