@@ -73,6 +73,8 @@ void takeEvent(const InputEvent& event) {
         case InputEvent::Kind::Quit:
             logEvent("quit");
             if (hostQuitHandler != nullptr) hostQuitHandler();
+            // As after a quit: a page collected for a print command is handed over.
+            closePrinter();
             closeEventLog();
             std::exit(0);
     }

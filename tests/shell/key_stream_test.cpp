@@ -3,8 +3,10 @@
 // "now" and "poll N", virtual time, mouse counters, and a used-up script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
+#include "shell/platform/backend.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/platform_setup.h"
 #include "tests/shell/shell_support.h"
@@ -160,6 +162,34 @@ TEST_F(KeyStreamDeathTest, AUsedUpScriptEndsAWaitingProgramWithExitCode3) {
             pc::keyPressed();
         },
         ::testing::ExitedWithCode(3), "used up");
+}
+
+// A window backend whose user closes the window at the first request for input.
+class ClosingBackend : public pc::Backend {
+public:
+    void attach(const pc::Adapter&) override {}
+    void present(const pc::Adapter&) override {}
+    pc::InputEvent nextEvent(pc::InputNeed) override {
+        pc::InputEvent event;
+        event.kind = pc::InputEvent::Kind::Quit;
+        return event;
+    }
+    std::uint64_t monotonicMicros() override { return 0; }
+    pc::WallTime localTime() override { return {2000, 1, 1, 0, 0, 0, 0}; }
+    void sleepMicros(std::uint64_t) override {}
+    void tone(int, int) override {}
+};
+
+TEST_F(KeyStreamDeathTest, ClosingTheWindowRunsTheQuitHandlerAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ClosingBackend closing;
+            pc::installBackend(closing);
+            pc::setHostQuitHandler([] { std::fputs("quit handled\n", stderr); });
+            pc::readKey();
+        },
+        ::testing::ExitedWithCode(0), "quit handled");
 }
 
 TEST(KeyStream, AUsedUpScriptLetsABusyProgramRunOn) {
