@@ -77,6 +77,29 @@ TEST(Spine, QuitAfterAGenerationKeepsThePictureAndTheNextStartShowsIt) {
     EXPECT_EQ(countLines(second.log, "beep"), 0) << second.log;
 }
 
+TEST(Spine, QuitWithXOnTheInfoScreenLeavesTheKeptPictureAsItWas) {
+    TempDir dir;
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey Q\n").exitCode, 0);
+    const std::vector<unsigned char> kept = readBinaryFile(dir.file("temp.vrn"));
+    ASSERT_FALSE(kept.empty());
+
+    // A newer picture (magnified at the cursor) is in memory when X quits.
+    const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key I\nkey M\nkey I\nkey X\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(countLines(run.log, "beep"), 1) << run.log;  // the one generation
+    EXPECT_EQ(readBinaryFile(dir.file("temp.vrn")), kept);
+}
+
+TEST(Spine, QuitAfterAnAbortedGenerationKeepsNothing) {
+    TempDir dir;
+    const HeadlessRun run =
+        runHeadless(VORN32_PATH, dir.path(), "key G\nkey Esc now\nkey Space\nsnap info\nkey Q\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(countLines(run.log, "beep"), 2) << run.log;  // no temp.vrn, then the abort
+    EXPECT_NE(readTextFile(dir.file("info.txt")).find("INFO Screen"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn")));
+}
+
 TEST(Spine, AUsedUpScriptEndsWithExitCode3AndWritesNothing) {
     // Waiting on the INFO screen, and on the VIEW screen with a fresh valid
     // picture that a quit would have kept.
