@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "compute/kernels.h"
+#include "shell/constants.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/platform_setup.h"
 #include "shell/platform/test_hooks.h"
+#include "shell/random.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_support.h"
 
@@ -77,6 +80,27 @@ TEST_F(StartUp, SetsTheDesignedStartUpValues) {
     // The saved colours are the adapter's registers right after the start-up mode set.
     EXPECT_EQ(std::memcmp(screenRecord->palette, pc::adapter().dac, sizeof screenRecord->palette), 0);
     EXPECT_EQ(std::memcmp(palette, screenRecord->palette, sizeof palette), 0);
+}
+
+TEST_F(StartUp, SeedsTheRandomNumbersFromTheTimeOfDay) {
+    // The test clock 03:04:05.06: low word hour x 256 + minute, high word second x 256 + hundredths.
+    seedRandom((5u * 256 + 6) << 16 | (3u * 256 + 4));
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(randomInt(100000));
+    seedRandom(0);
+    ASSERT_TRUE(startUp());
+    std::vector<std::uint32_t> drawn;
+    for (int i = 0; i < 4; ++i) drawn.push_back(randomInt(100000));
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST(ConstantTables, TextsHaveTheirFixedWidths) {
+    for (int mode = 1; mode <= 6; ++mode) EXPECT_EQ(std::strlen(videoModeNames[mode]), 25u) << mode;
+    EXPECT_STREQ(videoModeNames[1], "S-VGA 640X480  256 colors");
+    EXPECT_STREQ(videoModeNames[4], "EGA 640X350 16 colors    ");
+    EXPECT_STREQ(computeModeNames[0], "reals.   ");
+    EXPECT_STREQ(computeModeNames[1], "integers.");
+    EXPECT_STREQ(magnitudeLetters, " KMGTQD");
 }
 
 TEST_F(StartUp, DataPathIsTheCurrentDirectoryAsDosShowsIt) {
