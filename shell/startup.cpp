@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "compute/kernels.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"
 #include "files/file_screen.h"
@@ -92,8 +93,8 @@ bool startUp() {
 
 int runMainSequence() {
     if (!startUp()) {
-        std::fputs("not enough memory for the picture buffers (2 x 45056 bytes): the program cannot start\n",
-                   stderr);
+        std::fprintf(stderr, "%s: not enough memory for the picture buffers (2 x 45056 bytes): cannot start\n",
+                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
         return 1;
     }
     pc::setHostQuitHandler(&quitFromHost);
