@@ -3,6 +3,7 @@
 // screen and the cursor's XOR box over the picture in every mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ std::string cursorFrameAfter(const std::string& keys, std::string* magnification
 
 TEST(ViewScreenEndToEnd, CursorKeysMoveAndSizeTheShownCursorOnly) {
     // By 1 with the cursor keys, by 8 with the digits; 5 recentres.
+    // Home (scan code 47h, "G") and End (4Fh, "O") are read whole and ignored.
     const std::string keys =
-        "key C\nkey Right\nkey Right\nkey Right\nkey Left\nkey Down\nkey Down\nkey Up\n"
+        "key C\nkey Home\nkey End\nkey Right\nkey Right\nkey Right\nkey Left\nkey Down\nkey Down\nkey Up\n"
         "key 6\nkey 2\nkey 8\nkey 4\nkey PgUp\nkey PgDn\nkey 9\nkey 3\nkey 1\nkey 7\nkey 0\nkey Esc\n";
     std::string magnification;
     EXPECT_EQ(cursorFrameAfter(keys, &magnification),
@@ -164,6 +166,21 @@ TEST(ViewScreenEndToEnd, HelpWithTheCursorHiddenOrShown) {
     EXPECT_EQ(picture(dir, "after-shown"), picture(dir, "plain"));
     EXPECT_NE(picture(dir, "shown"), picture(dir, "plain"));
     EXPECT_EQ(picture(dir, "shown-again"), picture(dir, "shown"));
+}
+
+TEST(ViewScreenEndToEnd, CtrlPrtScPrintsWithTheCursorHiddenOrShown) {
+    TempDir dir;
+    const HeadlessRun run = runQuitting(VORN32_PATH, dir, "key G\nkey CtrlPrtSc\nkey C\nkey CtrlPrtSc\nkey Q\n",
+                                        {"--printer", dir.file("out.prn")});
+    std::size_t pages = 0;
+    for (std::size_t at = run.log.find("page "); at != std::string::npos; at = run.log.find("page ", at + 1)) ++pages;
+    EXPECT_EQ(pages, 2u) << run.log;
+    // The print comes from the picture, not from the screen: the box is not in it.
+    const std::vector<unsigned char> printed = readBinaryFile(dir.file("out.prn"));
+    ASSERT_EQ(printed.size() % 2, 0u);
+    const std::size_t half = printed.size() / 2;
+    EXPECT_TRUE(std::equal(printed.begin(), printed.begin() + static_cast<std::ptrdiff_t>(half),
+                           printed.begin() + static_cast<std::ptrdiff_t>(half)));
 }
 
 TEST(ViewScreenEndToEnd, HelpKeepsTheCurrentColours) {
