@@ -80,6 +80,12 @@ TEST(ScriptLines, CommandsCommentsAndBlankLines) {
     EXPECT_EQ(commands[9].snapName, "shots/first view");
 }
 
+TEST(ScriptLines, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const auto commands = parsed("\xEF\xBB\xBFkey Q\n");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].character, 'Q');
+}
+
 TEST(ScriptLines, ABadLineIsReportedWithFileAndLine) {
     struct Case {
         const char* line;

@@ -252,6 +252,8 @@ bool parseScript(std::string_view text, const std::string& fileName, std::vector
     commands.clear();
     int line = 0;
     std::size_t pos = 0;
+    // Editors that save UTF-8 with a byte order mark put it before line 1.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
