@@ -1,22 +1,17 @@
 // VORN16's depthFixed on AVX2: unsigned 32 × 32 → 64-bit products of the
 // magnitudes on the even 32-bit elements (vpmuludq), four lanes per vector,
-// two vectors in flight. The 16-bit build's roundings are those of whole
+// three vectors in flight. The 16-bit build's roundings are those of whole
 // products with the same bits dropped (see fixed_orbit16.h).
 #include "compute/engine/fixed_lanes_avx2.h"
 #include "compute/fast_kernels.h"
-#include "compute/kernels16/fixed_orbit16.h"
 
 namespace kernels16 {
 namespace {
 
 struct Lanes {
-    using Orbit = FixedOrbit;
-    static Orbit at(std::int32_t x, std::int32_t y) { return fixedOrbitAt(x, y); }
-    static bool step(Orbit& o, Fixed28 cx, Fixed28 cy) { return stepFixedOrbit(o, cx, cy); }
-
     // Only the low 32 bits of x and y matter (see the VORN32 kernel).
     VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx,
-                                           __m256i cy, __m256i savedX, __m256i& flags) {
+                                           __m256i cy, __m256i& live, __m256i& steps) {
         const __m256i product = _mm256_mul_epu32(_mm256_abs_epi32(x), _mm256_abs_epi32(y));
         // Negate where the signs differ; the |1 keeps vpsignd from zeroing when x = y.
         const __m256i signs = _mm256_or_si256(_mm256_xor_si256(x, y), _mm256_set1_epi32(1));
@@ -30,8 +25,8 @@ struct Lanes {
         yy = _mm256_srli_epi64(_mm256_mul_epu32(ay, ay), 16);
         // Upper 16 bits of the 48-bit sum ≥ 400h ⇔ the sum ≥ 2^42.
         const __m256i escaped = _mm256_srli_epi64(_mm256_add_epi64(xx, yy), 42);
-        const __m256i repeated = _mm256_cmpeq_epi32(x, savedX);
-        flags = _mm256_or_si256(flags, _mm256_or_si256(escaped, repeated));
+        live = _mm256_and_si256(live, _mm256_cmpeq_epi64(escaped, _mm256_setzero_si256()));
+        steps = _mm256_sub_epi64(steps, live);
     }
 };
 
@@ -39,7 +34,7 @@ struct Lanes {
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, 2, 8>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow<Lanes, 3, 16>(cx, cy, count, depthLimit, depths);
 }
 
 }  // namespace kernels16

@@ -1,21 +1,16 @@
 // VORN32's depthFixed on AVX2: signed 32 × 32 → 64-bit products on the even
-// 32-bit elements (vpmuldq), four lanes per vector, two vectors in flight.
+// 32-bit elements (vpmuldq), four lanes per vector, three vectors in flight.
 #include "compute/engine/fixed_lanes_avx2.h"
 #include "compute/fast_kernels.h"
-#include "compute/kernels32/fixed_orbit32.h"
 
 namespace kernels32 {
 namespace {
 
 struct Lanes {
-    using Orbit = FixedOrbit;
-    static Orbit at(std::int32_t x, std::int32_t y) { return fixedOrbitAt(x, y); }
-    static bool step(Orbit& o, Fixed28 cx, Fixed28 cy) { return stepFixedOrbit(o, cx, cy); }
-
     // Only the low 32 bits of x and y matter: the products read only those, and
     // a logical shift leaves the same low 32 bits as the arithmetic one.
     VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx,
-                                           __m256i cy, __m256i savedX, __m256i& flags) {
+                                           __m256i cy, __m256i& live, __m256i& steps) {
         const __m256i xy = _mm256_mul_epi32(x, y);
         const __m256i difference = _mm256_sub_epi64(xx, yy);
         y = _mm256_add_epi32(_mm256_srli_epi64(xy, 27), cy);
@@ -24,8 +19,8 @@ struct Lanes {
         yy = _mm256_mul_epi32(y, y);
         // x² + y² ≥ 4 ⇔ the (unsigned, at most 2^63) sum ≥ 2^58.
         const __m256i escaped = _mm256_srli_epi64(_mm256_add_epi64(xx, yy), 58);
-        const __m256i repeated = _mm256_cmpeq_epi32(x, savedX);
-        flags = _mm256_or_si256(flags, _mm256_or_si256(escaped, repeated));
+        live = _mm256_and_si256(live, _mm256_cmpeq_epi64(escaped, _mm256_setzero_si256()));
+        steps = _mm256_sub_epi64(steps, live);
     }
 };
 
@@ -33,7 +28,7 @@ struct Lanes {
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, 2, 8>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow<Lanes, 3, 16>(cx, cy, count, depthLimit, depths);
 }
 
 }  // namespace kernels32

@@ -153,8 +153,9 @@ void expectRealIdentity(const Points& points, std::int16_t limit, std::size_t co
                            << differences(fast, plain, points.x, points.y);
 }
 
-// Around the vectors' stretch of 8 iterations and the saves at 1, 2, 4, 8, ...
-const std::int16_t kLimits[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 33, 50, 1000, 8191};
+// Around the vectors' stretches of 16 iterations, the real loop's stops every
+// 64 and the saves of both at powers of two.
+const std::int16_t kLimits[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 50, 63, 64, 65, 129, 1000, 8191};
 
 TEST_F(FastKernelTest, EveryFixedVariantGivesThePlainDepthsOfTheTableAndTheExtremes) {
     const FixedPoints points = toFixed(tablePoints());
