@@ -11,6 +11,9 @@
 void setUpRunStore() {
     static auto record = std::make_unique<ScreenRecord>();
     static auto block = std::make_unique<DataBlock>();
+    // A chain left by the previous test goes back to the heap first (tests
+    // unlink the blocks they linked by hand).
+    if (firstBlock == block.get() && screenRecord == record.get()) resetRunStore();
     screenRecord = record.get();
     firstBlock = block.get();
     firstBlock->next = nullptr;
@@ -33,6 +36,8 @@ std::int64_t histogramSum() {
     for (int d = 0; d < kHistogramSize; ++d) sum += screenRecord->histogram[d];
     return sum;
 }
+
+std::int32_t histogramCount(int depth) { return screenRecord->histogram[depth]; }
 
 pc::InputEvent ScriptedBackend::nextEvent(pc::InputNeed need) {
     pc::InputEvent event;

@@ -16,6 +16,9 @@ void setUpRunStore();
 // Reads every run of the chain from firstBlock.
 std::vector<DepthRun> allRuns();
 std::int64_t histogramSum();
+// The histogram count of a depth by value: the packed record's counts are not
+// aligned for a reference, which is what the test macros would bind.
+std::int32_t histogramCount(int depth);
 
 // Keys are delivered when the driver polls: `atPoll` counts polls from 1.
 class ScriptedBackend final : public pc::Backend {

@@ -57,7 +57,6 @@ protected:
     void TearDown() override {
         currentBuild = savedBuild_;
         engineSettings = savedEngine_;
-        pc::testing::setHeapBudget(pc::kHeapBudget);
         setUpRunStore();
     }
 
@@ -152,7 +151,7 @@ TEST_F(GenerationTest, ACompletePictureIsStoredDrawnCountedAndStamped) {
             std::int64_t counted[kHistogramSize] = {};
             for (const auto& row : stored)
                 for (const DepthRun& run : row) counted[run.depth] += run.count;
-            for (int d = 0; d < kHistogramSize; ++d) ASSERT_EQ(counted[d], screenRecord->histogram[d]) << d;
+            for (int d = 0; d < kHistogramSize; ++d) ASSERT_EQ(counted[d], histogramCount(d)) << d;
         }
     }
 }
@@ -306,7 +305,7 @@ TEST_F(GenerationTest, IntegerFramesBeyondTheFixed28RangeGiveTheirTruePointsDept
         ASSERT_TRUE(pictureValid);
         EXPECT_EQ(histogramSum(), kWidth * kHeight);
         if (f.length < 10) {
-            EXPECT_EQ(screenRecord->histogram[1], kWidth * kHeight) << "every point of the frame is outside |c| = 2";
+            EXPECT_EQ(histogramCount(1), kWidth * kHeight) << "every point of the frame is outside |c| = 2";
         }
     }
 }

@@ -40,7 +40,7 @@ TEST_F(RunStoreTest, AppendWritesTheShortFormUpToFourAndTheLongFormFromFive) {
         resetRunStore();
         ASSERT_TRUE(appendRun(c.depth, c.count));
         EXPECT_EQ(firstBytes(*firstBlock), c.bytes);
-        EXPECT_EQ(screenRecord->histogram[c.depth], c.count);
+        EXPECT_EQ(histogramCount(c.depth), c.count);
         EXPECT_EQ(histogramSum(), c.count);
         const std::vector<DepthRun> runs = allRuns();
         ASSERT_EQ(runs.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(RunStoreTest, ANoisePictureOf640By480Fills14Blocks) {
     }
     EXPECT_EQ(blocks, 14);
     EXPECT_EQ(histogramSum(), 640 * 480);
-    EXPECT_EQ(screenRecord->histogram[0], 640 * 480 / 2);
+    EXPECT_EQ(histogramCount(0), 640 * 480 / 2);
     EXPECT_EQ(allRuns().size(), 640u * 480u);
 }
 
@@ -134,7 +134,7 @@ TEST_F(RunStoreTest, ResetOnFiveBlocksKeepsOnlyAnEmptyFirstBlock) {
     EXPECT_EQ(appendBlock, firstBlock);
     EXPECT_EQ(pc::heapFreeBytes(), freeBefore);  // the four other blocks went back to the heap
     EXPECT_EQ(histogramSum(), 0);
-    for (int d = 0; d < kHistogramSize; ++d) ASSERT_EQ(screenRecord->histogram[d], 0);
+    for (int d = 0; d < kHistogramSize; ++d) ASSERT_EQ(histogramCount(d), 0);
     EXPECT_FALSE(cursorShown || cursorDrawn || colorBarsShown);
 }
 
@@ -145,7 +145,7 @@ TEST_F(RunStoreTest, ABlockTheHeapCannotSupplyRefusesTheRunAndChangesNothing) {
     EXPECT_EQ(screenRecord->blockCount, 1);
     EXPECT_EQ(firstBlock->image.used, 45048);
     EXPECT_EQ(firstBlock->next, nullptr);
-    EXPECT_EQ(screenRecord->histogram[5], 0);
+    EXPECT_EQ(histogramCount(5), 0);
     EXPECT_EQ(histogramSum(), 45048 / 2);
 }
 
