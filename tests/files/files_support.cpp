@@ -21,6 +21,8 @@ pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
         event.character = keys[nextKey].character;
         event.scanCode = keys[nextKey].scanCode;
         ++nextKey;
+    } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenDone) {
+        event.kind = pc::InputEvent::Kind::Quit;
     } else if (need == pc::InputNeed::Waiting) {
         // Out of keys: end any line, then leave the screen.
         ranOut = true;
