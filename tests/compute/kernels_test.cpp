@@ -180,4 +180,73 @@ TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeExceptWhereTheirRoundingsCanDiffer
     }
 }
 
+// Where the builds' roundings cannot differ, the depths must be the same.
+// Follow VORN32's orbit exactly and, at every step, ask whether VORN16's
+// roundings give the same values: 2xy rounded towards zero equals its floor
+// when xy >= 0 or 2^27 divides xy; x^2 - y^2 from the truncated squares may
+// be one unit off; the escape test on the truncated squares may decide
+// otherwise. An orbit on which none of these happens is VORN16's orbit too.
+enum class Agreement { Same, MayDiffer };
+
+Agreement followVorn32Orbit(Fixed28 cx, Fixed28 cy, int limit) {
+    std::int32_t x = 0, y = 0;
+    std::int64_t xx = 0, yy = 0;
+    for (int n = 0; n < limit; ++n) {
+        const std::int64_t product = static_cast<std::int64_t>(x) * y;
+        if (product < 0 && product % (std::int64_t{1} << 27) != 0) return Agreement::MayDiffer;
+        const std::int64_t exactDifference = (xx - yy) >> 28;
+        const std::int64_t truncatedDifference = ((xx >> 16) - (yy >> 16)) >> 12;
+        if (exactDifference != truncatedDifference) return Agreement::MayDiffer;
+        const std::uint32_t nextY = static_cast<std::uint32_t>(product >> 27) + static_cast<std::uint32_t>(cy);
+        const std::uint32_t nextX = static_cast<std::uint32_t>(exactDifference) + static_cast<std::uint32_t>(cx);
+        x = static_cast<std::int32_t>(nextX);
+        y = static_cast<std::int32_t>(nextY);
+        xx = static_cast<std::int64_t>(x) * x;
+        yy = static_cast<std::int64_t>(y) * y;
+        const bool escaped32 = static_cast<std::uint64_t>(xx) + static_cast<std::uint64_t>(yy) >= (std::uint64_t{1} << 58);
+        const bool escaped16 = (xx >> 16) + (yy >> 16) >= (std::int64_t{1} << 42);
+        if (escaped32 != escaped16) return Agreement::MayDiffer;
+        if (escaped32) return Agreement::Same;
+    }
+    return Agreement::Same;
+}
+
+TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeOnEveryOrbitTheirRoundingsLeaveAlike) {
+    std::mt19937_64 random(1632);
+    std::uniform_int_distribution<Fixed28> anywhere(std::numeric_limits<Fixed28>::min(),
+                                                    std::numeric_limits<Fixed28>::max());
+    std::uniform_real_distribution<double> real(-2.1, 0.7), imag(-1.3, 1.3);
+    for (const std::int16_t limit : {1, 64, 1000}) {
+        maxDepth = limit;
+        int alike = 0, differing = 0;
+        const int points = 30000;
+        for (int i = 0; i < points; ++i) {
+            // Half over the whole Fixed28 plane, half over the set and its boundary;
+            // points on grid lines of 2^-14 keep many products exact.
+            Fixed28 cx, cy;
+            if (i % 2 == 0) {
+                cx = anywhere(random);
+                cy = anywhere(random);
+            } else {
+                cx = fixed(real(random));
+                cy = fixed(imag(random));
+                if (i % 4 == 1) {
+                    cx &= ~0x3FFF;
+                    cy &= ~0x3FFF;
+                }
+            }
+            const int d16 = kernels16::depthFixed(cx, cy), d32 = kernels32::depthFixed(cx, cy);
+            if (followVorn32Orbit(cx, cy, limit) == Agreement::Same) {
+                ++alike;
+                ASSERT_EQ(d16, d32) << "maxDepth " << limit << " c = " << cx << ", " << cy;
+            } else {
+                differing += d16 != d32;
+            }
+        }
+        // The check is not empty: most orbits are left alike by the roundings.
+        EXPECT_GT(alike, points / 2) << "maxDepth " << limit;
+        EXPECT_LT(differing, points / 100) << "maxDepth " << limit;
+    }
+}
+
 }  // namespace
