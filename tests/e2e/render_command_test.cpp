@@ -2,6 +2,7 @@
 // kernels at every pixel, the summary, both engines, the data file and the PNG.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -243,6 +244,26 @@ TEST(RenderCommand, FramesFarOutsideTheFixed28RangeRenderInBothMethods) {
             EXPECT_NE(run.out.find("\"pixels\":64000,"), std::string::npos) << run.out;
         }
     }
+}
+
+// The row reached goes to stderr only when it is a terminal (here a pseudo
+// terminal made by script(1)); redirected, stderr stays empty.
+TEST(RenderCommand, ProgressIsShownOnATerminalOnly) {
+    TempDir dir;
+    const std::vector<std::string> args = startUpFrameRender(32, 1, "real", 100, {"--summary"});
+    const ToolRun quiet = runVorntool(args, dir.path());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+
+    std::string command = VORNTOOL_PATH;
+    for (const std::string& a : args) command += " " + a;
+    const std::string typescript = dir.file("terminal.out");
+    const std::string line = "script -qec '" + command + "' /dev/null </dev/null >" + typescript + " 2>&1";
+    if (std::system(line.c_str()) != 0) GTEST_SKIP() << "no pseudo terminal to be had here";
+    const std::string shown = readTextFile(typescript);
+    EXPECT_NE(shown.find("rendering: row 1 of 480"), std::string::npos) << shown.substr(0, 200);
+    EXPECT_NE(shown.find("rendering: row 480 of 480 (100%)"), std::string::npos);
+    EXPECT_NE(shown.find("\"pixels\":307200"), std::string::npos);
 }
 
 }  // namespace
