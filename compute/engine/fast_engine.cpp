@@ -51,7 +51,8 @@ public:
             fixedKernel_ = chooseFixedKernel(*build.fast);
             realKernel_ = build.fast->real;
         }
-        ready_.fill(false);
+        for (std::atomic<bool>& ready : ready_) ready.store(false, std::memory_order_relaxed);
+        rowWanted_.store(-1);
         nextRow_.store(0);
         cancelled_.store(false);
         running_ = true;
@@ -73,8 +74,15 @@ public:
             computeRowPlain(r, depths);
             return depths;
         }
+        std::atomic<bool>& ready = ready_[static_cast<std::size_t>(r)];
+        if (ready.load()) return depths;
+        // The worker that finishes row r looks at rowWanted_ after marking
+        // the row ready; both sides use sequentially consistent order, so
+        // either it sees the driver waiting or the driver sees the row.
         std::unique_lock<std::mutex> lock(mutex_);
-        rowReady_.wait(lock, [&] { return ready_[static_cast<std::size_t>(r)]; });
+        rowWanted_.store(r);
+        rowReady_.wait(lock, [&] { return ready.load(); });
+        rowWanted_.store(-1);
         return depths;
     }
 
@@ -124,11 +132,13 @@ private:
                 const int r = nextRow_.fetch_add(1);
                 if (r >= frame_.rows) break;
                 computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
-                {
-                    std::lock_guard<std::mutex> guard(mutex_);
-                    ready_[static_cast<std::size_t>(r)] = true;
+                ready_[static_cast<std::size_t>(r)].store(true);
+                if (rowWanted_.load() == r) {
+                    // Taking the mutex once orders this notification after the
+                    // driver's wait has begun.
+                    { std::lock_guard<std::mutex> guard(mutex_); }
+                    rowReady_.notify_all();
                 }
-                rowReady_.notify_all();
             }
             lock.lock();
             if (--busy_ == 0) workersIdle_.notify_all();
@@ -177,7 +187,8 @@ private:
     std::condition_variable rowReady_;
     std::condition_variable workersIdle_;
     std::vector<std::thread> workers_;
-    std::array<bool, pc::kMaxHeight> ready_{};  // guarded by mutex_
+    std::array<std::atomic<bool>, pc::kMaxHeight> ready_{};  // row r is computed
+    std::atomic<int> rowWanted_{-1};                          // the row the driver waits for
     std::uint64_t generation_ = 0;              // guarded by mutex_
     int participants_ = 0;                      // guarded by mutex_
     int busy_ = 0;                              // guarded by mutex_
