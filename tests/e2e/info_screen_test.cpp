@@ -118,6 +118,23 @@ TEST(InfoScreenEndToEnd, StampsAndFrameOfAKeptPicture) {
     EXPECT_EQ(row(snap(dir, "midnight"), 18), "    Magnification =  1.0000             Created : 3/7/92  23:59");
     EXPECT_EQ(row(snap(dir, "midnight"), 19), "    Computed using integers.            Time Required :  0:00:40");
 
+    // From the last day of a month into the next (29 days in February 2000).
+    struct MonthEnd {
+        unsigned char stamps[12];
+        const char* required;
+    };
+    const MonthEnd monthEnds[] = {
+        {{92, 1, 31, 23, 59, 30, 92, 2, 1, 0, 0, 10}, "0:00:40"},
+        {{100, 2, 29, 22, 10, 0, 100, 3, 1, 1, 15, 5}, "3:05:05"},
+        {{99, 2, 28, 23, 0, 0, 99, 3, 1, 0, 30, 0}, "1:30:00"},
+    };
+    for (const MonthEnd& m : monthEnds) {
+        patchRecord(dir.file("temp.vrn"), 490, m.stamps, sizeof m.stamps);
+        runQuitting(VORN32_PATH, dir, "key I\nsnap month\nkey X\n");
+        EXPECT_EQ(row(snap(dir, "month"), 19),
+                  std::string("    Computed using integers.            Time Required :  ") + m.required);
+    }
+
     // A file may bring a frame length of 0, which has no magnification.
     const double zero = 0.0;
     patchRecord(dir.file("temp.vrn"), 478, &zero, sizeof zero);
