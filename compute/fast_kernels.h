@@ -22,7 +22,7 @@ using RealRowKernel = void (*)(const double* cx, const double* cy, int count,
 struct FastKernels {
     FixedRowKernel fixedScalar;  // one point at a time: runs on every x86-64
     FixedRowKernel fixedAvx2;    // needs AVX2
-    RealRowKernel real;          // two orbits interleaved on the x87 stack
+    RealRowKernel real;          // three orbits interleaved on the x87 stack
 };
 
 // Instruction sets the fixed-point kernels can be chosen by.

@@ -1,11 +1,12 @@
-// The real method for many points: two orbits interleaved in one x87 loop, so
-// the unit works on one while the other waits for its results. Every
+// The real method for many points: three orbits interleaved in one x87 loop,
+// so the unit works on the others while one waits for its results. Every
 // operation is the plain kernel's, with the same operands in the same order,
 // on 64-bit significands with rounding to nearest; only the bookkeeping around
-// the loop differs. The loop is written for the register stack by hand: both
-// orbits' x and y and the constant 4 stay in registers, the squares are formed
-// in place, c is added straight from memory as a double (exactly what
-// the plain kernel's conversion gives), and nothing is stored inside the loop.
+// the loop differs. The loop is written for the register stack by hand: the
+// orbits' x and y stay in six registers, the squares are formed in place, the
+// other two registers hold the products and sums of the moment, c is added
+// straight from memory as a double (exactly what the plain kernel's conversion
+// gives), 4 is compared from memory, and nothing is stored inside the loop.
 //
 // Each orbit saves its state (x, y) at iterations 64, 128, 256, ... (Brent)
 // and, whenever the loop stops (at least every 64 iterations), compares its
@@ -37,28 +38,32 @@ struct RealOrbit {
 };
 
 // Why the loop stopped.
-enum StretchEnd : int { kBudgetSpent = 0, kFirstEscaped = 1, kSecondEscaped = 2 };
+// Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
+constexpr int kBudgetSpent = 0;
+constexpr int kEscaped = 1;
 
 struct Stretch {
-    int steps;  // iterations both orbits completed
-    int end;    // StretchEnd
+    int steps;  // iterations every orbit completed
+    int end;
 };
 
-// Iterates both orbits until one of them escapes or `budget` (≥ 1)
-// iterations are done. Each iteration tests z_n of the first orbit and steps it
-// to z_(n+1), then the same for the second. So after kFirstEscaped the second
-// orbit is at z_n, after kSecondEscaped the first is one step further, and
-// after kBudgetSpent both are at z_(n+1) and untested; the caller tests what it
-// gets. An escaped orbit's x and y are left undefined: its depth is n.
-Stretch iteratePair(RealOrbit& a, RealOrbit& b, int budget) {
-    static const long double escapeLimit = 4.0L;
+constexpr int kOrbits = 3;
+
+// Iterates the three orbits until one of them escapes or `budget` (≥ 1)
+// iterations are done. Each iteration tests z_n of the first orbit and steps
+// it to z_(n+1), then the same for the second and the third. So when orbit k
+// escapes, the orbits before it are one step further than the others; after
+// kBudgetSpent all are at z_(n+1) and untested. The caller tests what it gets.
+// An escaped orbit's x and y are left undefined: its depth is n.
+Stretch iterateOrbits(RealOrbit* o, int budget) {
+    static const float escapeLimit = 4.0f;
     int steps = 0;
     int end = 0;
-    // Stack: the first orbit's two values in st(0) and st(1), the second's in
-    // st(2) and st(3), 4 in st(4). Per orbit, x in slot P, y in slot Q:
+    // Stack: orbit k's two values in st(2k) and st(2k + 1). Per orbit, x in
+    // slot P, y in slot Q:
     //   y' = (x·y)·2 + cy, left in slot P;
-    //   xx and yy squared in place, their sum tested against 4 (an unordered
-    //   result counts as below);
+    //   xx and yy squared in place, their sum compared with 4 (C0 set: below,
+    //   or unordered, which counts as below);
     //   x' = (xx − yy) + cx, left in slot Q.
     // So x and y change slots with every iteration, and the loop is unrolled
     // twice, once for each arrangement. Args: P, P + 1, Q + 1.
@@ -73,13 +78,16 @@ Stretch iteratePair(RealOrbit& a, RealOrbit& b, int budget) {
     "fmul %%st(0), %%st\n\t"                     \
     "fld %%st(" q1 ")\n\t"                       \
     "fadd %%st(1), %%st\n\t"                     \
-    "fucomip %%st(6), %%st\n\t"                  \
-    "jae " escaped "\n\t"                        \
+    "fcomps %[four]\n\t"                         \
+    "fnstsw %%ax\n\t"                            \
+    "testb $1, %%ah\n\t"                         \
+    "jz " escaped "\n\t"                         \
     "fsubr %%st(" q1 "), %%st\n\t"               \
     "faddl %[" cx "]\n\t"                        \
     "fstp %%st(" q1 ")\n\t"
     __asm__ volatile(
-        "fldt %[four]\n\t"
+        "fldt %[yc]\n\t"
+        "fldt %[xc]\n\t"
         "fldt %[yb]\n\t"
         "fldt %[xb]\n\t"
         "fldt %[ya]\n\t"
@@ -87,34 +95,41 @@ Stretch iteratePair(RealOrbit& a, RealOrbit& b, int budget) {
         "1:\n\t"
         VORNAX_ORBIT("0", "1", "2", "cxa", "cya", "2f")
         VORNAX_ORBIT("2", "3", "4", "cxb", "cyb", "3f")
+        VORNAX_ORBIT("4", "5", "6", "cxc", "cyc", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
-        "jge 4f\n\t"
+        "jge 5f\n\t"
         VORNAX_ORBIT("1", "2", "1", "cxa", "cya", "2f")
         VORNAX_ORBIT("3", "4", "3", "cxb", "cyb", "3f")
+        VORNAX_ORBIT("5", "6", "5", "cxc", "cyc", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jl 1b\n\t"
-        "4:\n\t"
+        "5:\n\t"
         "movl $0, %[end]\n\t"
-        "jmp 5f\n\t"
+        "jmp 7f\n\t"
         "2:\n\t"
         "movl $1, %[end]\n\t"
-        "fstp %%st(0)\n\t"  // the escaped orbit's yy
-        "jmp 5f\n\t"
+        "jmp 6f\n\t"
         "3:\n\t"
         "movl $2, %[end]\n\t"
-        "fstp %%st(0)\n\t"
-        "5:\n\t"
+        "jmp 6f\n\t"
+        "4:\n\t"
+        "movl $3, %[end]\n\t"
+        "6:\n\t"
+        "fstp %%st(0)\n\t"  // the escaped orbit's yy
+        "7:\n\t"
         "fstpt %[xa]\n\t"
         "fstpt %[ya]\n\t"
         "fstpt %[xb]\n\t"
         "fstpt %[yb]\n\t"
-        "fstp %%st(0)\n\t"
-        : [xa] "+m"(a.x), [ya] "+m"(a.y), [xb] "+m"(b.x), [yb] "+m"(b.y), [steps] "+r"(steps), [end] "=&r"(end)
-        : [four] "m"(escapeLimit), [cxa] "m"(a.cx), [cya] "m"(a.cy), [cxb] "m"(b.cx), [cyb] "m"(b.cy),
-          [budget] "r"(budget)
-        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "cc", "memory");
+        "fstpt %[xc]\n\t"
+        "fstpt %[yc]\n\t"
+        : [xa] "+m"(o[0].x), [ya] "+m"(o[0].y), [xb] "+m"(o[1].x), [yb] "+m"(o[1].y), [xc] "+m"(o[2].x),
+          [yc] "+m"(o[2].y), [steps] "+r"(steps), [end] "=&r"(end)
+        : [four] "m"(escapeLimit), [cxa] "m"(o[0].cx), [cya] "m"(o[0].cy), [cxb] "m"(o[1].cx),
+          [cyb] "m"(o[1].cy), [cxc] "m"(o[2].cx), [cyc] "m"(o[2].cy), [budget] "r"(budget)
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
 #undef VORNAX_ORBIT
     return {steps, end};
 }
@@ -174,11 +189,11 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
         for (int i = 0; i < count; ++i) depths[i] = 0;
         return;
     }
-    RealOrbit orbits[2];
+    RealOrbit orbits[kOrbits];
     int next = 0;
     int active = 0;
-    // Takes the next point that the pair loop can run; a c that is not finite
-    // gets the plain kernel (its NaNs would stop the loop at every step).
+    // Takes the next point that the loop can run; a c that is not finite gets
+    // the plain kernel (its NaNs would make every comparison unordered).
     auto takeNext = [&](RealOrbit& o) {
         while (next < count) {
             const int index = next++;
@@ -195,22 +210,20 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
         if (takeNext(o)) ++active;
     }
     while (active > 0) {
-        RealOrbit& a = orbits[0];
-        RealOrbit& b = orbits[1];
         int budget = kCheckEvery;
         for (const RealOrbit& o : orbits) {
             if (o.pixel >= 0 && stepsUntilDue(o, limit) < budget) budget = stepsUntilDue(o, limit);
         }
-        const Stretch stretch = iteratePair(a, b, budget);
-        const int stepsA = stretch.steps + (stretch.end == kSecondEscaped ? 1 : 0);
-        a.n += stepsA;
-        b.n += stretch.steps;
-        unswap(a, stepsA);
-        unswap(b, stretch.steps);
-        for (RealOrbit& o : orbits) {
+        const Stretch stretch = iterateOrbits(orbits, budget);
+        const int escaped = stretch.end - kEscaped;  // −1: none
+        for (int k = 0; k < kOrbits; ++k) {
+            RealOrbit& o = orbits[k];
+            // Orbits before the escaped one did the escaped iteration's step too.
+            const int steps = stretch.steps + (escaped >= 0 && k < escaped ? 1 : 0);
+            o.n += steps;
+            unswap(o, steps);
             if (o.pixel < 0) continue;
-            const bool escaped = (&o == &a && stretch.end == kFirstEscaped) || (&o == &b && stretch.end == kSecondEscaped);
-            const int depth = escaped ? o.n : settle(o, limit);
+            const int depth = k == escaped ? o.n : settle(o, limit);
             if (depth < 0) continue;
             depths[o.pixel] = static_cast<std::uint16_t>(depth);
             if (!takeNext(o)) --active;
