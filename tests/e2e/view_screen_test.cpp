@@ -38,7 +38,7 @@ TEST(ViewScreenEndToEnd, CursorKeysMoveAndSizeTheShownCursorOnly) {
     // Home (scan code 47h, "G") and End (4Fh, "O") are read whole and ignored.
     const std::string keys =
         "key C\nkey Home\nkey End\nkey Right\nkey Right\nkey Right\nkey Left\nkey Down\nkey Down\nkey Up\n"
-        "key 6\nkey 2\nkey 8\nkey 4\nkey PgUp\nkey PgDn\nkey 9\nkey 3\nkey 1\nkey 7\nkey 0\nkey Esc\n";
+        "key 6\nkey 2\nkey 8\nkey 4\nkey PgUp\nkey PgDn\nkey 9\nkey 3\nkey 1\nkey 7\nkey 0\nkey Esc\nkey Enter\n";
     std::string magnification;
     EXPECT_EQ(cursorFrameAfter(keys, &magnification),
               "    Center = (-0.2875000000000, 0.0062500000000)        L= 0.9257142857142857");
@@ -92,6 +92,14 @@ TEST(ViewScreenEndToEnd, MagnifyMakesTheCursorFrameTheNextPicture) {
         // The cursor keeps its place and size over the new frame.
         EXPECT_EQ(row(info, 23), "    Center = (-0.0628571428571,-0.1185714285714)        L= 0.1379591836734694");
         EXPECT_EQ(row(info, 24), "    Magnification = 28.9941");
+    }
+    // "M" on the INFO screen magnifies the cursor as the VIEW screen left it.
+    {
+        TempDir dir;
+        runQuitting(VORN32_PATH, dir, "key G\nkey C\nkey 6\nkey I\nkey M\nkey I\nsnap info\nkey Q\n");
+        const std::string info = snap(dir, "info");
+        EXPECT_EQ(row(info, 17), "    Center = (-0.2500000000000, 0.0000000000000)        L= 0.9257142857142857");
+        EXPECT_EQ(row(info, 18).substr(0, 40), "    Magnification =  4.3210             ");
     }
     // A hidden cursor is magnified just the same.
     TempDir dir;
