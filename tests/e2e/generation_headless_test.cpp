@@ -108,6 +108,11 @@ TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
         }
         const std::uint8_t* fullLeft = full.pixel(0, rowsDrawn);
         EXPECT_NE(fullLeft[0] + fullLeft[1] + fullLeft[2], 0);
+        // The ruler's centre line (column 319) still marks the rows not computed.
+        for (const int y : {rowsDrawn + 1, 200, 348}) {  // rows without a tick (row 10 has one)
+            const std::uint8_t* ruler = aborted.pixel(319, y);
+            EXPECT_EQ(ruler[0] + ruler[1] + ruler[2], 3 * 255) << "row " << y << ": no white ruler";
+        }
     }
 }
 
