@@ -232,6 +232,23 @@ TEST(InfoScreenEndToEnd, DataPathChangesTheRealCurrentDirectory) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn")));
 }
 
+TEST(InfoScreenEndToEnd, ALongDataPathShowsItsEndAndKeepsTheLayout) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("pictures/of the set"));
+    std::filesystem::create_directories(dir.file("a-directory-name-of-thirty-chars"));
+    runQuitting(VORN32_PATH, dir,
+                "key Right\nkey Down\nkey Enter\ntype pictures\\of the set\nkey Enter\nsnap names\n"
+                "key Enter\ntype ..\\..\\a-directory-name-of-thirty-chars\nkey Enter\nsnap long-name\nkey Q\n");
+    const std::string names = snap(dir, "names");
+    // Cut at a backslash, so that the last names are whole.
+    EXPECT_EQ(row(names, 6), "    Maximum Depth =   50                        Data Path : ...\\of the set");
+    EXPECT_EQ(row(names, 7), "");
+    EXPECT_EQ(row(names, 8), "Commands:");
+    // A last name longer than the field shows its end.
+    EXPECT_EQ(row(snap(dir, "long-name"), 6),
+              "    Maximum Depth =   50                        Data Path : ...-of-thirty-chars");
+}
+
 TEST(InfoScreenEndToEnd, AbortedMagnifyLeavesTheLoadHint) {
     TempDir dir;
     // The generation at the cursor's frame stops at its first poll; the next
