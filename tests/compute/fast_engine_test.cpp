@@ -28,7 +28,7 @@ constexpr std::uint8_t kEscape = 27;
 
 struct Picture {
     std::vector<DepthRun> runs;
-    std::vector<std::uint32_t> histogram;
+    std::vector<std::int32_t> histogram;
     std::vector<HLineCall> drawn;
     int beeps = 0;
     bool valid = false;
@@ -91,7 +91,7 @@ protected:
         generatePicture();
         Picture p;
         p.runs = allRuns();
-        p.histogram.assign(screenRecord->histogram, screenRecord->histogram + kHistogramSize);
+        for (int d = 0; d < kHistogramSize; ++d) p.histogram.push_back(histogramCount(d));
         p.drawn = calls;
         p.beeps = backend_->beeps;
         p.valid = pictureValid;
