@@ -197,4 +197,44 @@ TEST_F(TextFrame, TheCursorIsTheCellsBottomLinesInItsForegroundColour) {
     EXPECT_TRUE(cellDot(20, 7, 4, 13, black));
 }
 
+TEST_F(TextFrame, TextBlinksEverySixteenFramesAndTheCursorEveryEightAtSeventyHertz) {
+    // Frame n of a 70 Hz display begins at n / 70 s.
+    auto frameStart = [](std::uint64_t n) { return (n * 1000000 + 69) / 70; };
+    struct Case {
+        std::uint64_t frame;
+        bool text, cursor;
+    };
+    const Case cases[] = {{0, true, true},   {7, true, true},   {8, true, false},  {15, true, false},
+                          {16, false, true}, {24, false, false}, {32, true, true}, {48, false, true}};
+    for (const Case& c : cases) {
+        const pc::BlinkPhase phase = pc::blinkPhaseAt(frameStart(c.frame));
+        EXPECT_EQ(phase.text, c.text) << "frame " << c.frame;
+        EXPECT_EQ(phase.cursor, c.cursor) << "frame " << c.frame;
+    }
+    EXPECT_EQ(pc::microsToNextBlink(0), frameStart(8));
+    EXPECT_EQ(pc::microsToNextBlink(frameStart(8) - 1), 1u);
+    EXPECT_EQ(pc::microsToNextBlink(frameStart(8)), frameStart(16) - frameStart(8));
+
+    // The phases apply separately: blinking text hidden while the cursor shows.
+    put(3, 2, 0xDB, 0x8F);
+    put(5, 2, ' ', 0x0F);
+    adapter->cursorColumn = 5;
+    adapter->cursorRow = 2;
+    adapter->cursorHidden = false;
+    EXPECT_TRUE(pc::blinkMatters(*adapter));
+    pc::renderFrame(*adapter, pc::BlinkPhase{false, true}, image);
+    EXPECT_TRUE(cellDot(3, 2, 4, 8, (Rgb{0, 0, 0})));
+    EXPECT_TRUE(cellDot(5, 2, 4, 13, (Rgb{255, 255, 255})));
+    pc::renderFrame(*adapter, pc::BlinkPhase{true, false}, image);
+    EXPECT_TRUE(cellDot(3, 2, 4, 8, (Rgb{255, 255, 255})));
+    EXPECT_TRUE(cellDot(5, 2, 4, 13, (Rgb{0, 0, 0})));
+    // Without a blinking cell or a visible cursor the phase changes nothing.
+    put(3, 2, 0xDB, 0x0F);
+    adapter->cursorHidden = true;
+    EXPECT_FALSE(pc::blinkMatters(*adapter));
+    adapter->biosMode = 0x13;
+    put(3, 2, 0xDB, 0x8F);
+    EXPECT_FALSE(pc::blinkMatters(*adapter));  // graphics modes never blink
+}
+
 }  // namespace

@@ -43,7 +43,10 @@ public:
         : title_(std::move(title)), window_(window), renderer_(renderer), start_(std::chrono::steady_clock::now()) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-            targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+            // Smoothing in software costs more than a frame is worth: there the
+            // frame is scaled to the box directly, nearest dot for dot.
+            targetsSupported_ =
+                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
             maxTextureWidth_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
             maxTextureHeight_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
         }
@@ -329,6 +332,7 @@ private:
             updateTitle();
         }
         if (adapter_ == nullptr || !uploaded_) return;
+        // New drawing waits for the program's next present; only blinking shows on its own.
         if (blinkMatters(*adapter_) && !sameBlink(currentBlink(), uploadedBlink_)) {
             show();
         } else if (needsDraw_) {
@@ -340,7 +344,10 @@ private:
     void show() {
         if (adapter_ == nullptr) return;
         const BlinkPhase blink = currentBlink();
+        // A cursor moved without a change of the screen counts as a change too.
         const bool changed = !uploaded_ || adapter_->frameSerial != uploadedSerial_ ||
+                             adapter_->cursorColumn != uploadedCursorColumn_ ||
+                             adapter_->cursorRow != uploadedCursorRow_ ||
                              (blinkMatters(*adapter_) && !sameBlink(blink, uploadedBlink_));
         if (changed && upload(blink)) needsDraw_ = true;
         if (needsDraw_) draw();
@@ -366,6 +373,8 @@ private:
         uploaded_ = true;
         uploadedSerial_ = adapter_->frameSerial;
         uploadedBlink_ = blink;
+        uploadedCursorColumn_ = adapter_->cursorColumn;
+        uploadedCursorRow_ = adapter_->cursorRow;
         return true;
     }
 
@@ -430,6 +439,7 @@ private:
     bool uploaded_ = false;
     std::uint32_t uploadedSerial_ = 0;
     BlinkPhase uploadedBlink_;
+    int uploadedCursorColumn_ = -1, uploadedCursorRow_ = -1;
     bool needsDraw_ = true;
 
     std::deque<InputEvent> events_;
