@@ -19,6 +19,8 @@ namespace {
 // (the mean when the run is repeated).
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // plain text: the figures go into documents
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -1,8 +1,12 @@
-// The fixed-point depth of one point, stopping at the first exact repeat of the
-// orbit's state (Brent's method: the state is saved at iterations 1, 2, 4, 8, ...
-// and every later state is compared with the last one saved). Identical to the
-// plain kernel: an escape at z_n (n ≤ limit) gives n; no escape up to the limit,
-// or a repeat before it, gives 0.
+// The fixed-point depth of one point with exact cycle detection, one point at
+// a time: the fallback where AVX2 is missing. The orbit runs in stretches of
+// kStretch iterations with nothing but the escape test inside; at the end of
+// a stretch its state (x, y) is compared with the state it saved (Brent: saved
+// at the end of the stretch in which the count passes 0, kStretch, 2·kStretch,
+// 4·kStretch, ...). An exact repeat means the orbit is periodic and every
+// state of its period has passed the escape test, so it never escapes.
+// Identical to the plain kernel: an escape at z_n (n ≤ limit) gives n; no
+// escape up to the limit, or a repeat before it, gives 0.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +15,23 @@
 
 template <class Orbit, bool (*Step)(Orbit&, Fixed28, Fixed28)>
 inline std::uint16_t fixedDepthWithCycles(Fixed28 cx, Fixed28 cy, int limit) {
+    constexpr int kStretch = 16;
     Orbit orbit{};
     std::int32_t savedX = 0;  // z_0 = 0 is a valid first reference
     std::int32_t savedY = 0;
-    int saveAt = 1;
-    for (int n = 1; n <= limit; ++n) {
-        if (Step(orbit, cx, cy)) return static_cast<std::uint16_t>(n);
+    int saveAfter = 0;
+    int n = 0;
+    while (n < limit) {
+        const int stretchEnd = limit - n < kStretch ? limit : n + kStretch;
+        while (n < stretchEnd) {
+            ++n;
+            if (Step(orbit, cx, cy)) return static_cast<std::uint16_t>(n);
+        }
         if (orbit.x == savedX && orbit.y == savedY) return 0;
-        if (n == saveAt) {
+        if (n > saveAfter) {
             savedX = orbit.x;
             savedY = orbit.y;
-            saveAt *= 2;
+            saveAfter = 2 * n - 1;
         }
     }
     return 0;
