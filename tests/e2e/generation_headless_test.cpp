@@ -4,6 +4,7 @@
 // generation leaving the rows of each method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +114,41 @@ TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
             const std::uint8_t* ruler = aborted.pixel(319, y);
             EXPECT_EQ(ruler[0] + ruler[1] + ruler[2], 3 * 255) << "row " << y << ": no white ruler";
         }
+    }
+}
+
+// A picture held while the INFO screen switches to another mode is drawn in
+// that mode's geometry: split at its width, and where the chain holds fewer
+// rows than the screen the rest stays as the mode set left it (black).
+TEST(GenerationHeadlessOtherMode, AHeldPictureIsDrawnSafelyInAModeOfAnotherGeometry) {
+    const struct {
+        int enters;  // from mode 4: 1 -> mode 5, 3 -> mode 1
+        int width, height;
+    } modes[] = {{1, 320, 200}, {3, 640, 480}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << m.width << " x " << m.height);
+        TempDir dir;
+        std::string script = "key G\nkey I\n";
+        for (int k = 0; k < m.enters; ++k) script += "key Enter\n";
+        script += "key V\nsnap other\nkey Q\n";
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        RgbPicture shown;
+        ASSERT_TRUE(readPngFile(dir.file("other.png"), shown));
+        ASSERT_EQ(shown.width, m.width);
+        ASSERT_EQ(shown.height, m.height);
+        bool drawn = false;
+        for (int y = 0; y < std::min(m.height, 350); ++y)
+            for (int x = 0; x < m.width && !drawn; ++x) drawn = shown.pixel(x, y)[2] != 0;
+        EXPECT_TRUE(drawn) << "nothing of the picture is shown";
+        for (int y = 350; y < m.height; ++y) {
+            for (int x = 0; x < m.width; ++x) {
+                const std::uint8_t* p = shown.pixel(x, y);
+                ASSERT_EQ(p[0] + p[1] + p[2], 0) << "row " << y << " column " << x << " lies past the stored rows";
+            }
+        }
+        // The picture stays what it was: the next start shows it in its own file.
+        EXPECT_GE(readBinaryFile(dir.file("temp.vrn")).size(), 2u * 45056);
     }
 }
 
