@@ -1,4 +1,4 @@
-// The plain kernels of both builds: the design's table of depths, the
+// The plain kernels of both builds: the table of known depths, the
 // counting at the iteration limit, the extreme Fixed28 values, and the
 // agreement of the two builds' fixed point where their roundings allow.
 #include <gtest/gtest.h>
