@@ -28,7 +28,7 @@ inline void ensureInitialState() {
 #endif
 }
 
-// The loop of the design, in order: test, step, count. The last iterate is
+// The loop in its order: test, step, count. The last iterate is
 // computed and not tested, so depths are 0 to maxDepth - 1.
 inline std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) {
     ensureInitialState();

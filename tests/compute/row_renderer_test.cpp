@@ -30,7 +30,7 @@ protected:
     static std::uint16_t color(int depth) { return colorMap[depth]; }
 };
 
-TEST_F(RowRendererTest, ALongRunIsOneCallAndTheDesignBytesDecode) {
+TEST_F(RowRendererTest, ALongRunIsOneCallAndKnownBytesDecode) {
     std::vector<HLineCall>& calls = recordHLines(640, 480);
     appendRun(4321, 640);
     currentBlock = firstBlock;
