@@ -1,8 +1,9 @@
 // vornax_bench: times every kernel plain and fast on an escaping-heavy and an
 // interior-heavy frame, and the fast engine with 1, 2, 4, 8 and all threads,
 // then prints the ratios of the run side by side.
-//   build/vornax_bench                       everything (about a minute)
-//   build/vornax_bench --benchmark_filter=kernel/depthReal
+//   build/vornax_bench                                   everything
+//   build/vornax_bench --benchmark_filter='kernel/|threads/' --benchmark_repetitions=3
+//                                                        the figures of bench/RESULTS.md
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace {
 
 // The console report, and every run's wall time kept by name for the summary
-// (the mean when the run is repeated).
+// (the median when the run is repeated, which shrugs off a disturbed repetition).
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // plain text: the figures go into documents
@@ -25,13 +26,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type == Run::RT_Aggregate && !mean) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
             std::string name = run.run_name.str();
             const std::string suffix = "/real_time";
             if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-            if (mean || !hasMean_.count(name)) times_[name] = run.GetAdjustedRealTime();
-            if (mean) hasMean_[name] = true;
+            if (median || !hasMedian_.count(name)) times_[name] = run.GetAdjustedRealTime();
+            if (median) hasMedian_[name] = true;
         }
     }
 
@@ -42,7 +43,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
-    std::map<std::string, bool> hasMean_;
+    std::map<std::string, bool> hasMedian_;
 };
 
 void printRatios(const SummaryReporter& report) {

@@ -1,8 +1,9 @@
 // The fast kernels of a build: the same depths as its plain kernels, computed
 // for many points per call. Fixed point runs four lanes per AVX2 vector with
 // several vectors in flight, or one point at a time where AVX2 is missing; the
-// real method interleaves orbits on the x87 stack. Every variant stops an orbit
-// as soon as its state repeats exactly: such an orbit is periodic from then on,
+// real method interleaves three orbits on the x87 stack. Every variant also
+// compares an orbit's state, at the ends of short stretches, with a state it
+// saved earlier: an exact repeat means the orbit is periodic from then on,
 // every state of its period has already been tested, so it never escapes and
 // its depth is 0 whatever the iteration limit.
 #pragma once
