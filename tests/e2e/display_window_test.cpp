@@ -40,9 +40,12 @@ TEST(DisplayWindow, ClosingTheWindowKeepsThePictureInTemp) {
     writeTextFile(dir.file("TEMP.VRN"), std::string(kept.begin(), kept.end()));
 
     // The window opens on the VIEW screen with it; the window manager's close
-    // (SDL takes SIGTERM as one) ends the run.
+    // (SDL takes SIGTERM as one) ends the run. The X, D-Bus and OpenGL
+    // libraries behind the window keep memory to the end, so a sanitizer
+    // build does not count leaks in this run.
     const std::string command =
-        "cd '" + dir.path() + "' && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
+        "cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+        "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
         VORN32_PATH + " --log window.log >window.out 2>window.err & pid=$!; " +
         "i=0; while [ $i -lt 200 ] && [ \"$(grep -c \"^mode 10h\" window.log 2>/dev/null)\" != 2 ]; do " +
         "sleep 0.05; i=$((i+1)); done; sleep 0.3; kill -TERM $pid; wait $pid; echo $? >window.rc'";

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -494,6 +495,10 @@ std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& e
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The process may end from inside the program (a closed window ends it
+    // after the shutdown); SDL's own connections are closed then too.
+    static const bool quitAtExit = std::atexit(SDL_Quit) == 0;
+    (void)quitAtExit;
     int width = 0, height = 0;
     initialWindowSize(width, height);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
