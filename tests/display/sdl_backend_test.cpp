@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/platform/frame_renderer.h"
 #include "shell/platform/sdl/sdl_backend.h"
 
 namespace {
@@ -196,9 +197,12 @@ TEST_F(SdlBackendTest, TheMouseIsCapturedByAClickAndMovesInEmulatedPixels) {
     adapter->height = 480;
     showFrame();
     pushMotion(40, 40);               // not captured yet: nothing
+    EXPECT_TRUE(received().empty());
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORN32");
     pushButton(SDL_BUTTON_LEFT, true);  // the capturing click is the window's
     pushButton(SDL_BUTTON_LEFT, false);
     EXPECT_TRUE(received().empty());
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORN32 - Ctrl+Alt releases the mouse");
 
     pushMotion(5, -3);
     pushMotion(5, -3);  // joins the first: 10, -6 window pixels are 5, -3 mickeys
@@ -221,6 +225,30 @@ TEST_F(SdlBackendTest, TheMouseIsCapturedByAClickAndMovesInEmulatedPixels) {
     pushKey(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LCTRL | KMOD_LALT);
     pushMotion(8, 8);
     EXPECT_TRUE(received().empty());
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORN32");
+}
+
+TEST_F(SdlBackendTest, BlinkingTextChangesOnItsOwnWhileTheProgramWaits) {
+    resize(720, 540);
+    for (auto& row : adapter->text)
+        for (pc::TextCell& cell : row) cell = {0xDB, 0x8E};  // blinking yellow blocks on black
+    adapter->cursorHidden = true;
+    showFrame();
+    const Rgb yellow{255, 255, 85}, black{0, 0, 0};
+    // Both phases are seen within two blink periods, without a present by the program.
+    bool sawShown = false, sawHidden = false;
+    for (int step = 0; step < 12 && !(sawShown && sawHidden); ++step) {
+        const bool before = pc::blinkPhaseAt(backend->monotonicMicros()).text;
+        const Rgb shown = shownAt(360, 270);
+        const bool after = pc::blinkPhaseAt(backend->monotonicMicros()).text;
+        if (before == after) {
+            EXPECT_EQ(shown, before ? yellow : black) << "step " << step;
+            (before ? sawShown : sawHidden) = true;
+        }
+        backend->sleepMicros(pc::microsToNextBlink(backend->monotonicMicros()) + 2000);
+    }
+    EXPECT_TRUE(sawShown);
+    EXPECT_TRUE(sawHidden);
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowAsksTheProgramToQuitOnce) {
