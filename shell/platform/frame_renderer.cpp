@@ -153,15 +153,27 @@ void frameSize(const Adapter& adapter, int& width, int& height) {
     height = size.height;
 }
 
-bool blinkMatters(const Adapter& adapter) {
-    if (nativeGeometry(adapter.biosMode).width != 0) return false;
-    if (!adapter.cursorHidden && adapter.cursorColumn >= 0 && adapter.cursorColumn < kTextColumns &&
-        adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows)
-        return true;
+namespace {
+bool isTextMode(const Adapter& adapter) { return nativeGeometry(adapter.biosMode).width == 0; }
+
+bool cursorShows(const Adapter& adapter) {
+    return isTextMode(adapter) && !adapter.cursorHidden && adapter.cursorColumn >= 0 &&
+           adapter.cursorColumn < kTextColumns && adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows;
+}
+
+bool anyTextBlinks(const Adapter& adapter) {
+    if (!isTextMode(adapter)) return false;
     for (const auto& row : adapter.text)
         for (const TextCell& cell : row)
             if (cell.attribute & 0x80) return true;
     return false;
+}
+}  // namespace
+
+bool blinkMatters(const Adapter& adapter) { return cursorShows(adapter) || anyTextBlinks(adapter); }
+
+BlinkPhase shownBlink(const Adapter& adapter, BlinkPhase phase) {
+    return {phase.text || !anyTextBlinks(adapter), phase.cursor || !cursorShows(adapter)};
 }
 
 void renderFrameXrgb(const Adapter& adapter, BlinkPhase blink, std::uint32_t* pixels, int pitch) {

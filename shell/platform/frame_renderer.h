@@ -46,6 +46,9 @@ void renderFrameXrgb(const Adapter& adapter, BlinkPhase blink, std::uint32_t* pi
 // Whether the phase of blinking changes what the adapter shows (a blinking
 // character or a visible cursor on the text screen).
 bool blinkMatters(const Adapter& adapter);
+// `phase` with the parts that show nothing on this screen set to visible, so
+// that two phases compare equal exactly when they show the same picture.
+BlinkPhase shownBlink(const Adapter& adapter, BlinkPhase phase);
 
 // Writes an 8-bit RGB PNG; false on failure.
 bool writePng(const std::string& path, const RgbImage& image);

@@ -228,10 +228,14 @@ TEST_F(TextFrame, TextBlinksEverySixteenFramesAndTheCursorEveryEightAtSeventyHer
     pc::renderFrame(*adapter, pc::BlinkPhase{true, false}, image);
     EXPECT_TRUE(cellDot(3, 2, 4, 8, (Rgb{255, 255, 255})));
     EXPECT_TRUE(cellDot(5, 2, 4, 13, (Rgb{0, 0, 0})));
-    // Without a blinking cell or a visible cursor the phase changes nothing.
+    EXPECT_FALSE(pc::shownBlink(*adapter, pc::BlinkPhase{false, false}).text);
+    // Only what shows on the screen blinks: here the cursor alone, then nothing.
     put(3, 2, 0xDB, 0x0F);
+    EXPECT_TRUE(pc::shownBlink(*adapter, pc::BlinkPhase{false, false}).text);
+    EXPECT_FALSE(pc::shownBlink(*adapter, pc::BlinkPhase{false, false}).cursor);
     adapter->cursorHidden = true;
     EXPECT_FALSE(pc::blinkMatters(*adapter));
+    EXPECT_TRUE(pc::shownBlink(*adapter, pc::BlinkPhase{false, false}).cursor);
     adapter->biosMode = 0x13;
     put(3, 2, 0xDB, 0x8F);
     EXPECT_FALSE(pc::blinkMatters(*adapter));  // graphics modes never blink

@@ -316,7 +316,8 @@ private:
     int frameWidth() const { return frameWidth_ > 0 ? frameWidth_ : kMaxWidth; }
     int frameHeight() const { return frameHeight_ > 0 ? frameHeight_ : kMaxHeight; }
 
-    BlinkPhase currentBlink() { return blinkPhaseAt(monotonicMicros()); }
+    // The phase of blinking now, as far as the adapter's screen shows it.
+    BlinkPhase currentBlink() { return shownBlink(*adapter_, blinkPhaseAt(monotonicMicros())); }
 
     // How long a wait may block: until the next blink when blinking shows, at most `longest`.
     int waitSliceMs(std::uint64_t longestMicros) {
@@ -334,7 +335,7 @@ private:
         }
         if (adapter_ == nullptr || !uploaded_) return;
         // New drawing waits for the program's next present; only blinking shows on its own.
-        if (blinkMatters(*adapter_) && !sameBlink(currentBlink(), uploadedBlink_)) {
+        if (!sameBlink(currentBlink(), uploadedBlink_)) {
             show();
         } else if (needsDraw_) {
             draw();
@@ -348,8 +349,7 @@ private:
         // A cursor moved without a change of the screen counts as a change too.
         const bool changed = !uploaded_ || adapter_->frameSerial != uploadedSerial_ ||
                              adapter_->cursorColumn != uploadedCursorColumn_ ||
-                             adapter_->cursorRow != uploadedCursorRow_ ||
-                             (blinkMatters(*adapter_) && !sameBlink(blink, uploadedBlink_));
+                             adapter_->cursorRow != uploadedCursorRow_ || !sameBlink(blink, uploadedBlink_);
         if (changed && upload(blink)) needsDraw_ = true;
         if (needsDraw_) draw();
     }
