@@ -31,7 +31,8 @@ std::unique_ptr<pc::Adapter> benchAdapter(const BenchMode& mode) {
     adapter->biosMode = mode.biosMode;
     adapter->width = mode.width;
     adapter->height = mode.height;
-    for (int i = 0; i < pc::kMaxWidth * pc::kMaxHeight; ++i) adapter->pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 640);
+    for (int i = 0; i < pc::kMaxWidth * pc::kMaxHeight; ++i)
+        adapter->pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 640);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) adapter->dac[i][c] = static_cast<std::uint8_t>((i * (c + 3)) & 63);
     for (int i = 0; i < 16; ++i) adapter->paletteRegisters[i] = static_cast<std::uint8_t>(i * 4 + 1);
@@ -88,7 +89,8 @@ void presentInWindow(benchmark::State& state, const BenchMode& mode, int windowW
         for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1000, 750}}) {
             const std::string name = std::string("present/window/") + mode.name + "/" + std::to_string(w) + "x" +
                                      std::to_string(h);
-            benchmark::RegisterBenchmark(name.c_str(), [&mode, w, h](benchmark::State& s) { presentInWindow(s, mode, w, h); })
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [&mode, w, h](benchmark::State& s) { presentInWindow(s, mode, w, h); })
                 ->Unit(benchmark::kMicrosecond);
         }
 #endif

@@ -322,8 +322,9 @@ private:
     // How long a wait may block: until the next blink when blinking shows, at most `longest`.
     int waitSliceMs(std::uint64_t longestMicros) {
         std::uint64_t micros = longestMicros;
-        if (adapter_ != nullptr && blinkMatters(*adapter_)) micros = std::min(micros, microsToNextBlink(monotonicMicros()));
-        if (!status_.empty()) micros = std::min(micros, statusUntil_ > monotonicMicros() ? statusUntil_ - monotonicMicros() : 0);
+        const std::uint64_t now = monotonicMicros();
+        if (adapter_ != nullptr && blinkMatters(*adapter_)) micros = std::min(micros, microsToNextBlink(now));
+        if (!status_.empty()) micros = std::min(micros, statusUntil_ > now ? statusUntil_ - now : 0);
         return static_cast<int>(std::max<std::uint64_t>(1, (micros + 999) / 1000));
     }
 
