@@ -26,19 +26,24 @@ void seedFromTimeOfDay() {
     seedRandom(high << 16 | low);
 }
 
-// Keeps the held picture for the next run, unless the user quit with "X".
-void keepPicture() {
-    if (pictureValid && std::toupper(lastKey) != 'X') writeDataFile("temp");
-}
-
-void shutDown() {
-    keepPicture();
+void leaveToText() {
     setVideoMode(0);
     pc::console::clrScr();
 }
 
-// The window was closed: end as a quit does.
-void quitFromHost() { shutDown(); }
+// Keeps the held picture for the next run, unless the user quit with "X".
+void shutDown() {
+    if (pictureValid && std::toupper(lastKey) != 'X') writeDataFile("temp");
+    leaveToText();
+}
+
+// The window was closed: end as "Q" does, whatever key came last (an "x" of
+// the VIEW or FILE screen is no INFO "X"). A picture still being generated
+// is incomplete and is not kept.
+void quitFromHost() {
+    if (pictureValid && !generationRunning()) writeDataFile("temp");
+    leaveToText();
+}
 }  // namespace
 
 bool startUp() {

@@ -30,6 +30,14 @@ constexpr std::uint8_t kScanCtrlPrtSc = 0x72;
 constexpr int kFastStep = 8;  // the digit keys: Shift with a cursor key
 constexpr std::int16_t kStartHalfHeight = 40;
 
+bool generating = false;
+
+void generateCurrentFrame() {
+    generating = true;
+    generatePicture();
+    generating = false;
+}
+
 std::uint8_t upperCase(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
@@ -96,7 +104,7 @@ void handleKey() {
         case 'M': magnify(); break;
         case 'I': screenState = kInfoScreen; break;
         case 'S': randomColorSet(true); break;
-        case 'G': generatePicture(); break;
+        case 'G': generateCurrentFrame(); break;
         case 'R': randomColorSet(false); break;
         case 'H': showHelp(); break;
         case 'D': showColorBars(); break;
@@ -135,7 +143,7 @@ void runViewScreen() {
     setVideoMode(videoMode);
     colorBarsShown = false;
     if (viewAction == 1) {
-        generatePicture();
+        generateCurrentFrame();
     } else if (viewAction == 2) {
         magnify();
     } else {
@@ -169,5 +177,7 @@ void magnify() {
     centerX = cursorCenterX;
     centerY = cursorCenterY;
     frameLength = cursorLength;
-    generatePicture();
+    generateCurrentFrame();
 }
+
+bool generationRunning() { return generating; }

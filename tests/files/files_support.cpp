@@ -23,6 +23,8 @@ pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
         ++nextKey;
     } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenDone) {
         event.kind = pc::InputEvent::Kind::Quit;
+    } else if (need == pc::InputNeed::BusyPoll && closeWindowWhenBusy) {
+        event.kind = pc::InputEvent::Kind::Quit;
     } else if (need == pc::InputNeed::Waiting) {
         // Out of keys: end any line, then leave the screen.
         ranOut = true;

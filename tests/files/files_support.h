@@ -26,6 +26,9 @@ public:
     bool ranOut = false;  // the screen asked for more keys than the test gave
     // When the keys are used up and the program is idle: the user closes the window.
     bool closeWindowWhenDone = false;
+    // When the keys are used up and the program polls while busy (a generation
+    // running): the user closes the window.
+    bool closeWindowWhenBusy = false;
     int beeps = 0;
     // Row 12 of the text screen at the start of every wait of a second or more.
     std::vector<std::string> rowTwelveDuringWaits;
