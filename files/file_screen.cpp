@@ -121,6 +121,9 @@ void writeFile() {
 
 void runFileScreen() {
     setVideoMode(0);
+    // The text-mode set shows the cursor, also after the INFO screen hid it:
+    // names are typed here.
+    pc::setTextCursorHidden(false);
     con::window(1, 1, pc::kTextColumns, pc::kTextRows);
     drawListing();
     while (screenState == kFileScreen) {

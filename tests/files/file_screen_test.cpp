@@ -9,6 +9,8 @@
 #include "files/data_file.h"
 #include "files/file_screen.h"
 #include "shell/globals.h"
+#include "shell/platform/adapter.h"
+#include "shell/platform/pc.h"
 #include "tests/files/files_support.h"
 
 namespace {
@@ -211,6 +213,13 @@ TEST_F(FileScreenTest, ExtendedKeysActThroughTheirScanCodes) {
     run(extended(0x50));  // Down: read the parent
     EXPECT_EQ(screenState, kViewScreen);
     EXPECT_EQ(lineageText(), "A");
+}
+
+// The INFO screen hides the text cursor; a name is typed here with it shown.
+TEST_F(FileScreenTest, TheTextCursorIsShownAlsoAfterTheInfoScreenHidIt) {
+    pc::setTextCursorHidden(true);
+    run(key('Q'));
+    EXPECT_FALSE(pc::adapter().cursorHidden);
 }
 
 TEST_F(FileScreenTest, ViewNeedsAValidPicture) {
