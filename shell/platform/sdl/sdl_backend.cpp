@@ -58,8 +58,7 @@ public:
     }
 
     ~SdlBackend() override {
-        if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-        if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+        dropTextures();
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -139,6 +138,8 @@ private:
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: takeButton(event.button); break;
                 case SDL_WINDOWEVENT: takeWindowEvent(event.window); break;
+                case SDL_RENDER_TARGETS_RESET: needsDraw_ = true; break;
+                case SDL_RENDER_DEVICE_RESET: dropTextures(); break;
                 default: break;
             }
         }
@@ -334,9 +335,10 @@ private:
             status_.clear();
             updateTitle();
         }
-        if (adapter_ == nullptr || !uploaded_) return;
-        // New drawing waits for the program's next present; only blinking shows on its own.
-        if (!sameBlink(currentBlink(), uploadedBlink_)) {
+        if (adapter_ == nullptr) return;
+        // New drawing waits for the program's next present; only blinking (and
+        // a frame lost with the graphics device) shows on its own.
+        if (!uploaded_ || !sameBlink(currentBlink(), uploadedBlink_)) {
             show();
         } else if (needsDraw_) {
             draw();
@@ -353,6 +355,16 @@ private:
                              adapter_->cursorRow != uploadedCursorRow_ || !sameBlink(blink, uploadedBlink_);
         if (changed && upload(blink)) needsDraw_ = true;
         if (needsDraw_) draw();
+    }
+
+    // The textures are made again, and the frame uploaded again, at the next show.
+    void dropTextures() {
+        if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+        if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+        prescaled_ = frame_ = nullptr;
+        prescaledWidth_ = prescaledHeight_ = frameWidth_ = frameHeight_ = 0;
+        uploaded_ = false;
+        needsDraw_ = true;
     }
 
     bool upload(BlinkPhase blink) {
