@@ -1,6 +1,6 @@
 // VORN16's depthFixed on AVX2: unsigned 32 × 32 → 64-bit products of the
 // magnitudes on the even 32-bit elements (vpmuludq), four lanes per vector,
-// three vectors in flight. The 16-bit build's roundings are those of whole
+// two vectors in flight. The 16-bit build's roundings are those of whole
 // products with the same bits dropped (see fixed_orbit16.h).
 #include "compute/engine/fixed_lanes_avx2.h"
 #include "compute/fast_kernels.h"
@@ -34,7 +34,7 @@ struct Lanes {
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, 3, 16>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow<Lanes, 2, 16>(cx, cy, count, depthLimit, depths);
 }
 
 }  // namespace kernels16
