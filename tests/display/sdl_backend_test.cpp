@@ -159,6 +159,23 @@ TEST_F(SdlBackendTest, KeysBecomeBiosCharactersAndScanCodesAndHotKeysStayInTheBa
     }
 }
 
+TEST_F(SdlBackendTest, AHeldKeyRepeatsOnlyUntilFifteenPressesWait) {
+    for (int i = 0; i < 40; ++i) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.repeat = i > 0;
+        event.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+        event.key.keysym.sym = SDLK_RIGHT;
+        SDL_PushEvent(&event);
+    }
+    pushKey(SDL_SCANCODE_M, SDLK_m, KMOD_NONE);  // a key pressed on its own is kept
+    const std::vector<pc::InputEvent> events = received();
+    ASSERT_EQ(events.size(), 16u);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(events[i].scanCode, 0x4D) << i;
+    EXPECT_EQ(events[15].character, 'm');
+}
+
 TEST_F(SdlBackendTest, TheScreenshotKeyWritesTheDisplayAtItsNativeSizeIntoTheCurrentDirectory) {
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("vornax-shot-" + std::to_string(SDL_GetTicks64()));
