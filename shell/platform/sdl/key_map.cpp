@@ -79,7 +79,9 @@ constexpr CursorKey kCursorKeys[] = {
 BiosKey cursorKey(const CursorKey& k, bool onKeypad, Modifiers m) {
     if (m.alt) return none();
     if (m.ctrl) return k.ctrlScan ? extended(k.ctrlScan) : none();
-    const bool digits = onKeypad ? (m.numLock != m.shift) : m.shift;
+    // Shift gives the digit whether NumLock is on or not, so that "Shift with a
+    // cursor key" means the same on every keyboard.
+    const bool digits = m.shift || (onKeypad && m.numLock);
     return digits ? character(k.digit) : extended(k.scan);
 }
 
@@ -117,7 +119,7 @@ BiosKey mapKey(const SDL_Keysym& key) {
             if (m.alt || m.ctrl) return none();
             return m.shift ? extended(0x0F) : character(9);
         case SDL_SCANCODE_PRINTSCREEN: return m.ctrl ? extended(kCtrlPrtSc) : none();
-        case SDL_SCANCODE_KP_5: return (m.numLock != m.shift) && !m.ctrl && !m.alt ? character('5') : none();
+        case SDL_SCANCODE_KP_5: return (m.numLock || m.shift) && !m.ctrl && !m.alt ? character('5') : none();
         case SDL_SCANCODE_KP_DIVIDE: return m.alt || m.ctrl ? none() : character('/');
         case SDL_SCANCODE_KP_MULTIPLY: return m.alt || m.ctrl ? none() : character('*');
         case SDL_SCANCODE_KP_MINUS: return m.alt || m.ctrl ? none() : character('-');

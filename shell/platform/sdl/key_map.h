@@ -14,8 +14,9 @@ struct BiosKey {
 };
 
 // Characters follow the US keyboard of a PC without a keyboard driver, except
-// letters, which follow the desktop layout. Shift with a cursor key gives the
-// keypad digit of that key, as on the keypad; Ctrl+P is a second Ctrl+PrtSc.
+// letters, which follow the desktop layout. The keypad gives digits with Shift
+// or NumLock; Shift with a grey cursor key gives the keypad digit of that key
+// too (keyboards without a keypad); Ctrl+P is a second Ctrl+PrtSc.
 BiosKey mapKey(const SDL_Keysym& key);
 
 }  // namespace pc::sdl
