@@ -10,6 +10,7 @@
 #include "display/video_modes.h"
 #include "shell/beep_stamp.h"
 #include "shell/constants.h"
+#include "shell/data_path.h"
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
@@ -261,7 +262,7 @@ void enterDataPath() {
             }
         }
         if (changeDirectory) pc::changeDirectory(text);
-        dataPath.assign(pc::currentDirectory());
+        readDataPath();
     }
     closeEntryWindow();
 }

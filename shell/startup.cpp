@@ -12,6 +12,7 @@
 #include "display/video_modes.h"
 #include "files/data_file.h"
 #include "files/file_screen.h"
+#include "shell/data_path.h"
 #include "shell/globals.h"
 #include "shell/info_screen.h"
 #include "shell/platform/pc.h"
@@ -71,7 +72,7 @@ bool startUp() {
 
     viewAction = 0;
     screenState = kInfoScreen;
-    dataPath.assign(pc::currentDirectory());
+    readDataPath();
     mouseAbsent = pc::mouseReset() == 0;
 
     centerX = -0.3;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "compute/kernels.h"
 #include "shell/constants.h"
+#include "shell/data_path.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/platform_setup.h"
@@ -14,6 +17,7 @@
 #include "shell/random.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_support.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -110,6 +114,44 @@ TEST_F(StartUp, DataPathIsTheCurrentDirectoryAsDosShowsIt) {
     EXPECT_EQ(path.substr(0, 3), "C:\\");
     EXPECT_EQ(path.find('/'), std::string::npos);
     EXPECT_EQ(path, pc::currentDirectory().substr(0, 79));
+}
+
+// DOS never had a directory longer than the 79 characters of dataPath; a
+// deeper host directory keeps its drive and its last names.
+TEST_F(StartUp, ADeepDirectoryShowsItsLastNamesInTheDataPath) {
+    TempDir dir;
+    std::string deep = dir.path();
+    for (const char* name : {"documents_of_ann", "fractal_pictures", "explorations", "experiments", "deep_zoom_area"}) {
+        deep += "/";
+        deep += name;
+        ASSERT_TRUE(std::filesystem::create_directory(deep));
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(deep);
+    ASSERT_GT(pc::currentDirectory().size(), 79u);
+    const bool started = startUp();
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(started);
+
+    const std::string path = dataPath.str();
+    EXPECT_LE(path.size(), 79u);
+    EXPECT_EQ(path.substr(0, 7), "C:\\...\\");
+    const std::string end = "\\fractal_pictures\\explorations\\experiments\\deep_zoom_area";
+    ASSERT_GE(path.size(), end.size());
+    EXPECT_EQ(path.substr(path.size() - end.size()), end);
+}
+
+TEST(DataPathText, ShortPathsStayAndLongOnesKeepTheirEnd) {
+    EXPECT_EQ(dataPathText("C:\\"), "C:\\");
+    EXPECT_EQ(dataPathText("C:\\tmp\\pictures"), "C:\\tmp\\pictures");
+    const std::string fits = "C:\\" + std::string(76, 'a');  // 79 characters
+    EXPECT_EQ(dataPathText(fits), fits);
+    const std::string names = "C:\\" + std::string(40, 'a') + "\\" + std::string(30, 'b') + "\\" + std::string(20, 'c');
+    EXPECT_EQ(dataPathText(names), "C:\\...\\" + std::string(30, 'b') + "\\" + std::string(20, 'c'));
+    // One name too long for the row: its end.
+    const std::string one = "C:\\" + std::string(100, 'x') + "yz";
+    EXPECT_EQ(dataPathText(one), "C:\\..." + std::string(71, 'x') + "yz");
+    EXPECT_EQ(dataPathText(one).size(), 79u);
 }
 
 TEST_F(StartUp, WithoutAMouseDriverTheMouseIsAbsent) {

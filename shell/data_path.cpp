@@ -1,0 +1,21 @@
+#include "shell/data_path.h"
+
+#include "shell/globals.h"
+#include "shell/platform/pc.h"
+
+namespace {
+constexpr std::size_t kPathCapacity = 79;
+constexpr const char* kCutMark = "\\...";
+}  // namespace
+
+std::string dataPathText(const std::string& dosDirectory) {
+    if (dosDirectory.size() <= kPathCapacity) return dosDirectory;
+    const std::string drive = dosDirectory.substr(0, 2);  // "C:"
+    const std::size_t tailColumns = kPathCapacity - drive.size() - std::char_traits<char>::length(kCutMark);
+    std::size_t tail = dosDirectory.size() - tailColumns;
+    const std::size_t separator = dosDirectory.find('\\', tail);
+    if (separator != std::string::npos && separator + 1 < dosDirectory.size()) tail = separator;
+    return drive + kCutMark + dosDirectory.substr(tail);
+}
+
+void readDataPath() { dataPath.assign(dataPathText(pc::currentDirectory())); }
