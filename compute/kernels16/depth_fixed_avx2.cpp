@@ -23,9 +23,9 @@ struct Lanes {
         const __m256i ay = _mm256_abs_epi32(y);
         xx = _mm256_srli_epi64(_mm256_mul_epu32(ax, ax), 16);
         yy = _mm256_srli_epi64(_mm256_mul_epu32(ay, ay), 16);
-        // Upper 16 bits of the 48-bit sum ≥ 400h ⇔ the sum ≥ 2^42.
-        const __m256i escaped = _mm256_srli_epi64(_mm256_add_epi64(xx, yy), 42);
-        live = _mm256_and_si256(live, _mm256_cmpeq_epi64(escaped, _mm256_setzero_si256()));
+        // Upper 16 bits of the 48-bit sum below 400h ⇔ the sum < 2^42.
+        const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(std::int64_t{1} << 42), _mm256_add_epi64(xx, yy));
+        live = _mm256_and_si256(live, below);
         steps = _mm256_sub_epi64(steps, live);
     }
 };

@@ -17,9 +17,10 @@ struct Lanes {
         x = _mm256_add_epi32(_mm256_srli_epi64(difference, 28), cx);
         xx = _mm256_mul_epi32(x, x);
         yy = _mm256_mul_epi32(y, y);
-        // x² + y² ≥ 4 ⇔ the (unsigned, at most 2^63) sum ≥ 2^58.
-        const __m256i escaped = _mm256_srli_epi64(_mm256_add_epi64(xx, yy), 58);
-        live = _mm256_and_si256(live, _mm256_cmpeq_epi64(escaped, _mm256_setzero_si256()));
+        // x² + y² < 4 ⇔ xx < 2^58 − yy: both sides fit signed 64 bits, where
+        // the sum itself (up to 2^63) would not.
+        const __m256i below = _mm256_cmpgt_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(std::int64_t{1} << 58), yy), xx);
+        live = _mm256_and_si256(live, below);
         steps = _mm256_sub_epi64(steps, live);
     }
 };
