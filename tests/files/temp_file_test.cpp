@@ -2,8 +2,10 @@
 // program ends as a quit does, keeping a complete picture in temp.vrn.
 #include <filesystem>
 
+#include "compute/run_store.h"
 #include "files/data_file.h"
 #include "shell/globals.h"
+#include "shell/platform/pc.h"
 #include "shell/startup.h"
 #include "tests/files/files_support.h"
 
@@ -21,6 +23,13 @@ void runUntilTheWindowCloses(FilesBackend& backend, std::vector<FilesBackend::Ke
     backend.closeWindowWhenBusy = whileBusy;
     EXPECT_EXIT(
         {
+            // The program's start-up takes buffers of its own: the test's are
+            // given back first, so that nothing is lost when the process ends.
+            resetRunStore();
+            pc::heapRelease(screenRecord, sizeof(ScreenRecord));
+            pc::heapRelease(firstBlock, sizeof(DataBlock));
+            screenRecord = nullptr;
+            firstBlock = nullptr;
             runMainSequence();
             std::exit(99);  // the close must end the process before this
         },
