@@ -37,7 +37,6 @@ struct RealOrbit {
     int pixel = -1;  // point index, −1 when idle
 };
 
-// Why the loop stopped.
 // Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
 constexpr int kBudgetSpent = 0;
 constexpr int kEscaped = 1;
@@ -85,6 +84,10 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
     "fsubr %%st(" q1 "), %%st\n\t"               \
     "faddl %[" cx "]\n\t"                        \
     "fstp %%st(" q1 ")\n\t"
+    // The loop works on local copies: their addresses are frame offsets, so
+    // the operands need no address registers even in an unoptimised build.
+    long double xa = o[0].x, ya = o[0].y, xb = o[1].x, yb = o[1].y, xc = o[2].x, yc = o[2].y;
+    const double cxa = o[0].cx, cya = o[0].cy, cxb = o[1].cx, cyb = o[1].cy, cxc = o[2].cx, cyc = o[2].cy;
     __asm__ volatile(
         "fldt %[yc]\n\t"
         "fldt %[xc]\n\t"
@@ -125,12 +128,18 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
         "fstpt %[yb]\n\t"
         "fstpt %[xc]\n\t"
         "fstpt %[yc]\n\t"
-        : [xa] "+m"(o[0].x), [ya] "+m"(o[0].y), [xb] "+m"(o[1].x), [yb] "+m"(o[1].y), [xc] "+m"(o[2].x),
-          [yc] "+m"(o[2].y), [steps] "+r"(steps), [end] "=&r"(end)
-        : [four] "m"(escapeLimit), [cxa] "m"(o[0].cx), [cya] "m"(o[0].cy), [cxb] "m"(o[1].cx),
-          [cyb] "m"(o[1].cy), [cxc] "m"(o[2].cx), [cyc] "m"(o[2].cy), [budget] "r"(budget)
+        : [xa] "+m"(xa), [ya] "+m"(ya), [xb] "+m"(xb), [yb] "+m"(yb), [xc] "+m"(xc), [yc] "+m"(yc),
+          [steps] "+r"(steps), [end] "=&r"(end)
+        : [four] "m"(escapeLimit), [cxa] "m"(cxa), [cya] "m"(cya), [cxb] "m"(cxb), [cyb] "m"(cyb),
+          [cxc] "m"(cxc), [cyc] "m"(cyc), [budget] "r"(budget)
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
 #undef VORNAX_ORBIT
+    o[0].x = xa;
+    o[0].y = ya;
+    o[1].x = xb;
+    o[1].y = yb;
+    o[2].x = xc;
+    o[2].y = yc;
     return {steps, end};
 }
 
