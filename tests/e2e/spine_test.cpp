@@ -102,8 +102,9 @@ TEST(Spine, QuitAfterAnAbortedGenerationKeepsNothing) {
 
 TEST(Spine, AUsedUpScriptEndsWithExitCode3AndWritesNothing) {
     // Waiting on the INFO screen, and on the VIEW screen with a fresh valid
-    // picture that a quit would have kept.
-    for (const char* script : {"", "# only a comment\n", "key G\n"}) {
+    // picture that a quit would have kept, also in a palette rotation that
+    // runs until a key comes.
+    for (const char* script : {"", "# only a comment\n", "key G\n", "key G\nkey A\n", "key G\nkey C\nkey B\n"}) {
         TempDir dir;
         const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
         EXPECT_EQ(run.exitCode, 3) << script << run.err;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
                 // A scripted program that waits for more input than the script
                 // holds, or a batch run that waits at all, can only stop.
                 if (need == InputNeed::Waiting || (scripted_ && idle)) scriptUsedUp();
+                // So can one that keeps polling while it paces itself by the
+                // clock, as a palette rotation does until a key comes: work
+                // that ends by itself (a generation, a print) takes no time.
+                if (!usedUpAtMicros_) usedUpAtMicros_ = elapsedMicros_;
+                if (scripted_ && elapsedMicros_ - *usedUpAtMicros_ >= kPacedPollingLimitMicros) scriptUsedUp();
                 return {};
             }
             const ScriptCommand& command = commands_[next_];
@@ -119,6 +125,9 @@ private:
     std::size_t next_ = 0;
     int pollsLeft_ = 0;
     std::uint64_t elapsedMicros_ = 0;
+    // Virtual time of the first poll after the script was used up.
+    std::optional<std::uint64_t> usedUpAtMicros_;
+    static constexpr std::uint64_t kPacedPollingLimitMicros = 60'000'000;
 };
 
 std::string workingDirectory() {
