@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "shell/platform/cp437.h"
+#include "shell/platform/host_paths.h"
 
 namespace pc {
 
@@ -24,16 +25,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"F6", 0, 0x40},        {"F7", 0, 0x41},     {"F8", 0, 0x42},    {"F9", 0, 0x43},
     {"F10", 0, 0x44},       {"CtrlPrtSc", 0, 0x72},
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -222,14 +213,14 @@ void parseLine(std::string_view text, int line, std::vector<ScriptCommand>& comm
 bool parseKeyName(std::string_view name, std::uint8_t& character, std::uint8_t& scanCode) {
     scanCode = 0;
     for (const NamedKey& key : kNamedKeys) {
-        if (equalsIgnoringCase(name, key.name)) {
+        if (host::sameNameIgnoringCase(name, key.name)) {
             character = key.character;
             scanCode = key.scanCode;
             return true;
         }
     }
-    const bool isChr = name.size() > 4 && equalsIgnoringCase(name.substr(0, 4), "chr:");
-    const bool isScan = name.size() > 5 && equalsIgnoringCase(name.substr(0, 5), "scan:");
+    const bool isChr = name.size() > 4 && host::sameNameIgnoringCase(name.substr(0, 4), "chr:");
+    const bool isScan = name.size() > 5 && host::sameNameIgnoringCase(name.substr(0, 5), "scan:");
     if (isChr || isScan) {
         const std::string_view digits = name.substr(isChr ? 4 : 5);
         const auto value = digits.size() <= 2 ? parseNumber<unsigned>(digits, 16) : std::nullopt;
