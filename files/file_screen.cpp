@@ -8,6 +8,7 @@
 #include "files/data_file.h"
 #include "files/lineage.h"
 #include "shell/beep_stamp.h"
+#include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
 
@@ -20,13 +21,6 @@ constexpr std::uint8_t kLightCyan = 0x0B;
 constexpr int kMessageMillis = 3000;
 constexpr int kPromptColumn = 5;
 constexpr int kPromptRow = 12;
-
-// Pascal's Write(text:width): right-aligned, never cut.
-std::string rightAligned(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::uint8_t upperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
 // The listing of the data files, once per visit.
 void drawListing() {

@@ -3,24 +3,22 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-std::string padLeft(std::string text, int width) {
+std::string rightAligned(std::string text, int width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     }
     return text;
 }
-}  // namespace
 
-std::string formatInt(long value, int width) { return padLeft(std::to_string(value), width); }
+std::string formatInt(long value, int width) { return rightAligned(std::to_string(value), width); }
 
 std::string formatReal(double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 60) decimals = 60;
     if (value == 0.0) value = 0.0;  // -0.0 shows as 0
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    if (length <= 0) return padLeft("?", width);
+    if (length <= 0) return rightAligned("?", width);
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    return padLeft(std::string(buffer.data(), static_cast<std::size_t>(length)), width);
+    return rightAligned(std::string(buffer.data(), static_cast<std::size_t>(length)), width);
 }

@@ -279,10 +279,6 @@ void enterOnField(int field) {
     }
 }
 
-std::uint8_t upperCase(std::uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 void paintInfoField(int field, int colour) {

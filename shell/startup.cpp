@@ -2,7 +2,6 @@
 // dispatcher and the shutdown.
 #include "shell/startup.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "files/data_file.h"
 #include "files/file_screen.h"
 #include "shell/data_path.h"
+#include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/info_screen.h"
 #include "shell/platform/pc.h"
@@ -34,7 +34,7 @@ void leaveToText() {
 
 // Keeps the held picture for the next run, unless the user quit with "X".
 void shutDown() {
-    if (pictureValid && std::toupper(lastKey) != 'X') writeDataFile("temp");
+    if (pictureValid && upperCase(lastKey) != 'X') writeDataFile("temp");
     leaveToText();
 }
 

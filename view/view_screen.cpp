@@ -9,6 +9,7 @@
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "print/halftone.h"
+#include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
 #include "view/color_commands.h"
@@ -36,10 +37,6 @@ void generateCurrentFrame() {
     generating = true;
     generatePicture();
     generating = false;
-}
-
-std::uint8_t upperCase(std::uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
 void addTo(std::int16_t& value, int delta) { value = static_cast<std::int16_t>(value + delta); }
