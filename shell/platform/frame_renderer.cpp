@@ -70,6 +70,13 @@ Geometry nativeGeometry(std::uint8_t biosMode) {
     }
 }
 
+bool isTextMode(const Adapter& adapter) { return nativeGeometry(adapter.biosMode).width == 0; }
+
+bool cursorShows(const Adapter& adapter) {
+    return isTextMode(adapter) && !adapter.cursorHidden && adapter.cursorColumn >= 0 &&
+           adapter.cursorColumn < kTextColumns && adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows;
+}
+
 Geometry shownGeometry(const Adapter& adapter) {
     Geometry size = nativeGeometry(adapter.biosMode);
     if (size.width == 0) return {kTextColumns * kCellWidth, kTextRows * kCellHeight};
@@ -120,10 +127,8 @@ void renderText(const Adapter& adapter, BlinkPhase blink, Xrgb* out, int pitch) 
             renderCell(out + row * kCellHeight * pitch + column * kCellWidth, pitch, adapter.text[row][column],
                        blink.text);
     // The cursor takes the colour of its cell's character.
+    if (!blink.cursor || !cursorShows(adapter)) return;
     const int column = adapter.cursorColumn, row = adapter.cursorRow;
-    if (adapter.cursorHidden || !blink.cursor || column < 0 || column >= kTextColumns || row < 0 ||
-        row >= kTextRows)
-        return;
     const Xrgb color = kTextColors[adapter.text[row][column].attribute & 15];
     for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
         Xrgb* dots = out + (row * kCellHeight + line) * pitch + column * kCellWidth;
@@ -154,13 +159,6 @@ void frameSize(const Adapter& adapter, int& width, int& height) {
 }
 
 namespace {
-bool isTextMode(const Adapter& adapter) { return nativeGeometry(adapter.biosMode).width == 0; }
-
-bool cursorShows(const Adapter& adapter) {
-    return isTextMode(adapter) && !adapter.cursorHidden && adapter.cursorColumn >= 0 &&
-           adapter.cursorColumn < kTextColumns && adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows;
-}
-
 bool anyTextBlinks(const Adapter& adapter) {
     if (!isTextMode(adapter)) return false;
     for (const auto& row : adapter.text)
@@ -177,7 +175,7 @@ BlinkPhase shownBlink(const Adapter& adapter, BlinkPhase phase) {
 }
 
 void renderFrameXrgb(const Adapter& adapter, BlinkPhase blink, std::uint32_t* pixels, int pitch) {
-    if (nativeGeometry(adapter.biosMode).width == 0) return renderText(adapter, blink, pixels, pitch);
+    if (isTextMode(adapter)) return renderText(adapter, blink, pixels, pitch);
     renderGraphics(adapter, shownGeometry(adapter), pixels, pitch);
 }
 
