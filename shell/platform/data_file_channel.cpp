@@ -14,6 +14,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/platform_setup.h"
 #include "shell/platform/test_hooks.h"
+#include "shell/platform/write_all.h"
 #include "shell/screen_record.h"
 
 namespace pc {
@@ -132,16 +133,9 @@ bool writeRecord(const void* record) {
         channel.failed = true;
         return false;
     }
-    const auto* bytes = static_cast<const unsigned char*>(record);
-    std::size_t done = 0;
-    while (done < kBufferBytes) {
-        const ssize_t n = ::write(channel.fd, bytes + done, kBufferBytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            channel.failed = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!host::writeAll(channel.fd, record, kBufferBytes)) {
+        channel.failed = true;
+        return false;
     }
     if (goodWritesLeft > 0) --goodWritesLeft;
     return true;

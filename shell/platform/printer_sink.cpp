@@ -14,6 +14,7 @@
 #include "shell/platform/pcl_pages.h"
 #include "shell/platform/platform_setup.h"
 #include "shell/platform/services_internal.h"
+#include "shell/platform/write_all.h"
 
 namespace pc {
 
@@ -30,17 +31,6 @@ struct Sink {
     std::size_t pageBytes = 0;
 };
 Sink sink;
-
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool handPageToCommand() {
     std::FILE* pipe = popen(sink.command.c_str(), "w");
@@ -108,7 +98,7 @@ bool printerWrite(const void* bytes, std::size_t count) {
                     break;
                 }
             }
-            ok = writeAll(sink.fd, data, count);
+            ok = host::writeAll(sink.fd, data, count);
             if (ok) {
                 for (std::size_t i = 0; i < count; ++i) {
                     ++sink.pageBytes;
