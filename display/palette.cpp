@@ -3,6 +3,7 @@
 #include "display/palette.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "shell/globals.h"
@@ -88,6 +89,11 @@ void sortEgaValuesByNearest() {
 }
 
 }  // namespace
+
+void takeSavedColors() {
+    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+}
 
 void applyPalette() {
     if (is256ColorMode()) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compute/run_store.h"
+#include "display/palette.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
 #include "shell/globals.h"
@@ -109,8 +110,7 @@ bool StagedDataFile::takeOver() {
     centerX = screenRecord->centerX;
     centerY = screenRecord->centerY;
     frameLength = screenRecord->frameLength;
-    std::memcpy(palette, screenRecord->palette, sizeof palette);
-    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+    takeSavedColors();
     videoMode = screenRecord->videoMode;
     maxDepth = screenRecord->maxDepth;
     computeMode = screenRecord->computeMode;

@@ -20,8 +20,7 @@ bool exportCurrentPicturePng(const std::string& path, std::string& error) {
     std::uint8_t liveColorMap[kHistogramSize];
     std::memcpy(livePalette, palette, sizeof palette);
     std::memcpy(liveColorMap, colorMap, sizeof colorMap);
-    std::memcpy(palette, screenRecord->palette, sizeof palette);
-    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
+    takeSavedColors();
 
     setVideoMode(mode);
     applyPalette();

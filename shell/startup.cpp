@@ -8,6 +8,7 @@
 #include <new>
 
 #include "compute/kernels.h"
+#include "display/palette.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"
 #include "files/file_screen.h"
@@ -91,8 +92,7 @@ bool startUp() {
     for (int d = 0; d < kHistogramSize; ++d) {
         screenRecord->colorMap[d] = static_cast<std::uint8_t>(d & colorMask);
     }
-    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
-    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    takeSavedColors();
     for (FileName& entry : screenRecord->lineage) setBlank(entry);
     return true;
 }

@@ -24,9 +24,8 @@ void copyEntry(std::uint8_t (&to)[3], const std::uint8_t (&from)[3]) {
 }  // namespace
 
 void restoreColors() {
-    std::memcpy(palette, screenRecord->palette, sizeof palette);
+    takeSavedColors();
     applyPalette();
-    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
     redrawPicture();
 }
 

@@ -2,11 +2,8 @@
 // picture commands. It polls keyboard and mouse without pause.
 #include "view/view_screen.h"
 
-#include <cstring>
-
 #include "compute/generation.h"
 #include "display/palette.h"
-#include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "print/halftone.h"
 #include "shell/format.h"
@@ -40,14 +37,6 @@ void generateCurrentFrame() {
 }
 
 void addTo(std::int16_t& value, int delta) { value = static_cast<std::int16_t>(value + delta); }
-
-// The picture held in the ScreenRecord, shown with its saved colours.
-void showHeldPicture() {
-    std::memcpy(palette, screenRecord->palette, sizeof palette);
-    std::memcpy(colorMap, screenRecord->colorMap, sizeof colorMap);
-    applyPalette();
-    redrawPicture();
-}
 
 // The second character of an extended key, with the cursor shown.
 void handleExtendedKeyShown(std::uint8_t scanCode) {
@@ -144,7 +133,7 @@ void runViewScreen() {
     } else if (viewAction == 2) {
         magnify();
     } else {
-        showHeldPicture();
+        restoreColors();  // the held picture with its saved colours
     }
     viewAction = 0;
 
