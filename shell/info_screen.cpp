@@ -14,6 +14,7 @@
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
+#include "shell/scan_codes.h"
 #include "view/cursor.h"
 
 namespace {
@@ -23,11 +24,6 @@ constexpr std::uint8_t kLightCyan = 0x0B;
 constexpr std::uint8_t kBlinkingLightRed = 0x8C;
 
 enum : int { kFieldVideoMode = 0, kFieldMaxDepth = 1, kFieldComputeMode = 2, kFieldDataPath = 3 };
-
-constexpr std::uint8_t kScanUp = 0x48;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanRight = 0x4D;
-constexpr std::uint8_t kScanDown = 0x50;
 
 constexpr int kDataBlockKilobytes = 44;
 constexpr std::int16_t kMaxDepthLimit = 8191;

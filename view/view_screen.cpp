@@ -9,21 +9,12 @@
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
+#include "shell/scan_codes.h"
 #include "view/color_commands.h"
 #include "view/cursor.h"
 #include "view/help_screen.h"
 
 namespace {
-
-// BIOS scan codes of the extended keys this screen knows.
-constexpr std::uint8_t kScanF1 = 0x3B;
-constexpr std::uint8_t kScanUp = 0x48;
-constexpr std::uint8_t kScanPgUp = 0x49;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanRight = 0x4D;
-constexpr std::uint8_t kScanDown = 0x50;
-constexpr std::uint8_t kScanPgDn = 0x51;
-constexpr std::uint8_t kScanCtrlPrtSc = 0x72;
 
 constexpr int kFastStep = 8;  // the digit keys: Shift with a cursor key
 constexpr std::int16_t kStartHalfHeight = 40;
