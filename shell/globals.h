@@ -1,5 +1,5 @@
-// The program's global state: one instance of everything, with the names,
-// widths and meanings of the design. Start-up values are set by startUp().
+// The program's global state: one instance of everything, in the widths the
+// data files and the screens rely on. Start-up values are set by startUp().
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The fast kernels against the plain ones, depth for depth: every fixed-point
 // variant of both builds (AVX2 lanes, scalar fallback) and the interleaved
-// real kernel, on the design's table, extreme values, interior points whose
-// orbits become exactly periodic, points near the boundary that escape late,
-// and random points, at iteration limits around the vectors' stretch length.
+// real kernel, on the table of known depths, extreme values, interior points
+// whose orbits become exactly periodic, points near the boundary that escape
+// late, and random points, at iteration limits around the vectors' stretch
+// length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,7 +68,7 @@ FixedPoints toFixed(const Points& p) {
     return f;
 }
 
-// The design's table of depths, and points with both parts at the ends of Fixed28.
+// The table of known depths, and points with both parts at the ends of Fixed28.
 Points tablePoints() {
     Points p;
     const double table[][2] = {{0, 0},      {2, 0},         {-2, 0},       {0, 2},         {1.9, 0},

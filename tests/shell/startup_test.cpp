@@ -31,7 +31,7 @@ protected:
     void TearDown() override { releaseStartUpBuffers(); }
 };
 
-TEST_F(StartUp, SetsTheDesignedStartUpValues) {
+TEST_F(StartUp, SetsEveryStartUpValue) {
     // Disturb what startUp must set.
     pictureValid = true;
     videoMode = 1;
