@@ -63,7 +63,7 @@ void printRow(std::uint16_t& pos, std::uint16_t row) {
     DepthRun run{};
     while (x < width && walkNextRun(currentBlock, pos, run)) {
         const int shown = run.count < width - x ? run.count : width - x;
-        ditherRun(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(shown), colorMap[run.depth & kDepthMask]);
+        ditherRun(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(shown), colorMap[run.depth]);
         x += run.count;
         filled = x < width ? x : width;
     }
