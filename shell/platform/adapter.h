@@ -12,6 +12,24 @@ constexpr int kMaxHeight = 480;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
+struct ModeGeometry {
+    int width, height;
+};
+
+// The graphics geometry of a BIOS mode: 0 x 0 for the text mode and for modes
+// the adapter does not have.
+constexpr ModeGeometry modeGeometry(std::uint8_t biosMode) {
+    switch (biosMode) {
+        case 0x5F:
+        case 0x12: return {640, 480};
+        case 0x10: return {640, 350};
+        case 0x06: return {640, 200};
+        case 0x04:
+        case 0x13: return {320, 200};
+        default: return {0, 0};
+    }
+}
+
 struct TextCell {
     std::uint8_t character;
     std::uint8_t attribute;

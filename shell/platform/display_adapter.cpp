@@ -34,15 +34,6 @@ void clearScreenBuffers(Adapter& a) {
     a.cursorRow = 0;
 }
 
-struct ModeGeometry {
-    std::uint8_t biosMode;
-    int width, height;
-};
-constexpr ModeGeometry kModes[] = {
-    {0x03, 0, 0},     {0x04, 320, 200}, {0x06, 640, 200}, {0x10, 640, 350},
-    {0x12, 640, 480}, {0x13, 320, 200}, {0x5F, 640, 480},
-};
-
 void present() {
     backend().present(theAdapter);
     presentedSerial = theAdapter.frameSerial;
@@ -74,16 +65,10 @@ void displayChanged() {
 }
 
 void setBiosMode(std::uint8_t biosMode) {
-    int width = 0, height = 0;
-    for (const ModeGeometry& m : kModes) {
-        if (m.biosMode == biosMode) {
-            width = m.width;
-            height = m.height;
-        }
-    }
+    const ModeGeometry geometry = modeGeometry(biosMode);
     theAdapter.biosMode = biosMode;
-    theAdapter.width = width;
-    theAdapter.height = height;
+    theAdapter.width = geometry.width;
+    theAdapter.height = geometry.height;
     theAdapter.xorDrawing = false;
     clearScreenBuffers(theAdapter);
     detail::resetConsoleWindow();

@@ -54,31 +54,15 @@ constexpr Xrgb kCgaPalettes[2][4] = {
     {kTextColors[0], kTextColors[11], kTextColors[13], kTextColors[15]},
 };
 
-struct Geometry {
-    int width, height;
-};
-
-Geometry nativeGeometry(std::uint8_t biosMode) {
-    switch (biosMode) {
-        case 0x5F:
-        case 0x12: return {640, 480};
-        case 0x10: return {640, 350};
-        case 0x06: return {640, 200};
-        case 0x04:
-        case 0x13: return {320, 200};
-        default: return {0, 0};
-    }
-}
-
-bool isTextMode(const Adapter& adapter) { return nativeGeometry(adapter.biosMode).width == 0; }
+bool isTextMode(const Adapter& adapter) { return modeGeometry(adapter.biosMode).width == 0; }
 
 bool cursorShows(const Adapter& adapter) {
     return isTextMode(adapter) && !adapter.cursorHidden && adapter.cursorColumn >= 0 &&
            adapter.cursorColumn < kTextColumns && adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows;
 }
 
-Geometry shownGeometry(const Adapter& adapter) {
-    Geometry size = nativeGeometry(adapter.biosMode);
+ModeGeometry shownGeometry(const Adapter& adapter) {
+    ModeGeometry size = modeGeometry(adapter.biosMode);
     if (size.width == 0) return {kTextColumns * kCellWidth, kTextRows * kCellHeight};
     // The services keep the geometry in the adapter; trust it when it fits the buffer.
     if (adapter.width > 0 && adapter.height > 0 && adapter.width <= kMaxWidth && adapter.height <= kMaxHeight)
@@ -100,7 +84,7 @@ Lookup colorLookup(const Adapter& adapter) {
     return lookup;
 }
 
-void renderGraphics(const Adapter& adapter, Geometry size, Xrgb* out, int pitch) {
+void renderGraphics(const Adapter& adapter, ModeGeometry size, Xrgb* out, int pitch) {
     const Lookup lookup = colorLookup(adapter);
     const std::uint8_t* index = adapter.pixels;
     for (int y = 0; y < size.height; ++y, out += pitch, index += size.width)
@@ -153,7 +137,7 @@ std::uint64_t microsToNextBlink(std::uint64_t micros) {
 }
 
 void frameSize(const Adapter& adapter, int& width, int& height) {
-    const Geometry size = shownGeometry(adapter);
+    const ModeGeometry size = shownGeometry(adapter);
     width = size.width;
     height = size.height;
 }
@@ -180,7 +164,7 @@ void renderFrameXrgb(const Adapter& adapter, BlinkPhase blink, std::uint32_t* pi
 }
 
 void renderFrame(const Adapter& adapter, BlinkPhase blink, RgbImage& out) {
-    const Geometry size = shownGeometry(adapter);
+    const ModeGeometry size = shownGeometry(adapter);
     const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
     std::vector<Xrgb> packed(count);
     renderFrameXrgb(adapter, blink, packed.data(), size.width);
