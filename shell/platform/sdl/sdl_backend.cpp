@@ -348,17 +348,20 @@ private:
         if (adapter_ == nullptr) return;
         // New drawing waits for the program's next present; only blinking (and
         // a frame lost with the graphics device) shows on its own.
-        if (!uploaded_ || !sameBlink(currentBlink(), uploadedBlink_)) {
-            show();
+        const BlinkPhase blink = currentBlink();
+        if (!uploaded_ || !sameBlink(blink, uploadedBlink_)) {
+            show(blink);
         } else if (needsDraw_) {
             draw();
         }
     }
 
-    // Uploads the frame when it changed since the last upload, then draws when anything changed.
     void show() {
-        if (adapter_ == nullptr) return;
-        const BlinkPhase blink = currentBlink();
+        if (adapter_ != nullptr) show(currentBlink());
+    }
+
+    // Uploads the frame when it changed since the last upload, then draws when anything changed.
+    void show(BlinkPhase blink) {
         // A cursor moved without a change of the screen counts as a change too.
         const bool changed = !uploaded_ || adapter_->frameSerial != uploadedSerial_ ||
                              adapter_->cursorColumn != uploadedCursorColumn_ ||
@@ -433,8 +436,9 @@ private:
         if (frame_ != nullptr) {
             int outputWidth = 0, outputHeight = 0;
             SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-            const SDL_Rect shown = toSdl(sdl::letterbox(outputWidth, outputHeight));
-            SDL_Texture* prescaled = prescaledTexture(sdl::letterbox(outputWidth, outputHeight));
+            const Rect box = sdl::letterbox(outputWidth, outputHeight);
+            const SDL_Rect shown = toSdl(box);
+            SDL_Texture* prescaled = prescaledTexture(box);
             if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
                 SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
                 SDL_SetRenderTarget(renderer_, nullptr);
