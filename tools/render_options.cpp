@@ -27,6 +27,16 @@ bool parseInteger(const std::string& text, long low, long high, long& value) {
     return true;
 }
 
+// A decimal or C hexadecimal floating-point number taking the whole text.
+bool parseDouble(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
 bool takeValue(const std::string& option, const std::string& text, RenderOptions& o, std::string& error) {
     long number = 0;
     if (option == "--build") {
@@ -101,15 +111,6 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
 }
 
 }  // namespace
-
-bool parseDouble(const std::string& text, double& value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
-}
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
     std::set<std::string> seen;

@@ -28,6 +28,3 @@ extern const char* const kRenderUsage;
 // Reads the arguments after "render". False with `error` set for a missing,
 // repeated, unknown or malformed option.
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
-
-// A decimal or C hexadecimal floating-point number taking the whole text.
-bool parseDouble(const std::string& text, double& value);
