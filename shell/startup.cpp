@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "compute/kernels.h"
@@ -59,10 +58,7 @@ bool startUp() {
         return false;
     }
     screenRecord = ::new (record) ScreenRecord{};
-    firstBlock = ::new (block) DataBlock{};
-    firstBlock->next = nullptr;
-    firstBlock->image.used = 0;
-    std::memset(firstBlock->image.nextLink, 0, sizeof firstBlock->image.nextLink);
+    firstBlock = ::new (block) DataBlock{};  // zeroed: an empty last block
 
     videoMode = 4;
     computeMode = 1;
