@@ -22,3 +22,16 @@ std::string formatReal(double value, int width, int decimals) {
     std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
     return rightAligned(std::string(buffer.data(), static_cast<std::size_t>(length)), width);
 }
+
+std::string formatRealInField(double value, int width, int decimals) {
+    std::string text = formatReal(value, width, decimals);
+    if (width <= 0 || text.size() <= static_cast<std::size_t>(width)) return text;
+    // "-1.7e+308" is the shortest exponent form a double needs; below that
+    // the field cannot hold it whatever is done.
+    char buffer[64];
+    for (int digits = width; digits >= 0; --digits) {
+        const int length = std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
+        if (length > 0 && length <= width) return rightAligned(buffer, width);
+    }
+    return text;
+}
