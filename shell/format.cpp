@@ -1,5 +1,6 @@
 #include "shell/format.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -24,10 +25,10 @@ std::string formatReal(double value, int width, int decimals) {
 }
 
 std::string formatRealInField(double value, int width, int decimals) {
+    if (std::isnan(value)) return rightAligned("nan", width);  // whatever its sign bit
     std::string text = formatReal(value, width, decimals);
     if (width <= 0 || text.size() <= static_cast<std::size_t>(width)) return text;
-    // "-1.7e+308" is the shortest exponent form a double needs; below that
-    // the field cannot hold it whatever is done.
+    // Fewer digits down to none; a field narrower than that takes more columns.
     char buffer[64];
     for (int digits = width; digits >= 0; --digits) {
         const int length = std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
