@@ -37,9 +37,9 @@ void drawListing() {
     con::write("\n");
     con::writeLn();
     con::clrEol();
-    pc::beginDataFileSearch();
     std::vector<std::string> names;
     std::string found;
+    // The search for index 0 takes a fresh look at the directory.
     for (int index = 0; pc::findDataFile(index, found); ++index) {
         if (const std::size_t at = found.find(".VRN"); at != std::string::npos) found.erase(at, 4);
         names.push_back(found);
