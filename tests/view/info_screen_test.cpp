@@ -15,6 +15,7 @@
 #include "shell/platform/test_hooks.h"
 #include "shell/startup.h"
 #include "tests/support/headless_run.h"
+#include "view/view_screen.h"
 
 namespace {
 
@@ -203,6 +204,24 @@ TEST_F(InfoScreenInProcess, TheYearShowsItsLastTwoDigitsAndTheNameItsGlyphs) {
         pictureValid = false;
         TearDown();
     }
+}
+
+// "M" on the INFO screen without a picture, at a frame whose magnify would
+// not be finite: refused, and back to the INFO screen without waiting for a key.
+TEST_F(InfoScreenInProcess, ARefusedMagnifyWithoutAPictureGoesBackToTheInfoScreen) {
+    start("key M\n");
+    centerX = 1e308;
+    centerY = 0.0;
+    frameLength = 1e308;
+    runInfoScreen();
+    ASSERT_EQ(screenState, kViewScreen);
+    ASSERT_EQ(viewAction, 2);
+    runViewScreen();  // the script is used up: waiting for a key would end the process
+    EXPECT_EQ(screenState, kInfoScreen);
+    EXPECT_EQ(viewAction, 0);
+    EXPECT_EQ(centerX, 1e308);
+    EXPECT_EQ(frameLength, 1e308);
+    EXPECT_FALSE(pictureValid);
 }
 
 }  // namespace
