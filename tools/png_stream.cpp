@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ bool pngWriteHeader(png_structp png, png_infop info, std::FILE* file, int width,
     // Pictures of few colours in long runs: a fast compression keeps the
     // writer ahead of the engine and still makes small files.
     png_set_compression_level(png, 3);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     return true;

@@ -48,13 +48,15 @@ void takeHeldPictureColors(PictureColors& colors) {
     const std::array<std::uint32_t, 256> shown = pc::graphicsColors(pc::adapter());
     // The line routines store the low byte of the colour within the mask.
     const auto mask = static_cast<std::uint16_t>(colorMask);
-    for (int depth = 0; depth < kHistogramSize; ++depth) {
-        const std::uint32_t rgb = shown[(colorMap[depth] & mask) & 0xFF];
+    for (int depth = 0; depth < kHistogramSize; ++depth)
+        colors.indexOfDepth[depth] = static_cast<std::uint8_t>((colorMap[depth] & mask) & 0xFF);
+    for (int index = 0; index < 256; ++index) {
+        const std::uint32_t rgb = shown[index];
         const std::uint8_t channel[3] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                          static_cast<std::uint8_t>(rgb)};
         for (int c = 0; c < 3; ++c) {
-            colors.srgb[depth][c] = channel[c];
-            colors.linear[depth][c] = decodeSrgb(channel[c]);
+            colors.srgb[index][c] = channel[c];
+            colors.linear[index][c] = decodeSrgb(channel[c]);
         }
     }
     std::memcpy(palette, livePalette, sizeof palette);

@@ -9,8 +9,9 @@
 #include "shell/screen_record.h"
 
 struct PictureColors {
-    std::array<std::array<std::uint8_t, 3>, kHistogramSize> srgb{};  // 8-bit sRGB per depth
-    std::array<std::array<float, 3>, kHistogramSize> linear{};       // the same in linear light
+    std::array<std::uint8_t, kHistogramSize> indexOfDepth{};  // the pixel value each depth is drawn with
+    std::array<std::array<std::uint8_t, 3>, 256> srgb{};      // 8-bit sRGB per pixel value
+    std::array<std::array<float, 3>, 256> linear{};           // the same in linear light
 };
 
 // The held picture's colours; the live palette and colour map are kept.

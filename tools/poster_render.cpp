@@ -56,9 +56,11 @@ private:
     std::vector<long double> fixedStarts_;
 };
 
-// A band of sample rows: its depths, sample row by sample row.
+// A band of sample rows: the pixel value of each sample's depth, sample row
+// by sample row (one byte a sample keeps tall bands, and so large tiles for
+// the engine, in little memory).
 struct Band {
-    std::vector<std::uint16_t> depths;
+    std::vector<std::uint8_t> samples;
     int sampleRows = 0;
     bool full = false;  // computed, not yet written
 };
@@ -74,11 +76,11 @@ public:
           axis_(geometry_, job.fixedPoint, columns_),
           frame_(std::make_unique<FrameCoordinates>()) {
         const int n = job.supersample;
-        const std::int64_t rowBytes = static_cast<std::int64_t>(columns_) * 2;
+        const std::int64_t rowBytes = columns_;
         const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / (rowBytes * n));  // pixel rows
         bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, pc::kMaxHeight / n)) * n;
         bandRows_ = std::max(bandRows_, n);
-        for (Band& band : bands_) band.depths.resize(static_cast<std::size_t>(columns_) * bandRows_);
+        for (Band& band : bands_) band.samples.resize(static_cast<std::size_t>(columns_) * bandRows_);
         frame_->fixedPoint = job.fixedPoint;
         nextY_ = geometry_.y0;
         nextYUnits_ = geometry_.y0Units;
@@ -131,8 +133,13 @@ private:
             frame_->columns = width;
             axis_.fill(piece, *frame_);
             engine.start(*frame_, *job_.build, job_.maxDepth);
-            std::uint16_t* out = band.depths.data() + static_cast<std::size_t>(piece) * pc::kMaxWidth;
-            for (int r = 0; r < rows; ++r, out += columns_) std::copy_n(engine.row(r), width, out);
+            std::uint8_t* out = band.samples.data() + static_cast<std::size_t>(piece) * pc::kMaxWidth;
+            const auto& indexOfDepth = job_.colors->indexOfDepth;
+            for (int r = 0; r < rows; ++r, out += columns_) {
+                const std::uint16_t* depths = engine.row(r);
+                for (int j = 0; j < width; ++j)
+                    out[j] = indexOfDepth[depths[j] < kHistogramSize ? depths[j] : kHistogramSize - 1];
+            }
             engine.stop();
         }
     }
@@ -150,7 +157,7 @@ private:
                 if (!band.full) return;
             }
             for (int pixelRow = 0; pixelRow < band.sampleRows / n; ++pixelRow) {
-                const std::uint16_t* samples = band.depths.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
+                const std::uint8_t* samples = band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
                 if (n == 1) {
                     colorRow(samples, rgb.data());
                 } else {
@@ -176,13 +183,9 @@ private:
         }
     }
 
-    static std::size_t clampDepth(std::uint16_t depth) {
-        return depth < kHistogramSize ? depth : kHistogramSize - 1;
-    }
-
-    void colorRow(const std::uint16_t* depths, std::uint8_t* rgb) const {
+    void colorRow(const std::uint8_t* samples, std::uint8_t* rgb) const {
         for (int x = 0; x < job_.width; ++x, rgb += 3) {
-            const auto& color = job_.colors->srgb[clampDepth(depths[x])];
+            const auto& color = job_.colors->srgb[samples[x]];
             rgb[0] = color[0];
             rgb[1] = color[1];
             rgb[2] = color[2];
@@ -190,14 +193,14 @@ private:
     }
 
     // N x N samples per pixel, averaged in linear light.
-    void averageRow(const std::uint16_t* samples, float* sums, std::uint8_t* rgb) const {
+    void averageRow(const std::uint8_t* samples, float* sums, std::uint8_t* rgb) const {
         const int n = job_.supersample;
         std::fill_n(sums, static_cast<std::size_t>(job_.width) * 3, 0.0f);
         for (int sy = 0; sy < n; ++sy) {
-            const std::uint16_t* depths = samples + static_cast<std::size_t>(sy) * columns_;
+            const std::uint8_t* line = samples + static_cast<std::size_t>(sy) * columns_;
             for (int x = 0; x < job_.width; ++x)
                 for (int sx = 0; sx < n; ++sx) {
-                    const auto& color = job_.colors->linear[clampDepth(depths[x * n + sx])];
+                    const auto& color = job_.colors->linear[line[x * n + sx]];
                     sums[3 * x] += color[0];
                     sums[3 * x + 1] += color[1];
                     sums[3 * x + 2] += color[2];

@@ -34,6 +34,6 @@ long double posterStepUnits(const PosterJob& job);
 bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress,
                      std::string& error);
 
-// The most bytes of depths one band may hold; a band is at least one row of
-// pixels, `supersample` rows of samples.
-constexpr std::int64_t kBandBytes = 12 << 20;
+// The most samples one band may hold (one byte each); a band is at least one
+// row of pixels, `supersample` rows of samples.
+constexpr std::int64_t kBandBytes = 16 << 20;
