@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/platform/write_all.h"
+#include "tools/interrupt_cleanup.h"
 
 extern char** environ;
 
@@ -64,6 +65,7 @@ void VideoEncoder::abandon() {
     waitForFfmpeg();
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
+        forgetOnInterrupt(temporary_);
         temporary_.clear();
     }
 }
@@ -84,6 +86,7 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
     fchmod(fd, 0666 & ~mask);
     close(fd);
     temporary_ = pattern;
+    removeOnInterrupt(temporary_);
 
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
@@ -147,6 +150,7 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
+    forgetOnInterrupt(temporary_);
     temporary_.clear();
     return true;
 }

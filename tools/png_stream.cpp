@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/interrupt_cleanup.h"
+
 namespace {
 
 // libpng reports errors by a long jump back into the call that failed; each
@@ -66,6 +68,7 @@ void PngStream::abandon() {
     }
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
+        forgetOnInterrupt(temporary_);
         temporary_.clear();
     }
 }
@@ -83,6 +86,7 @@ bool PngStream::open(const std::string& path, int width, int height, std::string
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
     temporary_ = pattern;
+    removeOnInterrupt(temporary_);
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
@@ -125,6 +129,7 @@ bool PngStream::finish(std::string& error) {
         abandon();
         return false;
     }
+    forgetOnInterrupt(temporary_);
     temporary_.clear();
     abandon();
     return true;

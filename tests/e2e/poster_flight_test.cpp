@@ -204,6 +204,22 @@ TEST(Poster, BadInputIsRefusedWithAClearMessageAndLeavesNoOutput) {
     EXPECT_EQ(help.out.rfind("usage: vorntool poster FILE.vrn -o OUT.png", 0), 0u);
 }
 
+TEST(Poster, AnInterruptedPosterLeavesNothingBehind) {
+    TempDir dir;
+    renderFile(dir, "PIC.vrn", 32, 3, "real", 250, "-0.6,0", "2.6");
+    writeTextFile(dir.file("keep.png"), "the old poster");
+    // Interrupted as soon as its temporary file is there, long before it is done.
+    const std::string command = "cd '" + dir.path() + "' && { timeout 120 '" + VORNTOOL_PATH +
+                                "' poster PIC.vrn -o keep.png --size 100000x100000 --threads 1 2>/dev/null & "
+                                "pid=$!; until ls .vornax-write-* >/dev/null 2>&1; do sleep 0.01; done; "
+                                "kill -INT $pid; wait $pid; echo $? >status; }";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readTextFile(dir.file("status")), "130\n");
+    EXPECT_EQ(readTextFile(dir.file("keep.png")), "the old poster");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".vornax-write"), std::string::npos);
+}
+
 std::vector<std::string> frameFiles(const std::string& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
