@@ -151,8 +151,10 @@ std::string frameName(int index) {
 }  // namespace
 
 int flightCommand(int argc, char** argv) {
+    std::vector<std::string> storage;
+    std::vector<char*> split = splitOptionValues(argc, argv, storage);
     FlightOptions o;
-    const int parsed = parseFlightOptions(argc, argv, o);
+    const int parsed = parseFlightOptions(static_cast<int>(split.size()) - 1, split.data(), o);
     if (parsed != 0) return parsed < 0 ? 0 : parsed;
     if (!o.videoPath.empty() && !ffmpegAvailable())
         return fail("--video needs the ffmpeg program, which is not installed (e.g. apt-get install ffmpeg)");

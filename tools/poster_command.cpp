@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "compute/row_engine.h"
 #include "tools/commands.h"
@@ -32,7 +33,11 @@ int fail(const std::string& error) {
 
 }  // namespace
 
-int posterCommand(int argc, char** argv) {
+int posterCommand(int argc0, char** argv0) {
+    std::vector<std::string> storage;
+    std::vector<char*> split = splitOptionValues(argc0, argv0, storage);
+    const int argc = static_cast<int>(split.size()) - 1;
+    char** argv = split.data();
     PosterSettings settings;
     std::string input, output, error;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compute/kernels.h"
 
@@ -26,6 +27,11 @@ OptionTaken takePosterOption(int argc, char** argv, int& i, PosterSettings& sett
 // False with `error` set when width x height with this supersampling is
 // outside what a PNG and the band memory hold.
 bool checkPosterSize(int width, int height, int supersample, std::string& error);
+
+// The arguments with every "--option=value" split into "--option" "value",
+// as argv-style pointers into `storage` (which must outlive them); element 0
+// is the command's name.
+std::vector<char*> splitOptionValues(int argc, char** argv, std::vector<std::string>& storage);
 
 // A whole decimal number from low to high taking the whole text.
 bool parseWholeNumber(const std::string& text, long low, long high, long& value);

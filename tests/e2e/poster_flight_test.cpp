@@ -139,8 +139,8 @@ TEST(Poster, TheDefaultIsFourTimesTheModeSizeAndTheOptionsOverrideTheFile) {
     // --method and --max replace the file's: the result is that picture's export.
     renderFile(dir, "OTHER.vrn", 16, 5, "real", 55, "-0.3,0", "4");
     ASSERT_EQ(runVorntool({"export", "OTHER.vrn", "other.png"}, dir.path()).exitCode, 0);
-    ASSERT_EQ(runVorntool({"poster", "PIC.vrn", "-o", "p.png", "--size", "320x200", "--build", "16", "--method",
-                           "real", "--max", "55"},
+    ASSERT_EQ(runVorntool({"poster", "PIC.vrn", "-o", "p.png", "--size=320x200", "--build", "16", "--method=real",
+                           "--max", "55"},
                           dir.path())
                   .exitCode,
               0);
