@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -88,7 +89,13 @@ public:
 
     bool run(const std::string& path, std::string& error) {
         if (!png_.open(path, job_.width, job_.height, error)) return false;
-        std::thread writer([this] { writeBands(); });
+        std::thread writer;
+        try {
+            writer = std::thread([this] { writeBands(); });
+        } catch (const std::system_error&) {
+            error = "the system refused a thread for writing " + path;
+            return false;
+        }
         RowEngine& engine = fastRowEngine();
         maxDepth = job_.maxDepth;  // the plain kernels' fallback reads it
         for (int first = 0, index = 0; first < rows_; first += bandRows_, ++index) {
