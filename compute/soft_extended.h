@@ -1,0 +1,171 @@
+// The floating-point unit's extended format in software, for targets without
+// it: 64-bit significand with an explicit integer bit, 15-bit exponent (bias
+// 16383), sign. The operations are the ones the real method uses, each giving
+// the unit's result bit for bit in its initial state (extended precision,
+// round to nearest even, every exception masked): gradual underflow into
+// denormals, overflow to infinity, NaNs propagated as the unit propagates
+// them, the default NaN for an invalid operation.
+//
+// Values are the unit's canonical encodings: a biased exponent of 1 to 7FFEh
+// has the integer bit set, 0 has it clear (zero or denormal), 7FFFh has it set
+// (infinity when the fraction is 0, a NaN otherwise). The operations make
+// nothing else; the unit's other encodings (unnormals, pseudo-denormals and
+// the like) are no operands here.
+//
+// Plain C++20 with 128-bit integers (GCC and clang, also for wasm32): the
+// common case (normal operands and result) is inline, everything else goes to
+// soft_extended.cpp.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace softx87 {
+
+struct Extended {
+    std::uint64_t significand = 0;   // bit 63 the integer bit
+    std::uint16_t signExponent = 0;  // bit 15 the sign, bits 0-14 the biased exponent
+};
+
+Extended fromDouble(double value);  // exact, as the unit loads a double (a signalling NaN comes quiet)
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+// An ordered comparison: false when either side is a NaN; +0 and -0 are equal.
+bool operator>=(Extended a, Extended b);
+
+namespace detail {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint16_t kSignBit = 0x8000;
+constexpr std::uint16_t kExponentMask = 0x7FFF;
+constexpr std::uint16_t kMaxExponent = 0x7FFF;  // infinities and NaNs
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+
+// A biased exponent of 1 to 7FFEh: the operand is normal (neither zero,
+// denormal, infinite nor a NaN).
+inline bool isNormalExponent(unsigned exponent) { return exponent - 1u < kMaxExponent - 1u; }
+
+// The value (significand + rest / 2^64) * 2^(exponent - 16446) with the
+// significand's top bit set and any exponent, rounded to nearest even. What
+// leaves the normal range (underflow to a denormal or zero, overflow to an
+// infinity) is handled out of line.
+Extended roundRare(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest);
+
+inline Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest) {
+    if (exponent < 1 || exponent >= kMaxExponent) return roundRare(sign, exponent, significand, rest);
+    if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+        ++significand;
+        if (significand == 0) {  // carried out: 1.0 of the next binade (7FFFh is the infinity)
+            significand = kIntegerBit;
+            ++exponent;
+        }
+    }
+    return {significand, static_cast<std::uint16_t>(sign | exponent)};
+}
+
+// Zeros, denormals, infinities and NaNs.
+Extended addSpecial(Extended a, Extended b);
+Extended multiplySpecial(Extended a, Extended b);
+Extended propagateNaN(Extended a, Extended b);
+Extended fromDoubleSpecial(double value);
+
+inline bool isNaN(Extended v) {
+    return (v.signExponent & kExponentMask) == kMaxExponent && v.significand != kIntegerBit;
+}
+
+// a + b for finite nonzero operands (denormals included): the smaller
+// magnitude aligned below the larger with 62 bits to spare and the rest
+// folded into a sticky bit, which is more than round to nearest needs.
+inline Extended addFinite(Extended a, Extended b) {
+    unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
+    ea += ea == 0;  // a denormal has the scale of exponent 1, without the integer bit
+    eb += eb == 0;
+    if (ea < eb || (ea == eb && a.significand < b.significand)) {
+        const Extended t = a;
+        a = b;
+        b = t;
+        const unsigned te = ea;
+        ea = eb;
+        eb = te;
+    }
+    const std::uint16_t sign = a.signExponent & kSignBit;
+    const Wide big = static_cast<Wide>(a.significand) << 62;
+    Wide small = static_cast<Wide>(b.significand) << 62;
+    const unsigned distance = ea - eb;
+    if (distance >= 128) {
+        small = 1;  // b is nonzero: only its stickiness is left
+    } else if (distance > 0) {
+        small = (small >> distance) | static_cast<Wide>((small << (128 - distance)) != 0);
+    }
+    const bool sameSign = ((a.signExponent ^ b.signExponent) & kSignBit) == 0;
+    Wide sum = sameSign ? big + small : big - small;
+    if (sum == 0) return {};  // exact cancellation gives +0 when rounding to nearest
+    const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
+    const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+    sum <<= leading;
+    // Unshifted, the top bit would stand at 125 for a value of exponent ea.
+    const int exponent = static_cast<int>(ea) + 2 - leading;
+    return roundAndPack(sign, exponent, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum));
+}
+
+}  // namespace detail
+
+inline Extended operator+(Extended a, Extended b) {
+    if (!detail::isNormalExponent(a.signExponent & detail::kExponentMask) ||
+        !detail::isNormalExponent(b.signExponent & detail::kExponentMask)) {
+        return detail::addSpecial(a, b);
+    }
+    return detail::addFinite(a, b);
+}
+
+// The subtrahend's NaN comes out as it is: its sign is not flipped.
+inline Extended operator-(Extended a, Extended b) {
+    if (detail::isNaN(b)) return detail::propagateNaN(a, b);
+    b.signExponent ^= detail::kSignBit;
+    return a + b;
+}
+
+inline Extended operator*(Extended a, Extended b) {
+    const unsigned ea = a.signExponent & detail::kExponentMask, eb = b.signExponent & detail::kExponentMask;
+    if (!detail::isNormalExponent(ea) || !detail::isNormalExponent(eb)) return detail::multiplySpecial(a, b);
+    const std::uint16_t sign = (a.signExponent ^ b.signExponent) & detail::kSignBit;
+    detail::Wide product = static_cast<detail::Wide>(a.significand) * b.significand;  // 2^126 to 2^128
+    int exponent = static_cast<int>(ea + eb) - 16382;
+    if ((product >> 127) == 0) {
+        product <<= 1;
+        --exponent;
+    }
+    return detail::roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
+                                static_cast<std::uint64_t>(product));
+}
+
+inline Extended fromDouble(double value) {
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
+    if (exponent == 0 || exponent == 0x7FF) return detail::fromDoubleSpecial(value);
+    const std::uint16_t sign = static_cast<std::uint16_t>((bits >> 48) & detail::kSignBit);
+    return {detail::kIntegerBit | (bits << 11), static_cast<std::uint16_t>(sign | (exponent + 15360))};
+}
+
+inline bool operator>=(Extended a, Extended b) {
+    if (detail::isNaN(a) || detail::isNaN(b)) return false;
+    // Canonical encodings order by magnitude as (exponent, significand).
+    const detail::Wide magnitudeA =
+        (static_cast<detail::Wide>(a.signExponent & detail::kExponentMask) << 64) | a.significand;
+    const detail::Wide magnitudeB =
+        (static_cast<detail::Wide>(b.signExponent & detail::kExponentMask) << 64) | b.significand;
+    if (magnitudeA == 0 && magnitudeB == 0) return true;
+    const bool negativeA = (a.signExponent & detail::kSignBit) != 0;
+    const bool negativeB = (b.signExponent & detail::kSignBit) != 0;
+    if (negativeA != negativeB) return negativeB;
+    return negativeA ? magnitudeA <= magnitudeB : magnitudeA >= magnitudeB;
+}
+
+}  // namespace softx87
