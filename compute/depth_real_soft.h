@@ -15,13 +15,12 @@ inline std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) {
     const Extended realC = fromDouble(cx);
     const Extended imagC = fromDouble(cy);
     const Extended escapeLimit = fromDouble(4.0);
-    const Extended two = fromDouble(2.0);
     Extended x, y, xx, yy;  // +0
     std::uint16_t counter = static_cast<std::uint16_t>(depthLimit);
     for (;;) {
         // An unordered comparison (a NaN) does not stop the loop.
         if (xx + yy >= escapeLimit) break;
-        const Extended nextY = (x * y) * two + imagC;
+        const Extended nextY = twice(x * y) + imagC;  // (x * y) * 2
         const Extended nextX = (xx - yy) + realC;
         x = nextX;
         y = nextY;

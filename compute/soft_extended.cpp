@@ -100,6 +100,16 @@ Extended multiplySpecial(Extended a, Extended b) {
     return roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
 }
 
+// A denormal's significand moves up a place (into the normals when its top
+// bit reaches the integer bit); zeros and infinities stay, NaNs come quiet.
+Extended twiceSpecial(Extended v) {
+    if (isNaN(v)) return propagateNaN(v, v);
+    if ((v.signExponent & kExponentMask) != 0) return v;  // an infinity
+    v.significand <<= 1;
+    v.signExponent = static_cast<std::uint16_t>(v.signExponent | (v.significand >> 63));
+    return v;
+}
+
 // Zeros, denormals (normal in the extended range), infinities and NaNs. A
 // NaN keeps its sign and payload, and comes quiet.
 Extended fromDoubleSpecial(double value) {

@@ -32,6 +32,9 @@ Extended fromDouble(double value);  // exact, as the unit loads a double (a sign
 Extended operator+(Extended a, Extended b);
 Extended operator-(Extended a, Extended b);
 Extended operator*(Extended a, Extended b);
+// v * 2, exactly as the multiplication gives it (overflow, denormals and
+// NaNs included), without a multiplication.
+Extended twice(Extended v);
 // An ordered comparison: false when either side is a NaN; +0 and -0 are equal.
 bool operator>=(Extended a, Extended b);
 
@@ -58,12 +61,12 @@ Extended roundRare(std::uint16_t sign, int exponent, std::uint64_t significand, 
 
 inline Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest) {
     if (exponent < 1 || exponent >= kMaxExponent) return roundRare(sign, exponent, significand, rest);
-    if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {  // carried out: 1.0 of the next binade (7FFFh is the infinity)
-            significand = kIntegerBit;
-            ++exponent;
-        }
+    // Rounding goes whichever way the bits fall, so it is computed, not branched on.
+    const std::uint64_t up = static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & significand);
+    significand += up & 1;
+    if (significand == 0) {  // carried out: 1.0 of the next binade (7FFFh is the infinity)
+        significand = kIntegerBit;
+        ++exponent;
     }
     return {significand, static_cast<std::uint16_t>(sign | exponent)};
 }
@@ -73,6 +76,7 @@ Extended addSpecial(Extended a, Extended b);
 Extended multiplySpecial(Extended a, Extended b);
 Extended propagateNaN(Extended a, Extended b);
 Extended fromDoubleSpecial(double value);
+Extended twiceSpecial(Extended v);
 
 inline bool isNaN(Extended v) {
     return (v.signExponent & kExponentMask) == kMaxExponent && v.significand != kIntegerBit;
@@ -85,31 +89,28 @@ inline Extended addFinite(Extended a, Extended b) {
     unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
     ea += ea == 0;  // a denormal has the scale of exponent 1, without the integer bit
     eb += eb == 0;
-    if (ea < eb || (ea == eb && a.significand < b.significand)) {
-        const Extended t = a;
-        a = b;
-        b = t;
-        const unsigned te = ea;
-        ea = eb;
-        eb = te;
-    }
-    const std::uint16_t sign = a.signExponent & kSignBit;
-    const Wide big = static_cast<Wide>(a.significand) << 62;
-    Wide small = static_cast<Wide>(b.significand) << 62;
-    const unsigned distance = ea - eb;
+    // Which operand is larger and whether the signs agree vary from one
+    // operation to the next: selections, not branches.
+    const Wide keyA = (static_cast<Wide>(ea) << 64) | a.significand;
+    const Wide keyB = (static_cast<Wide>(eb) << 64) | b.significand;
+    const bool swap = keyA < keyB;
+    const std::uint16_t sign = (swap ? b.signExponent : a.signExponent) & kSignBit;
+    const Wide big = static_cast<Wide>(swap ? b.significand : a.significand) << 62;
+    Wide small = static_cast<Wide>(swap ? a.significand : b.significand) << 62;
+    const unsigned distance = swap ? eb - ea : ea - eb;
     if (distance >= 128) {
-        small = 1;  // b is nonzero: only its stickiness is left
-    } else if (distance > 0) {
-        small = (small >> distance) | static_cast<Wide>((small << (128 - distance)) != 0);
+        small = 1;  // the smaller operand is nonzero: only its stickiness is left
+    } else {
+        small = (small >> distance) | static_cast<Wide>((small << (127 - distance) << 1) != 0);
     }
-    const bool sameSign = ((a.signExponent ^ b.signExponent) & kSignBit) == 0;
-    Wide sum = sameSign ? big + small : big - small;
+    const Wide negate = static_cast<Wide>(0) - static_cast<Wide>(((a.signExponent ^ b.signExponent) & kSignBit) != 0);
+    Wide sum = big + ((small ^ negate) - negate);
     if (sum == 0) return {};  // exact cancellation gives +0 when rounding to nearest
     const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
     const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
     sum <<= leading;
-    // Unshifted, the top bit would stand at 125 for a value of exponent ea.
-    const int exponent = static_cast<int>(ea) + 2 - leading;
+    // Unshifted, the top bit would stand at 125 for a value of the larger exponent.
+    const int exponent = static_cast<int>(swap ? eb : ea) + 2 - leading;
     return roundAndPack(sign, exponent, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum));
 }
 
@@ -135,13 +136,19 @@ inline Extended operator*(Extended a, Extended b) {
     if (!detail::isNormalExponent(ea) || !detail::isNormalExponent(eb)) return detail::multiplySpecial(a, b);
     const std::uint16_t sign = (a.signExponent ^ b.signExponent) & detail::kSignBit;
     detail::Wide product = static_cast<detail::Wide>(a.significand) * b.significand;  // 2^126 to 2^128
-    int exponent = static_cast<int>(ea + eb) - 16382;
-    if ((product >> 127) == 0) {
-        product <<= 1;
-        --exponent;
-    }
+    const unsigned shift = 1 - static_cast<unsigned>(product >> 127);  // to bring the top bit to 127
+    product <<= shift;
+    const int exponent = static_cast<int>(ea + eb - shift) - 16382;
     return detail::roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
                                 static_cast<std::uint64_t>(product));
+}
+
+// The exponent goes up by one; at the top of the range that is the infinity.
+inline Extended twice(Extended v) {
+    if (!detail::isNormalExponent(v.signExponent & detail::kExponentMask)) return detail::twiceSpecial(v);
+    ++v.signExponent;
+    if ((v.signExponent & detail::kExponentMask) == detail::kMaxExponent) v.significand = detail::kIntegerBit;
+    return v;
 }
 
 inline Extended fromDouble(double value) {

@@ -142,6 +142,7 @@ int compareOperations(Extended a, Extended b) {
     compare(a + b, x87ref::unitAdd(a, b), "+");
     compare(a - b, x87ref::unitSubtract(a, b), "-");
     compare(a * b, x87ref::unitMultiply(a, b), "*");
+    compare(softx87::twice(a), x87ref::unitTwice(a), "* 2 (twice), left");
     if ((a >= b) != x87ref::unitGreaterOrEqual(a, b)) {
         ++differences;
         ADD_FAILURE() << hex(a) << " >= " << hex(b) << ": soft " << (a >= b);

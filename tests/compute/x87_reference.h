@@ -43,6 +43,7 @@ inline bool sameBits(Extended a, Extended b) {
 inline Extended unitAdd(Extended a, Extended b) { return fromUnit(toUnit(a) + toUnit(b)); }
 inline Extended unitSubtract(Extended a, Extended b) { return fromUnit(toUnit(a) - toUnit(b)); }
 inline Extended unitMultiply(Extended a, Extended b) { return fromUnit(toUnit(a) * toUnit(b)); }
+inline Extended unitTwice(Extended a) { return fromUnit(toUnit(a) * 2.0L); }
 inline bool unitGreaterOrEqual(Extended a, Extended b) { return toUnit(a) >= toUnit(b); }
 inline Extended unitFromDouble(double v) { return fromUnit(static_cast<long double>(v)); }
 
@@ -194,7 +195,7 @@ inline TraceResult traceOrbit(double cx, double cy, int iterations) {
     const long double realC = cx, imagC = cy;
     long double x = 0, y = 0, xx = 0, yy = 0;
     const Extended sRealC = softx87::fromDouble(cx), sImagC = softx87::fromDouble(cy);
-    const Extended sFour = softx87::fromDouble(4.0), sTwo = softx87::fromDouble(2.0);
+    const Extended sFour = softx87::fromDouble(4.0);
     Extended sx, sy, sxx, syy;
     auto check = [&](long double unit, Extended soft, int iteration, const char* what) {
         ++result.operations;
@@ -225,7 +226,7 @@ inline TraceResult traceOrbit(double cx, double cy, int iterations) {
         const Extended sProduct = sx * sy;
         check(product, sProduct, n, "x * y");
         const long double twice = product * 2.0L;
-        const Extended sTwice = sProduct * sTwo;
+        const Extended sTwice = softx87::twice(sProduct);
         check(twice, sTwice, n, "(x * y) * 2");
         const long double nextY = twice + imagC;
         const Extended sNextY = sTwice + sImagC;
