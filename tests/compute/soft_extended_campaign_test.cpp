@@ -178,8 +178,8 @@ TEST(SoftExtendedCampaign, DISABLED_OrbitsAfterEveryOperation) {
         std::int64_t local = 0;
         for (std::int64_t i = 0; i < share; ++i) {
             const x87ref::Point p = source.next();
-            // Each orbit as far as its limit, past its escape.
-            const x87ref::TraceResult trace = x87ref::traceOrbit(p.cx, p.cy, p.limit);
+            // Each orbit as far as its limit, and a little past its escape.
+            const x87ref::TraceResult trace = x87ref::traceOrbit(p.cx, p.cy, p.limit, 20);
             local += trace.operations;
             if (!trace.equal) {
                 differences.add(describe(p) + ": iteration " + std::to_string(trace.failedIteration) + ", " +

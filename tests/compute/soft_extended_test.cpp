@@ -195,7 +195,7 @@ TEST_F(SoftAgainstUnitTest, EveryOperationOnEveryPairOfBoundaryOperands) {
 TEST_F(SoftAgainstUnitTest, RoundingTiesGoToEvenAsOnTheUnit) {
     x87ref::OperandSource source(17);
     int differences = 0;
-    int ties = 0;
+    int alignedSums = 0;
     const unsigned exponents[] = {kBias, kBias + 1, 1, 2, 0x7FFE, 0x7FFD, kBias - 8192 + 32, kBias + 8191};
     for (int i = 0; i < 4000; ++i) {
         const unsigned ea = exponents[i % (sizeof exponents / sizeof exponents[0])];
@@ -215,11 +215,11 @@ TEST_F(SoftAgainstUnitTest, RoundingTiesGoToEvenAsOnTheUnit) {
             if (eb < 1) continue;
             const Extended b = value(i % 2 == 1, static_cast<unsigned>(eb), kOne | (i % 4 == 0 ? 0 : kOne >> 1));
             differences += compareOperations(a, b);
-            ++ties;
+            ++alignedSums;
         }
         if (differences > 20) FAIL() << "too many differences";
     }
-    EXPECT_GT(ties, 1000);
+    EXPECT_GT(alignedSums, 1000);
     // The table's own ties came out even, not merely the same as the unit.
     const Extended one = value(false, kBias, kOne);
     EXPECT_TRUE(sameBits(one + value(false, kBias - 64, kOne), one));
@@ -255,12 +255,12 @@ TEST_F(SoftAgainstUnitTest, OrbitsAreEqualAfterEveryOperation) {
     std::int64_t operations = 0;
     for (int i = 0; i < 3000; ++i) {
         const x87ref::Point p = points.next();
-        const x87ref::TraceResult trace = x87ref::traceOrbit(p.cx, p.cy, 300);
+        const x87ref::TraceResult trace = x87ref::traceOrbit(p.cx, p.cy, 300, 40);
         operations += trace.operations;
         ASSERT_TRUE(trace.equal) << "c = " << p.cx << ", " << p.cy << ": iteration " << trace.failedIteration << ", "
                                  << trace.failedOperation;
     }
-    EXPECT_GT(operations, 3000 * 300);
+    EXPECT_GT(operations, 3000 * 9 * 100);
 }
 
 TEST_F(SoftAgainstUnitTest, DepthsEqualTheUnitsKernel) {

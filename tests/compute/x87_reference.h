@@ -181,8 +181,10 @@ private:
     OperandSource operands_;
 };
 
-// The kernel's loop on both, compared after every operation. Returns the
-// number of operations compared, or -1 (and the step) at the first difference.
+// The kernel's loop on both, compared after every operation: how many
+// operations were compared, and where the first difference came, if any.
+// Past the escape the orbit goes on for `afterEscape` iterations, towards
+// infinities and NaNs, which the operations must get right as well.
 struct TraceResult {
     std::int64_t operations = 0;
     bool equal = true;
@@ -190,7 +192,7 @@ struct TraceResult {
     const char* failedOperation = nullptr;
 };
 
-inline TraceResult traceOrbit(double cx, double cy, int iterations) {
+inline TraceResult traceOrbit(double cx, double cy, int iterations, int afterEscape) {
     TraceResult result;
     const long double realC = cx, imagC = cy;
     long double x = 0, y = 0, xx = 0, yy = 0;
@@ -211,11 +213,14 @@ inline TraceResult traceOrbit(double cx, double cy, int iterations) {
         result.failedOperation = "conversion";
         return result;
     }
+    int escapedAt = -1;
     for (int n = 0; n < iterations && result.equal; ++n) {
         const long double sum = xx + yy;
         const Extended sSum = sxx + syy;
         check(sum, sSum, n, "xx + yy");
         const bool escaped = sum >= 4.0L;
+        if (escaped && escapedAt < 0) escapedAt = n;
+        if (escapedAt >= 0 && n - escapedAt >= afterEscape) break;
         ++result.operations;
         if (escaped != (sSum >= sFour)) {
             result.equal = false;
@@ -247,8 +252,6 @@ inline TraceResult traceOrbit(double cx, double cy, int iterations) {
         syy = sy * sy;
         check(xx, sxx, n, "x * x");
         check(yy, syy, n, "y * y");
-        // Past the escape the orbit goes on to infinities and NaNs, which
-        // the operations must get right as well.
     }
     return result;
 }
