@@ -32,6 +32,38 @@ Normalized normalize(Extended v) {
 
 }  // namespace
 
+Extended addFinite(Extended a, Extended b) {
+    unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
+    ea += ea == 0;  // a denormal has the scale of exponent 1, without the integer bit
+    eb += eb == 0;
+    if (ea < eb || (ea == eb && a.significand < b.significand)) {
+        const Extended t = a;
+        a = b;
+        b = t;
+        const unsigned te = ea;
+        ea = eb;
+        eb = te;
+    }
+    const std::uint16_t sign = a.signExponent & kSignBit;
+    const Wide big = static_cast<Wide>(a.significand) << 62;
+    Wide small = static_cast<Wide>(b.significand) << 62;
+    const unsigned distance = ea - eb;
+    if (distance >= 128) {
+        small = 1;  // b is nonzero: only its stickiness is left
+    } else if (distance > 0) {
+        small = (small >> distance) | static_cast<Wide>((small << (128 - distance)) != 0);
+    }
+    const bool sameSign = ((a.signExponent ^ b.signExponent) & kSignBit) == 0;
+    Wide sum = sameSign ? big + small : big - small;
+    if (sum == 0) return {};  // exact cancellation gives +0 when rounding to nearest
+    const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
+    const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+    sum <<= leading;
+    // Unshifted, the top bit would stand at 125 for a value of exponent ea.
+    const int exponent = static_cast<int>(ea) + 2 - leading;
+    return roundAndPack(sign, exponent, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum));
+}
+
 // Overflow rounds to nearest, which is always the infinity. Underflow gives
 // the denormal nearest the exact value (ties to even), or zero, or the
 // smallest normal when it rounds up into it; that is the unit's value for

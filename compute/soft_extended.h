@@ -72,7 +72,7 @@ inline Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t sig
 }
 
 // Zeros, denormals, infinities and NaNs.
-Extended addSpecial(Extended a, Extended b);
+Extended addSpecial(Extended a, Extended b);  // ends in addFinite for denormals
 Extended multiplySpecial(Extended a, Extended b);
 Extended propagateNaN(Extended a, Extended b);
 Extended fromDoubleSpecial(double value);
@@ -85,33 +85,55 @@ inline bool isNaN(Extended v) {
 // a + b for finite nonzero operands (denormals included): the smaller
 // magnitude aligned below the larger with 62 bits to spare and the rest
 // folded into a sticky bit, which is more than round to nearest needs.
-inline Extended addFinite(Extended a, Extended b) {
-    unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
-    ea += ea == 0;  // a denormal has the scale of exponent 1, without the integer bit
-    eb += eb == 0;
-    // Which operand is larger and whether the signs agree vary from one
-    // operation to the next: selections, not branches.
-    const Wide keyA = (static_cast<Wide>(ea) << 64) | a.significand;
-    const Wide keyB = (static_cast<Wide>(eb) << 64) | b.significand;
-    const bool swap = keyA < keyB;
+Extended addFinite(Extended a, Extended b);
+
+// a + b for normal operands, in 64-bit words: the smaller significand
+// aligned below the larger one's word, exactly while it fits the word below
+// and otherwise with its lost bits folded into a sticky bit, which round to
+// nearest tells apart from a half and from zero.
+inline Extended addNormal(Extended a, Extended b) {
+    const unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
+    const bool swap = ea < eb || (ea == eb && a.significand < b.significand);
     const std::uint16_t sign = (swap ? b.signExponent : a.signExponent) & kSignBit;
-    const Wide big = static_cast<Wide>(swap ? b.significand : a.significand) << 62;
-    Wide small = static_cast<Wide>(swap ? a.significand : b.significand) << 62;
+    const std::uint64_t big = swap ? b.significand : a.significand;
+    const std::uint64_t small = swap ? a.significand : b.significand;
     const unsigned distance = swap ? eb - ea : ea - eb;
-    if (distance >= 128) {
-        small = 1;  // the smaller operand is nonzero: only its stickiness is left
+    int exponent = static_cast<int>(swap ? eb : ea);
+    std::uint64_t smallHigh, smallLow;
+    if (distance < 64) {
+        smallHigh = small >> distance;
+        smallLow = small << (63 - distance) << 1;
+    } else if (distance < 128) {
+        smallHigh = 0;
+        smallLow = (small >> (distance - 64)) | static_cast<std::uint64_t>((small << (127 - distance) << 1) != 0);
     } else {
-        small = (small >> distance) | static_cast<Wide>((small << (127 - distance) << 1) != 0);
+        smallHigh = 0;
+        smallLow = 1;
     }
-    const Wide negate = static_cast<Wide>(0) - static_cast<Wide>(((a.signExponent ^ b.signExponent) & kSignBit) != 0);
-    Wide sum = big + ((small ^ negate) - negate);
-    if (sum == 0) return {};  // exact cancellation gives +0 when rounding to nearest
-    const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
-    const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
-    sum <<= leading;
-    // Unshifted, the top bit would stand at 125 for a value of the larger exponent.
-    const int exponent = static_cast<int>(swap ? eb : ea) + 2 - leading;
-    return roundAndPack(sign, exponent, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum));
+    std::uint64_t high, low;
+    if (((a.signExponent ^ b.signExponent) & kSignBit) == 0) {
+        high = big + smallHigh;
+        // 2^64 or more: one place to the right. Only a distance below 64
+        // carries, and then the word below is exact with its last bit 0.
+        const std::uint64_t carry = high < big;
+        low = carry != 0 ? (high << 63) | (smallLow >> 1) : smallLow;
+        high = (high >> carry) | (carry << 63);
+        exponent += static_cast<int>(carry);
+    } else {
+        high = big - smallHigh - (smallLow != 0);
+        low = 0 - smallLow;
+        if (high == 0 && low == 0) return {};  // exact cancellation gives +0 when rounding to nearest
+        const int leading = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
+        if (leading >= 64) {
+            high = low << (leading - 64);
+            low = 0;
+        } else if (leading > 0) {
+            high = (high << leading) | (low >> (64 - leading));
+            low <<= leading;
+        }
+        exponent -= leading;
+    }
+    return roundAndPack(sign, exponent, high, low);
 }
 
 }  // namespace detail
@@ -121,7 +143,7 @@ inline Extended operator+(Extended a, Extended b) {
         !detail::isNormalExponent(b.signExponent & detail::kExponentMask)) {
         return detail::addSpecial(a, b);
     }
-    return detail::addFinite(a, b);
+    return detail::addNormal(a, b);
 }
 
 // The subtrahend's NaN comes out as it is: its sign is not flipped.
