@@ -62,8 +62,8 @@ Extended roundRare(std::uint16_t sign, int exponent, std::uint64_t significand, 
 inline Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest) {
     if (exponent < 1 || exponent >= kMaxExponent) return roundRare(sign, exponent, significand, rest);
     // Rounding goes whichever way the bits fall, so it is computed, not branched on.
-    const std::uint64_t up = static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & significand);
-    significand += up & 1;
+    const std::uint64_t above = rest > kHalf, tie = rest == kHalf;
+    significand += (above | (tie & significand)) & 1;
     if (significand == 0) {  // carried out: 1.0 of the next binade (7FFFh is the infinity)
         significand = kIntegerBit;
         ++exponent;

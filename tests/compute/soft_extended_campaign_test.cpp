@@ -43,7 +43,9 @@ std::int64_t fromEnvironment(const char* name, std::int64_t fallback) {
     return *end == '\0' && value > 0 ? value : fallback;
 }
 
-int threadCount() { return static_cast<int>(std::min<std::int64_t>(fromEnvironment("VORNAX_CAMPAIGN_THREADS", 6), 64)); }
+int threadCount() {
+    return static_cast<int>(std::min<std::int64_t>(fromEnvironment("VORNAX_CAMPAIGN_THREADS", 6), 64));
+}
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

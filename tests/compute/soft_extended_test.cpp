@@ -223,7 +223,8 @@ TEST_F(SoftAgainstUnitTest, RoundingTiesGoToEvenAsOnTheUnit) {
     // The table's own ties came out even, not merely the same as the unit.
     const Extended one = value(false, kBias, kOne);
     EXPECT_TRUE(sameBits(one + value(false, kBias - 64, kOne), one));
-    EXPECT_TRUE(sameBits(value(false, kBias, kOne | 1) + value(false, kBias - 64, kOne), value(false, kBias, kOne | 2)));
+    EXPECT_TRUE(
+        sameBits(value(false, kBias, kOne | 1) + value(false, kBias - 64, kOne), value(false, kBias, kOne | 2)));
 }
 
 TEST_F(SoftAgainstUnitTest, EveryOperationOnRandomOperands) {
