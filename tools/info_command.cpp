@@ -30,7 +30,10 @@ std::string lineageText(const ScreenRecord& record) {
         const FileName entry = record.lineage[k];
         if (isBlank(entry)) break;
         if (!text.empty()) text += " <- ";
-        text += "\"" + entry.str() + "\"";
+        // Appended piece by piece: GCC's -Wrestrict misreads "literal" + temporary.
+        text += '"';
+        text += entry.str();
+        text += '"';
     }
     return text.empty() ? "none (entry 0 is blank)" : text;
 }

@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "shell/platform/frame_renderer.h"
 #include "shell/platform/headless/virtual_clock.h"
 #include "shell/platform/sdl/key_map.h"
+#include "shell/platform/sdl/quiet_stderr.h"
 #include "shell/platform/sdl/scaling.h"
 #include "shell/platform/sdl/square_wave.h"
 
@@ -51,6 +53,10 @@ public:
                 (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
             maxTextureWidth_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
             maxTextureHeight_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
+        }
+        if (!speaker_.audible()) {
+            std::fprintf(stderr, "%s: no sound device (%s): the beeps are silent\n", programName().c_str(),
+                         speaker_.problem().c_str());
         }
         SDL_StopTextInput();  // keys are read as key presses; no input method windows
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -291,11 +297,17 @@ private:
         }
     }
 
+    // "vorn32" for the window titled VORN32.
+    std::string programName() const {
+        std::string program;
+        for (const char c : title_) program += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return program;
+    }
+
     // "vorn32-YYYYMMDD-HHMMSS.png" in the current directory, numbered when taken twice in a second.
     std::string screenshotName() {
         const WallTime t = hostLocalTime();
-        std::string program;
-        for (const char c : title_) program += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string program = programName();
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                       t.second);
@@ -513,6 +525,10 @@ bool displayIsReal() {
 std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& error) {
     // Keep the desktop's compositor running while the window is open.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Looking for a display, the Wayland and OpenGL libraries may complain
+    // (a missing XDG_RUNTIME_DIR, a driver they cannot load); what counts is
+    // reported below, by the program.
+    std::optional<sdl::QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display is available (") + SDL_GetError() + ")";
         return nullptr;
@@ -544,6 +560,7 @@ std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& e
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    quiet.reset();
     return std::make_unique<SdlBackend>(title, window, renderer);
 }
 
