@@ -1,5 +1,5 @@
-// The SDL2 window backend. The emulated display is shown at 4:3 in a
-// resizable window, sharply scaled and letterboxed; keys become the BIOS
+// The SDL2 window backend. The emulated display is shown at 4:3 (or with
+// square pixels, a setting kept for the next start) in a resizable window, sharply scaled and letterboxed; keys become the BIOS
 // character stream, the captured mouse relative mickeys, the speaker a square
 // wave. The window stays responsive while the program sleeps or waits: events
 // are gathered and the text blinks in every wait.
@@ -22,6 +22,7 @@
 #include "shell/platform/sdl/quiet_stderr.h"
 #include "shell/platform/sdl/scaling.h"
 #include "shell/platform/sdl/square_wave.h"
+#include "shell/platform/window_settings.h"
 
 namespace pc {
 namespace {
@@ -44,7 +45,12 @@ std::int16_t clampedSum(int a, int b) { return static_cast<std::int16_t>(std::cl
 class SdlBackend final : public Backend {
 public:
     SdlBackend(std::string title, SDL_Window* window, SDL_Renderer* renderer)
-        : title_(std::move(title)), window_(window), renderer_(renderer), start_(std::chrono::steady_clock::now()) {
+        : title_(std::move(title)),
+          window_(window),
+          renderer_(renderer),
+          start_(std::chrono::steady_clock::now()),
+          settingsPath_(windowSettingsPath()),
+          settings_(readWindowSettings(settingsPath_)) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) {
             // Smoothing in software costs more than a frame is worth: there the
@@ -197,6 +203,12 @@ private:
             if (key.repeat == 0 && !alt && !ctrl && !shift) toggleFullscreen();
             return true;
         }
+        // The program reads no F10; alone it is the window's, with Shift, Ctrl
+        // or Alt it still reaches the program as the BIOS gives it.
+        if (sc == SDL_SCANCODE_F10 && !alt && !ctrl && !shift) {
+            if (key.repeat == 0) toggleSquarePixels();
+            return true;
+        }
         if (sc == SDL_SCANCODE_F12) {
             if (key.repeat == 0) takeScreenshot();
             return true;
@@ -214,7 +226,7 @@ private:
         if (!captured_) return;
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-        const Rect shown = sdl::letterbox(windowWidth, windowHeight);
+        const Rect shown = shownBox(windowWidth, windowHeight);
         const int dx = mickeysX_.take(motion.xrel, frameWidth(), shown.width);
         const int dy = mickeysY_.take(motion.yrel, frameHeight(), shown.height);
         if (dx != 0 || dy != 0) queueMouse(dx, dy);
@@ -285,6 +297,18 @@ private:
         needsDraw_ = true;
     }
 
+    void toggleSquarePixels() {
+        settings_.squarePixels = !settings_.squarePixels;
+        needsDraw_ = true;
+        std::string error;
+        const std::string shape = settings_.squarePixels ? "square pixels" : "4:3 monitor";
+        if (writeWindowSettings(settingsPath_, settings_, error)) {
+            showStatus(shape);
+        } else {
+            showStatus(shape + " (not kept: " + error + ")");
+        }
+    }
+
     void takeScreenshot() {
         if (adapter_ == nullptr) return;
         RgbImage image;
@@ -338,6 +362,12 @@ private:
 
     int frameWidth() const { return frameWidth_ > 0 ? frameWidth_ : kMaxWidth; }
     int frameHeight() const { return frameHeight_ > 0 ? frameHeight_ : kMaxHeight; }
+
+    // Where the frame appears in an output of this size.
+    Rect shownBox(int outputWidth, int outputHeight) const {
+        if (settings_.squarePixels) return sdl::letterbox(outputWidth, outputHeight, frameWidth(), frameHeight());
+        return sdl::letterbox(outputWidth, outputHeight);
+    }
 
     // The phase of blinking now, as far as the adapter's screen shows it.
     BlinkPhase currentBlink() { return shownBlink(*adapter_, blinkPhaseAt(monotonicMicros())); }
@@ -448,7 +478,7 @@ private:
         if (frame_ != nullptr) {
             int outputWidth = 0, outputHeight = 0;
             SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-            const Rect box = sdl::letterbox(outputWidth, outputHeight);
+            const Rect box = shownBox(outputWidth, outputHeight);
             const SDL_Rect shown = toSdl(box);
             SDL_Texture* prescaled = prescaledTexture(box);
             if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
@@ -468,6 +498,8 @@ private:
     SDL_Renderer* renderer_;
     std::chrono::steady_clock::time_point start_;
     sdl::SquareWave speaker_;  // silent without an audio device
+    std::string settingsPath_;
+    WindowSettings settings_;
 
     const Adapter* adapter_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // the emulated display at its own size
