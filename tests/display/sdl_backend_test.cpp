@@ -226,6 +226,33 @@ TEST_F(SdlBackendTest, F10SwitchesToSquarePixelsAndTheSettingIsKeptForTheNextSta
     EXPECT_NE(readSettings(settings).find("pixels=4:3\n"), std::string::npos);
 }
 
+// A present whose frame looks as the last one did (here a palette register
+// in a CGA mode, which does not show it) draws nothing: a palette rotation
+// there costs no drawing. A frame that looks different is drawn.
+TEST_F(SdlBackendTest, AFrameThatLooksAsTheLastOneDidIsNotDrawnAgain) {
+    resize(640, 480);
+    adapter->biosMode = 0x06;
+    adapter->width = 640;
+    adapter->height = 200;
+    for (int i = 0; i < 640 * 200; ++i) adapter->pixels[i] = 1;
+    showFrame();
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    const auto mark = [renderer] {
+        // A dot only a new draw would cover.
+        SDL_SetRenderDrawColor(renderer, 255, 0, 0, 255);
+        SDL_RenderDrawPoint(renderer, 10, 10);
+    };
+    const Rgb white{255, 255, 255}, marked{255, 0, 0};
+    mark();
+    ASSERT_EQ(shownAt(10, 10), marked);
+    adapter->paletteRegisters[5] ^= 0x3F;
+    showFrame();
+    EXPECT_EQ(shownAt(10, 10), marked) << "the same picture is not drawn again";
+    adapter->pixels[0] = 0;  // a black dot at the top left: a new picture
+    showFrame();
+    EXPECT_EQ(shownAt(10, 10), white) << "a changed picture is drawn";
+}
+
 TEST_F(SdlBackendTest, AHeldKeyRepeatsOnlyUntilFifteenPressesWait) {
     for (int i = 0; i < 40; ++i) {
         SDL_Event event{};

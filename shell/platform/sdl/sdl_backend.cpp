@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "shell/platform/frame_renderer.h"
 #include "shell/platform/headless/virtual_clock.h"
@@ -32,6 +33,7 @@ using sdl::Rect;
 
 constexpr int kIdlePollWaitMs = 4;        // an idle poll yields the processor this long at most
 constexpr int kLongestWaitSliceMs = 50;   // waits look at the window at least this often
+constexpr std::uint64_t kLongestSleepSliceMicros = 1000000 / 70;  // sleeps do so once per retrace
 constexpr std::uint64_t kStatusMicros = 3000000;
 constexpr std::size_t kKeyBufferSize = 15;
 constexpr const char* kReleaseHint = "Ctrl+Alt releases the mouse";
@@ -116,6 +118,10 @@ public:
 
     WallTime localTime() override { return hostLocalTime(); }
 
+    // The thread sleeps until the deadline (a retrace, the end of a tone or a
+    // delay) in one piece, or in slices of at most a retrace period when it is
+    // far off, so that the window is redrawn and its events gathered on time.
+    // Sleeping to an absolute time keeps the retraces' pace without waking early.
     void sleepMicros(std::uint64_t micros) override {
         const std::uint64_t deadline = monotonicMicros() + micros;
         for (;;) {
@@ -123,13 +129,8 @@ public:
             refresh();
             const std::uint64_t now = monotonicMicros();
             if (now >= deadline) return;
-            const std::uint64_t remaining = deadline - now;
-            if (remaining < 2000) {
-                std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-                continue;
-            }
-            // Wake a little early and finish with a plain sleep, so retraces keep their pace.
-            SDL_WaitEventTimeout(nullptr, waitSliceMs(remaining - 1000));
+            const std::uint64_t wake = std::min(deadline, now + waitSliceMicros(kLongestSleepSliceMicros));
+            std::this_thread::sleep_until(start_ + std::chrono::microseconds(wake));
         }
     }
 
@@ -373,12 +374,15 @@ private:
     BlinkPhase currentBlink() { return shownBlink(*adapter_, blinkPhaseAt(monotonicMicros())); }
 
     // How long a wait may block: until the next blink when blinking shows, at most `longest`.
-    int waitSliceMs(std::uint64_t longestMicros) {
+    std::uint64_t waitSliceMicros(std::uint64_t longestMicros) {
         std::uint64_t micros = longestMicros;
         const std::uint64_t now = monotonicMicros();
         if (adapter_ != nullptr && blinkMatters(*adapter_)) micros = std::min(micros, microsToNextBlink(now));
         if (!status_.empty()) micros = std::min(micros, statusUntil_ > now ? statusUntil_ - now : 0);
-        return static_cast<int>(std::max<std::uint64_t>(1, (micros + 999) / 1000));
+        return std::max<std::uint64_t>(1, micros);
+    }
+    int waitSliceMs(std::uint64_t longestMicros) {
+        return static_cast<int>((waitSliceMicros(longestMicros) + 999) / 1000);
     }
 
     // Between presents by the program: blinking, an exposed window, an expired status.
@@ -418,6 +422,7 @@ private:
         if (frame_ != nullptr) SDL_DestroyTexture(frame_);
         prescaled_ = frame_ = nullptr;
         prescaledWidth_ = prescaledHeight_ = frameWidth_ = frameHeight_ = 0;
+        shownPixels_.clear();
         uploaded_ = false;
         needsDraw_ = true;
     }
@@ -429,22 +434,28 @@ private:
         if (frame_ == nullptr || width != frameWidth_ || height != frameHeight_) {
             if (frame_ != nullptr) SDL_DestroyTexture(frame_);
             frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            shownPixels_.clear();  // the new texture holds nothing yet
             if (frame_ == nullptr) return false;
             SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
             frameWidth_ = width;
             frameHeight_ = height;
         }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return false;
-        renderFrameXrgb(*adapter_, blink, static_cast<std::uint32_t*>(pixels), pitch / 4);
-        SDL_UnlockTexture(frame_);
+        // A frame that looks as the last one did (a palette the mode does not
+        // show, a colour set again to its value) costs no upload and no draw.
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        converted_.resize(count);
+        renderFrameXrgb(*adapter_, blink, converted_.data(), width);
+        const bool same = uploaded_ && shownPixels_ == converted_;
+        if (!same) {
+            if (SDL_UpdateTexture(frame_, nullptr, converted_.data(), width * 4) != 0) return false;
+            shownPixels_.swap(converted_);
+        }
         uploaded_ = true;
         uploadedSerial_ = adapter_->frameSerial;
         uploadedBlink_ = blink;
         uploadedCursorColumn_ = adapter_->cursorColumn;
         uploadedCursorRow_ = adapter_->cursorRow;
-        return true;
+        return !same;
     }
 
     // The texture the frame is enlarged into by whole factors; nullptr when not needed or not possible.
@@ -509,6 +520,7 @@ private:
     bool targetsSupported_ = false;
     int maxTextureWidth_ = 4096, maxTextureHeight_ = 4096;
     bool uploaded_ = false;
+    std::vector<std::uint32_t> converted_, shownPixels_;  // the frame converted now, and the one in frame_
     std::uint32_t uploadedSerial_ = 0;
     BlinkPhase uploadedBlink_;
     int uploadedCursorColumn_ = -1, uploadedCursorRow_ = -1;
