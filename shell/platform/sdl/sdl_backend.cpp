@@ -1,8 +1,9 @@
 // The SDL2 window backend. The emulated display is shown at 4:3 (or with
-// square pixels, a setting kept for the next start) in a resizable window, sharply scaled and letterboxed; keys become the BIOS
-// character stream, the captured mouse relative mickeys, the speaker a square
-// wave. The window stays responsive while the program sleeps or waits: events
-// are gathered and the text blinks in every wait.
+// square pixels, a setting kept for the next start) in a resizable window,
+// sharply scaled and letterboxed; keys become the BIOS character stream, the
+// captured mouse relative mickeys, the speaker a square wave. The window
+// stays responsive while the program sleeps or waits: events are gathered and
+// the text blinks in every wait.
 #include "shell/platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
