@@ -18,12 +18,13 @@ fail() {
 }
 trap fail ERR
 
-# Runs ctest in build dir $1 (further arguments go to ctest) and prints how
-# many tests passed; the full output is shown as it comes.
+# Runs ctest in build dir $1 (further arguments go to ctest; CTEST_RUNNER, if
+# set, is put in front of it) and prints how many tests passed; the full
+# output is shown as it comes.
 run_ctest() {
   local dir=$1
   shift
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" "$@") | tee "$logs/ctest.txt" >&2
+  (cd "$dir" && ${CTEST_RUNNER:-} ctest --output-on-failure -j"$jobs" "$@") | tee "$logs/ctest.txt" >&2
   local count
   count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs/ctest.txt")
   [ -n "$count" ] || return 1
@@ -56,7 +57,12 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_TSAN=ON -DVO
   -DVORNAX_WERROR=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_compute
 step="testing build-tsan/ (ThreadSanitizer)"
-threaded=$(TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L compute)
+# ThreadSanitizer maps its shadow memory at fixed places, which the address
+# randomisation of some kernels leaves no room for: it is turned off for
+# these tests where the host allows that.
+tsan_runner=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname -m) -R"; fi
+threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L compute)
 
 # Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
 fuzz_seconds=30
