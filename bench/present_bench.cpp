@@ -86,7 +86,8 @@ void presentInWindow(benchmark::State& state, const BenchMode& mode, int windowW
                                      [&mode](benchmark::State& s) { convert(s, mode); })
             ->Unit(benchmark::kMicrosecond);
 #ifdef VORNAX_HAVE_SDL
-        for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1000, 750}}) {
+        for (const std::pair<int, int>& size : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1000, 750}}) {
+            const int w = size.first, h = size.second;  // named copies: lambdas capture them
             const std::string name = std::string("present/window/") + mode.name + "/" + std::to_string(w) + "x" +
                                      std::to_string(h);
             benchmark::RegisterBenchmark(name.c_str(),

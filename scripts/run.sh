@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+scripts/configure-build.sh
 cmake --build build -j"$(nproc)" --target vorn32 vorn16 vorntool
 exec build/vorn32 "$@"

@@ -1,27 +1,86 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short fuzzing run of the data-file reader.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# engine's tests under ThreadSanitizer, then a short fuzzing run of each fuzz
+# target. Warnings are errors in every build. Ends with one line that sums up
+# what passed; any failure stops it with a line naming the step, and exit 1.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+step="setting up"
+fail() {
+  echo "scripts/test.sh: FAILED while ${step}" >&2
+  exit 1
+}
+trap fail ERR
+
+# Runs ctest in build dir $1 (further arguments go to ctest; CTEST_RUNNER, if
+# set, is put in front of it) and prints how many tests passed; the full
+# output is shown as it comes.
+run_ctest() {
+  local dir=$1
+  shift
+  (cd "$dir" && ${CTEST_RUNNER:-} ctest --output-on-failure -j"$jobs" "$@") | tee "$logs/ctest.txt" >&2
+  local count
+  count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$logs/ctest.txt")
+  [ -n "$count" ] || return 1
+  echo "$count"
+}
+
+step="installing the packages"
+scripts/install-deps.sh
+
+step="building build/"
+scripts/configure-build.sh
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+step="testing build/"
+tests=$(run_ctest build)
 
 # Optimised like the normal build: the x87 row code's inline assembly needs
 # the optimiser to find registers for its operands.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF >/dev/null
+step="building build-sanitize/"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF \
+  -DVORNAX_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j"$jobs")
+step="testing build-sanitize/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
+sanitized=$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-sanitize)
 
+# The engine's threads under ThreadSanitizer: only the compute tests (and the
+# programs they run) are built; the window backend is left out, since the
+# system's graphics libraries are not instrumented.
+step="building build-tsan/"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
+  -DVORNAX_WERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target test_compute
+step="testing build-tsan/ (ThreadSanitizer)"
+# ThreadSanitizer maps its shadow memory at fixed places, which the address
+# randomisation of some kernels leaves no room for: it is turned off for
+# these tests where the host allows that.
+tsan_runner=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname -m) -R"; fi
+threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L compute)
+
+# Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
+fuzz_seconds=30
+fuzzed="fuzzing skipped (no clang)"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
+  step="building build-fuzz/"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_FUZZ=ON \
-     -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file
-  mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz_data_file -max_total_time=30 -max_len=200000 build-fuzz/corpus
+     -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
+  targets=()
+  for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
+  for target in "${targets[@]}"; do
+    step="fuzzing ${target}"
+    mkdir -p "build-fuzz/corpus/${target}"
+    "build-fuzz/${target}" -max_total_time="$fuzz_seconds" -max_len=200000 "build-fuzz/corpus/${target}"
+  done
+  fuzzed="fuzzing ${#targets[@]} target(s) for ${fuzz_seconds} s each"
 fi
+
+trap - ERR
+echo "all checks passed: ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${fuzzed}"

@@ -39,7 +39,10 @@ std::string lineageText(const ScreenRecord& record) {
         const FileName entry = record.lineage[k];
         if (isBlank(entry)) break;
         if (!text.empty()) text += " <- ";
-        text += "\"" + glyphText(entry.str()) + "\"";
+        // Appended piece by piece: GCC's -Wrestrict misreads "literal" + temporary.
+        text += '"';
+        text += glyphText(entry.str());
+        text += '"';
     }
     return text.empty() ? "none (entry 0 is blank)" : text;
 }

@@ -38,7 +38,7 @@ struct RealOrbit {
 };
 
 // Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
-constexpr int kBudgetSpent = 0;
+[[maybe_unused]] constexpr int kBudgetSpent = 0;  // named for the loop's code; the callers test kEscaped
 constexpr int kEscaped = 1;
 
 struct Stretch {

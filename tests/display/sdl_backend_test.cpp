@@ -7,6 +7,9 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,11 @@
 #include "shell/platform/sdl/sdl_backend.h"
 
 namespace {
+
+std::string readSettings(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 using Rgb = std::array<int, 3>;
 
@@ -23,9 +31,29 @@ protected:
     std::unique_ptr<pc::Backend> backend;
     SDL_Window* window = nullptr;
 
+    std::string configHome;
+
     void SetUp() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // The window's settings come from a config directory of the test's
+        // own, never from the user's.
+        char name[] = "/tmp/vornax-config-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        configHome = name;
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        openBackend();
+    }
+
+    void TearDown() override {
+        backend.reset();
+        unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(configHome, ignored);
+    }
+
+    void openBackend() {
+        backend.reset();
         std::string error;
         backend = pc::makeSdlBackend("VORN32", error);
         ASSERT_NE(backend, nullptr) << error;
@@ -157,6 +185,72 @@ TEST_F(SdlBackendTest, KeysBecomeBiosCharactersAndScanCodesAndHotKeysStayInTheBa
         EXPECT_EQ(events[i].character, expected[i].character);
         EXPECT_EQ(events[i].scanCode, expected[i].scanCode);
     }
+}
+
+// F10 alone switches between the 4:3 monitor and square pixels, never reaches
+// the program, and is kept for the next start; with Shift it is the program's.
+TEST_F(SdlBackendTest, F10SwitchesToSquarePixelsAndTheSettingIsKeptForTheNextStart) {
+    const std::string settings = configHome + "/vornax/window.conf";
+    const auto showCgaFrame = [this] {
+        resize(640, 480);
+        adapter->biosMode = 0x06;
+        adapter->width = 640;
+        adapter->height = 200;
+        for (int i = 0; i < 640 * 200; ++i) adapter->pixels[i] = 1;
+        showFrame();
+    };
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    showCgaFrame();
+    EXPECT_EQ(shownAt(320, 1), white) << "4:3 at first: 640 x 200 fills the window";
+
+    pushKey(SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE);
+    pushKey(SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT);
+    const std::vector<pc::InputEvent> events = received();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].character, 0);
+    EXPECT_EQ(events[0].scanCode, 0x5D);  // Shift+F10
+    showFrame();
+    EXPECT_EQ(shownAt(320, 139), black) << "square pixels: 640 x 200 at y 140";
+    EXPECT_EQ(shownAt(320, 140), white);
+    EXPECT_EQ(shownAt(320, 339), white);
+    EXPECT_EQ(shownAt(320, 340), black);
+    EXPECT_NE(readSettings(settings).find("pixels=square\n"), std::string::npos);
+
+    openBackend();  // the next start
+    showCgaFrame();
+    EXPECT_EQ(shownAt(320, 139), black) << "kept";
+    pushKey(SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE);
+    EXPECT_TRUE(received().empty());
+    showFrame();
+    EXPECT_EQ(shownAt(320, 1), white) << "back to 4:3";
+    EXPECT_NE(readSettings(settings).find("pixels=4:3\n"), std::string::npos);
+}
+
+// A present whose frame looks as the last one did (here a palette register
+// in a CGA mode, which does not show it) draws nothing: a palette rotation
+// there costs no drawing. A frame that looks different is drawn.
+TEST_F(SdlBackendTest, AFrameThatLooksAsTheLastOneDidIsNotDrawnAgain) {
+    resize(640, 480);
+    adapter->biosMode = 0x06;
+    adapter->width = 640;
+    adapter->height = 200;
+    for (int i = 0; i < 640 * 200; ++i) adapter->pixels[i] = 1;
+    showFrame();
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    const auto mark = [renderer] {
+        // A dot only a new draw would cover.
+        SDL_SetRenderDrawColor(renderer, 255, 0, 0, 255);
+        SDL_RenderDrawPoint(renderer, 10, 10);
+    };
+    const Rgb white{255, 255, 255}, marked{255, 0, 0};
+    mark();
+    ASSERT_EQ(shownAt(10, 10), marked);
+    adapter->paletteRegisters[5] ^= 0x3F;
+    showFrame();
+    EXPECT_EQ(shownAt(10, 10), marked) << "the same picture is not drawn again";
+    adapter->pixels[0] = 0;  // a black dot at the top left: a new picture
+    showFrame();
+    EXPECT_EQ(shownAt(10, 10), white) << "a changed picture is drawn";
 }
 
 TEST_F(SdlBackendTest, AHeldKeyRepeatsOnlyUntilFifteenPressesWait) {

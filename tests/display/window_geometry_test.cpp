@@ -29,6 +29,28 @@ TEST(WindowGeometry, TheDisplayIsTheLargestCentred4To3Box) {
     }
 }
 
+// With square pixels the box takes the frame's own proportions.
+TEST(WindowGeometry, SquarePixelsGiveTheFramesOwnProportions) {
+    struct Case {
+        int frameWidth, frameHeight, outWidth, outHeight;
+        Rect box;
+    };
+    const Case cases[] = {
+        {640, 350, 960, 720, {0, 97, 960, 525}},   {640, 200, 960, 720, {0, 210, 960, 300}},
+        {320, 200, 960, 720, {0, 60, 960, 600}},   {640, 480, 960, 720, {0, 0, 960, 720}},
+        {720, 400, 960, 720, {0, 93, 960, 533}},   {640, 200, 1000, 200, {180, 0, 640, 200}},
+        {0, 350, 960, 720, {0, 0, 960, 720}},  // no frame yet: 4:3
+    };
+    for (const Case& c : cases) {
+        const Rect r = pc::sdl::letterbox(c.outWidth, c.outHeight, c.frameWidth, c.frameHeight);
+        SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight));
+        EXPECT_EQ(r.x, c.box.x);
+        EXPECT_EQ(r.y, c.box.y);
+        EXPECT_EQ(r.width, c.box.width);
+        EXPECT_EQ(r.height, c.box.height);
+    }
+}
+
 TEST(WindowGeometry, FramesAreEnlargedByTheSmallestWholeFactorsThatReachTheBox) {
     struct Case {
         int frameWidth, frameHeight;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ TEST(ColorsRotation, AKeyDuringTheRotationEndsItAfterOneStep) {
         EXPECT_EQ(keptPalette(selectMode + "key G\nkey a\nkey Q poll 3\n"),
                   rotatedDown(rotatedDown(rotatedDown(unrotated))))
             << selectMode;
+    }
+}
+
+// A plain key is taken only when the program is idle, which a rotation never
+// is: after a minute of virtual time the run ends with exit code 3 instead of
+// rotating for ever, in every mode (the mode field starts at 4 and steps on).
+TEST(ColorsRotation, APlainKeyAfterARotationEndsTheRunWithExitCode3InEveryMode) {
+    for (int presses = 0; presses < 6; ++presses) {
+        std::string script;
+        for (int i = 0; i < presses; ++i) script += "key Enter\n";
+        script += "key G\nkey A\nkey Q\n";
+        TempDir dir;
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
+        const int mode = (3 + presses) % 6 + 1;
+        EXPECT_EQ(run.exitCode, 3) << "mode " << mode << run.err;
+        EXPECT_NE(run.err.find(".headless.script:" + std::to_string(presses + 3) +
+                               ": the program stayed busy for a minute of virtual time"),
+                  std::string::npos)
+            << "mode " << mode << run.err;
+        EXPECT_EQ(countLines(run.log, "script used up"), 1) << "mode " << mode;
+        EXPECT_EQ(countLines(run.log, "key 51h"), 0) << "mode " << mode;  // Q never came
+        EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn"))) << "mode " << mode;
     }
 }
 

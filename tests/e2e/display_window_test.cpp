@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,40 @@ TEST(DisplayWindow, WithoutADisplayTheProgramsNameTheProblemAndTheHeadlessOption
         EXPECT_EQ(readTextFile(dir.file("out.txt")), "");
         EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn")));
     }
+}
+
+// Without a session directory the display libraries complain before giving
+// up; the program's stderr holds only its own two lines.
+TEST(DisplayWindow, WithoutADisplayOnlyTheProgramsOwnMessagesReachStderr) {
+    TempDir dir;
+    const std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                "-u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy '" + VORN32_PATH + "' 2>err.txt";
+    EXPECT_EQ(exitStatusOf(std::system(command.c_str())), 1);
+    EXPECT_EQ(readTextFile(dir.file("err.txt")),
+              "vorn32: cannot open a window: no display is available (neither DISPLAY nor WAYLAND_DISPLAY leads "
+              "to one)\n"
+              "vorn32: to run without a window use --headless --script FILE\n");
+}
+
+// A window start without a sound card: the audio library's list of what it
+// tried stays out of sight, and one line of the program's says the beeps are
+// silent. (An ALSA device that cannot exist stands in for the missing card.)
+TEST(DisplayWindow, AStartWithoutASoundCardSaysSoInOneLine) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const std::string command =
+        "cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=alsa AUDIODEV=vornax_no_such_card " +
+        "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + VORN32_PATH +
+        " --log window.log >window.out 2>window.err & pid=$!; " +
+        "i=0; while [ $i -lt 200 ] && ! grep -q \"^mode 03h\" window.log 2>/dev/null; do " +
+        "sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid; echo $? >window.rc'";
+    ASSERT_EQ(exitStatusOf(std::system(command.c_str())), 0);
+    EXPECT_EQ(readTextFile(dir.file("window.rc")), "0\n");
+    const std::string err = readTextFile(dir.file("window.err"));
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("vorn32: no sound device (", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("): the beeps are silent\n"), std::string::npos) << err;
 }
 
 TEST(DisplayWindow, ClosingTheWindowKeepsThePictureInTemp) {

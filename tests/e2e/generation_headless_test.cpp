@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/e2e/render_support.h"
@@ -34,6 +35,11 @@ struct ProgramCase {
     int mode;
     bool reals;
 };
+
+// How a case appears in the test's listing and its failures (instead of its bytes).
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << "vorn" << c.bits << " mode " << c.mode << (c.reals ? " reals" : " integers");
+}
 
 class GenerationHeadless : public ::testing::TestWithParam<ProgramCase> {};
 

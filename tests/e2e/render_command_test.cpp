@@ -139,7 +139,10 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
             used.back() += run.count > 4 ? 3 : 2;
         }
         std::string usedList;
-        for (const int u : used) usedList += (usedList.empty() ? "" : ",") + std::to_string(u);
+        for (const int u : used) {
+            if (!usedList.empty()) usedList += ',';
+            usedList += std::to_string(u);
+        }
         EXPECT_EQ(run.out, "{\"blockCount\":" + std::to_string(used.size()) + ",\"used\":[" + usedList +
                                "],\"minDepth\":" + std::to_string(minDepth) + ",\"pixels\":" +
                                std::to_string(pixels) + ",\"maxDepth\":" + std::to_string(depthLimit) + "}\n");

@@ -38,7 +38,10 @@ std::uint32_t little(const std::vector<unsigned char>& bytes, std::size_t at, in
 ToolRun runVorntool(const std::vector<std::string>& args, const std::string& workDir) {
     const std::string out = workDir + "/.vorntool.out", err = workDir + "/.vorntool.err";
     std::string command = "cd " + quoted(workDir) + " && " + quoted(VORNTOOL_PATH);
-    for (const std::string& a : args) command += " " + quoted(a);
+    for (const std::string& a : args) {
+        command += ' ';
+        command += quoted(a);
+    }
     command += " </dev/null >" + quoted(out) + " 2>" + quoted(err);
     const int status = std::system(command.c_str());
     ToolRun run;

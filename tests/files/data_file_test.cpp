@@ -129,7 +129,9 @@ TEST_F(DataFileTest, EachWriteShiftsTheLineageUnlessTheNameIsEntryZeroOrTemp) {
 TEST_F(DataFileTest, FiftyOneNamesFillTheLineageAndTheFiftySecondPushesTheFirstOut) {
     storeTestPicture(4, 2);
     for (int n = 0; n < 52; ++n) {
-        ASSERT_TRUE(writeDataFileChecked("N" + std::to_string(n)));
+        // Not "N" + a temporary: GCC's -Wrestrict misreads that in Release.
+        const std::string name = std::string("N").append(std::to_string(n));
+        ASSERT_TRUE(writeDataFileChecked(name));
         if (n == 50) {
             EXPECT_EQ(screenRecord->lineage[50].str(), "N0");
             EXPECT_EQ(screenRecord->lineage[0].str(), "N50");

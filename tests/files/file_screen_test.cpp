@@ -60,7 +60,8 @@ TEST_F(FileScreenTest, TheListingShowsEveryDataFileOnceInLightCyan) {
     fs::create_directory("X.VRN");
     run(key('Q'));
 
-    EXPECT_EQ(textRow(14), "\xC9" + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB ");
+    // Built from a std::string first: GCC's -Wrestrict misreads "literal" + temporary.
+    EXPECT_EQ(textRow(14), std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB ");
     EXPECT_EQ(textRow(15), std::string(80, ' '));
     const std::string row = textRow(16);
     std::multiset<std::string> fields;

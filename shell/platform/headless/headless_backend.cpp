@@ -41,21 +41,19 @@ public:
                 // holds, or a batch run that waits at all, can only stop.
                 if (need == InputNeed::Waiting || (scripted_ && idle)) scriptUsedUp();
                 // So can one that keeps polling while it paces itself by the
-                // clock, as a palette rotation does until a key comes: work
-                // that ends by itself (a generation, a print) takes no time.
-                if (!usedUpAtMicros_) usedUpAtMicros_ = elapsedMicros_;
-                if (scripted_ && elapsedMicros_ - *usedUpAtMicros_ >= kPacedPollingLimitMicros) scriptUsedUp();
+                // clock, as a palette rotation does until a key comes.
+                if (scripted_ && pacedTooLong()) scriptUsedUp();
                 return {};
             }
             const ScriptCommand& command = commands_[next_];
             if (command.kind == ScriptCommand::Kind::Wait || command.kind == ScriptCommand::Kind::Snap) {
-                if (!idle) return {};
+                if (!idle) return heldBack(command);
                 if (command.kind == ScriptCommand::Kind::Wait) {
                     elapsedMicros_ += command.milliseconds * 1000;
                 } else {
                     snap(command);
                 }
-                ++next_;
+                taken();
                 continue;
             }
             if (command.atPoll > 0) {
@@ -63,21 +61,52 @@ public:
                 if (--pollsLeft_ > 0 && need != InputNeed::Waiting) return {};
                 pollsLeft_ = 0;
             } else if (!idle) {
-                return {};
+                return heldBack(command);
             }
-            ++next_;
+            taken();
             return eventOf(command);
         }
     }
 
     std::uint64_t monotonicMicros() override { return elapsedMicros_; }
     WallTime localTime() override { return advanceWallTime(start_, elapsedMicros_); }
-    void sleepMicros(std::uint64_t micros) override { elapsedMicros_ += micros; }
+    void sleepMicros(std::uint64_t micros) override {
+        elapsedMicros_ += micros;
+        pacedMicros_ += micros;
+    }
     void tone(int, int milliseconds) override {
         if (milliseconds > 0) elapsedMicros_ += static_cast<std::uint64_t>(milliseconds) * 1000;
     }
 
 private:
+    // The program paces itself by the clock (retrace waits, delays) without
+    // ever becoming idle: a minute of that since the script stopped giving it
+    // input. Work that ends by itself (a generation, a print, even one that
+    // beeps) takes no paced time.
+    bool pacedTooLong() {
+        if (!stuckSincePacedMicros_) stuckSincePacedMicros_ = pacedMicros_;
+        return pacedMicros_ - *stuckSincePacedMicros_ >= kPacedPollingLimitMicros;
+    }
+
+    // A busy poll while the next command waits for the program to be idle: a
+    // rotation that paces itself for a minute never will be.
+    InputEvent heldBack(const ScriptCommand& command) {
+        if (scripted_ && pacedTooLong()) {
+            std::fprintf(stderr,
+                         "%s:%d: the program stayed busy for a minute of virtual time, so this command, which "
+                         "waits for it to be idle, never came (a key that stops a palette rotation is written "
+                         "'key K now')\n",
+                         scriptPath_.c_str(), command.line);
+            stop();
+        }
+        return {};
+    }
+
+    void taken() {
+        ++next_;
+        stuckSincePacedMicros_.reset();
+    }
+
     static InputEvent eventOf(const ScriptCommand& command) {
         InputEvent event;
         if (command.kind == ScriptCommand::Kind::Mouse) {
@@ -110,6 +139,10 @@ private:
         } else {
             std::fputs("the program waits for input, but no input script was given\n", stderr);
         }
+        stop();
+    }
+
+    [[noreturn]] void stop() {
         logEvent("script used up");
         closeEventLog();
         std::fflush(nullptr);
@@ -125,8 +158,9 @@ private:
     std::size_t next_ = 0;
     int pollsLeft_ = 0;
     std::uint64_t elapsedMicros_ = 0;
-    // Virtual time of the first poll after the script was used up.
-    std::optional<std::uint64_t> usedUpAtMicros_;
+    std::uint64_t pacedMicros_ = 0;  // the part of elapsedMicros_ spent in sleeps
+    // pacedMicros_ at the first poll that got nothing from the script.
+    std::optional<std::uint64_t> stuckSincePacedMicros_;
     static constexpr std::uint64_t kPacedPollingLimitMicros = 60'000'000;
 };
 

@@ -2,15 +2,20 @@
 
 namespace pc::sdl {
 
-Rect letterbox(int outputWidth, int outputHeight) {
+Rect letterbox(int outputWidth, int outputHeight, int aspectWidth, int aspectHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return {};
+    if (aspectWidth <= 0 || aspectHeight <= 0) {
+        aspectWidth = 4;
+        aspectHeight = 3;
+    }
+    const long aw = aspectWidth, ah = aspectHeight;
     Rect r;
-    if (static_cast<long>(outputWidth) * 3 >= static_cast<long>(outputHeight) * 4) {
+    if (static_cast<long>(outputWidth) * ah >= static_cast<long>(outputHeight) * aw) {
         r.height = outputHeight;
-        r.width = static_cast<int>(static_cast<long>(outputHeight) * 4 / 3);
+        r.width = static_cast<int>(static_cast<long>(outputHeight) * aw / ah);
     } else {
         r.width = outputWidth;
-        r.height = static_cast<int>(static_cast<long>(outputWidth) * 3 / 4);
+        r.height = static_cast<int>(static_cast<long>(outputWidth) * ah / aw);
     }
     r.x = (outputWidth - r.width) / 2;
     r.y = (outputHeight - r.height) / 2;

@@ -1,5 +1,6 @@
-// Where and how large the emulated display appears in the window: always at
-// 4:3, as on a monitor of the time, centred with black bars ("letterboxed").
+// Where and how large the emulated display appears in the window: at 4:3, as
+// on a monitor of the time, or on request with square pixels (the frame's own
+// proportions), centred with black bars ("letterboxed").
 // Sharp scaling first enlarges by whole factors with no smoothing and then
 // smooths only the last, fractional step.
 #pragma once
@@ -10,8 +11,9 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The largest 4:3 rectangle centred in an output of the given size.
-Rect letterbox(int outputWidth, int outputHeight);
+// The largest rectangle of proportions aspectWidth : aspectHeight (4:3 unless
+// given) centred in an output of the given size.
+Rect letterbox(int outputWidth, int outputHeight, int aspectWidth = 4, int aspectHeight = 3);
 
 // The whole factors by which a frame is enlarged before the final smoothing
 // step: the smallest that reach the target size in each direction, at least 1.

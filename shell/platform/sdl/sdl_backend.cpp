@@ -1,8 +1,9 @@
-// The SDL2 window backend. The emulated display is shown at 4:3 in a
-// resizable window, sharply scaled and letterboxed; keys become the BIOS
-// character stream, the captured mouse relative mickeys, the speaker a square
-// wave. The window stays responsive while the program sleeps or waits: events
-// are gathered and the text blinks in every wait.
+// The SDL2 window backend. The emulated display is shown at 4:3 (or with
+// square pixels, a setting kept for the next start) in a resizable window,
+// sharply scaled and letterboxed; keys become the BIOS character stream, the
+// captured mouse relative mickeys, the speaker a square wave. The window
+// stays responsive while the program sleeps or waits: events are gathered and
+// the text blinks in every wait.
 #include "shell/platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -13,13 +14,17 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "shell/platform/frame_renderer.h"
 #include "shell/platform/headless/virtual_clock.h"
 #include "shell/platform/sdl/key_map.h"
+#include "shell/platform/sdl/quiet_stderr.h"
 #include "shell/platform/sdl/scaling.h"
 #include "shell/platform/sdl/square_wave.h"
+#include "shell/platform/window_settings.h"
 
 namespace pc {
 namespace {
@@ -29,6 +34,7 @@ using sdl::Rect;
 
 constexpr int kIdlePollWaitMs = 4;        // an idle poll yields the processor this long at most
 constexpr int kLongestWaitSliceMs = 50;   // waits look at the window at least this often
+constexpr std::uint64_t kLongestSleepSliceMicros = 1000000 / 70;  // sleeps do so once per retrace
 constexpr std::uint64_t kStatusMicros = 3000000;
 constexpr std::size_t kKeyBufferSize = 15;
 constexpr const char* kReleaseHint = "Ctrl+Alt releases the mouse";
@@ -42,7 +48,12 @@ std::int16_t clampedSum(int a, int b) { return static_cast<std::int16_t>(std::cl
 class SdlBackend final : public Backend {
 public:
     SdlBackend(std::string title, SDL_Window* window, SDL_Renderer* renderer)
-        : title_(std::move(title)), window_(window), renderer_(renderer), start_(std::chrono::steady_clock::now()) {
+        : title_(std::move(title)),
+          window_(window),
+          renderer_(renderer),
+          start_(std::chrono::steady_clock::now()),
+          settingsPath_(windowSettingsPath()),
+          settings_(readWindowSettings(settingsPath_)) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) {
             // Smoothing in software costs more than a frame is worth: there the
@@ -51,6 +62,10 @@ public:
                 (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
             maxTextureWidth_ = info.max_texture_width > 0 ? info.max_texture_width : 4096;
             maxTextureHeight_ = info.max_texture_height > 0 ? info.max_texture_height : 4096;
+        }
+        if (!speaker_.audible()) {
+            std::fprintf(stderr, "%s: no sound device (%s): the beeps are silent\n", programName().c_str(),
+                         speaker_.problem().c_str());
         }
         SDL_StopTextInput();  // keys are read as key presses; no input method windows
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -104,6 +119,10 @@ public:
 
     WallTime localTime() override { return hostLocalTime(); }
 
+    // The thread sleeps until the deadline (a retrace, the end of a tone or a
+    // delay) in one piece, or in slices of at most a retrace period when it is
+    // far off, so that the window is redrawn and its events gathered on time.
+    // Sleeping to an absolute time keeps the retraces' pace without waking early.
     void sleepMicros(std::uint64_t micros) override {
         const std::uint64_t deadline = monotonicMicros() + micros;
         for (;;) {
@@ -111,13 +130,8 @@ public:
             refresh();
             const std::uint64_t now = monotonicMicros();
             if (now >= deadline) return;
-            const std::uint64_t remaining = deadline - now;
-            if (remaining < 2000) {
-                std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-                continue;
-            }
-            // Wake a little early and finish with a plain sleep, so retraces keep their pace.
-            SDL_WaitEventTimeout(nullptr, waitSliceMs(remaining - 1000));
+            const std::uint64_t wake = std::min(deadline, now + waitSliceMicros(kLongestSleepSliceMicros));
+            std::this_thread::sleep_until(start_ + std::chrono::microseconds(wake));
         }
     }
 
@@ -191,6 +205,12 @@ private:
             if (key.repeat == 0 && !alt && !ctrl && !shift) toggleFullscreen();
             return true;
         }
+        // The program reads no F10; alone it is the window's, with Shift, Ctrl
+        // or Alt it still reaches the program as the BIOS gives it.
+        if (sc == SDL_SCANCODE_F10 && !alt && !ctrl && !shift) {
+            if (key.repeat == 0) toggleSquarePixels();
+            return true;
+        }
         if (sc == SDL_SCANCODE_F12) {
             if (key.repeat == 0) takeScreenshot();
             return true;
@@ -208,7 +228,7 @@ private:
         if (!captured_) return;
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-        const Rect shown = sdl::letterbox(windowWidth, windowHeight);
+        const Rect shown = shownBox(windowWidth, windowHeight);
         const int dx = mickeysX_.take(motion.xrel, frameWidth(), shown.width);
         const int dy = mickeysY_.take(motion.yrel, frameHeight(), shown.height);
         if (dx != 0 || dy != 0) queueMouse(dx, dy);
@@ -279,6 +299,18 @@ private:
         needsDraw_ = true;
     }
 
+    void toggleSquarePixels() {
+        settings_.squarePixels = !settings_.squarePixels;
+        needsDraw_ = true;
+        std::string error;
+        const std::string shape = settings_.squarePixels ? "square pixels" : "4:3 monitor";
+        if (writeWindowSettings(settingsPath_, settings_, error)) {
+            showStatus(shape);
+        } else {
+            showStatus(shape + " (not kept: " + error + ")");
+        }
+    }
+
     void takeScreenshot() {
         if (adapter_ == nullptr) return;
         RgbImage image;
@@ -291,11 +323,17 @@ private:
         }
     }
 
+    // "vorn32" for the window titled VORN32.
+    std::string programName() const {
+        std::string program;
+        for (const char c : title_) program += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return program;
+    }
+
     // "vorn32-YYYYMMDD-HHMMSS.png" in the current directory, numbered when taken twice in a second.
     std::string screenshotName() {
         const WallTime t = hostLocalTime();
-        std::string program;
-        for (const char c : title_) program += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string program = programName();
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                       t.second);
@@ -327,16 +365,25 @@ private:
     int frameWidth() const { return frameWidth_ > 0 ? frameWidth_ : kMaxWidth; }
     int frameHeight() const { return frameHeight_ > 0 ? frameHeight_ : kMaxHeight; }
 
+    // Where the frame appears in an output of this size.
+    Rect shownBox(int outputWidth, int outputHeight) const {
+        if (settings_.squarePixels) return sdl::letterbox(outputWidth, outputHeight, frameWidth(), frameHeight());
+        return sdl::letterbox(outputWidth, outputHeight);
+    }
+
     // The phase of blinking now, as far as the adapter's screen shows it.
     BlinkPhase currentBlink() { return shownBlink(*adapter_, blinkPhaseAt(monotonicMicros())); }
 
     // How long a wait may block: until the next blink when blinking shows, at most `longest`.
-    int waitSliceMs(std::uint64_t longestMicros) {
+    std::uint64_t waitSliceMicros(std::uint64_t longestMicros) {
         std::uint64_t micros = longestMicros;
         const std::uint64_t now = monotonicMicros();
         if (adapter_ != nullptr && blinkMatters(*adapter_)) micros = std::min(micros, microsToNextBlink(now));
         if (!status_.empty()) micros = std::min(micros, statusUntil_ > now ? statusUntil_ - now : 0);
-        return static_cast<int>(std::max<std::uint64_t>(1, (micros + 999) / 1000));
+        return std::max<std::uint64_t>(1, micros);
+    }
+    int waitSliceMs(std::uint64_t longestMicros) {
+        return static_cast<int>((waitSliceMicros(longestMicros) + 999) / 1000);
     }
 
     // Between presents by the program: blinking, an exposed window, an expired status.
@@ -376,6 +423,7 @@ private:
         if (frame_ != nullptr) SDL_DestroyTexture(frame_);
         prescaled_ = frame_ = nullptr;
         prescaledWidth_ = prescaledHeight_ = frameWidth_ = frameHeight_ = 0;
+        shownPixels_.clear();
         uploaded_ = false;
         needsDraw_ = true;
     }
@@ -387,22 +435,28 @@ private:
         if (frame_ == nullptr || width != frameWidth_ || height != frameHeight_) {
             if (frame_ != nullptr) SDL_DestroyTexture(frame_);
             frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            shownPixels_.clear();  // the new texture holds nothing yet
             if (frame_ == nullptr) return false;
             SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
             frameWidth_ = width;
             frameHeight_ = height;
         }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return false;
-        renderFrameXrgb(*adapter_, blink, static_cast<std::uint32_t*>(pixels), pitch / 4);
-        SDL_UnlockTexture(frame_);
+        // A frame that looks as the last one did (a palette the mode does not
+        // show, a colour set again to its value) costs no upload and no draw.
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        converted_.resize(count);
+        renderFrameXrgb(*adapter_, blink, converted_.data(), width);
+        const bool same = uploaded_ && shownPixels_ == converted_;
+        if (!same) {
+            if (SDL_UpdateTexture(frame_, nullptr, converted_.data(), width * 4) != 0) return false;
+            shownPixels_.swap(converted_);
+        }
         uploaded_ = true;
         uploadedSerial_ = adapter_->frameSerial;
         uploadedBlink_ = blink;
         uploadedCursorColumn_ = adapter_->cursorColumn;
         uploadedCursorRow_ = adapter_->cursorRow;
-        return true;
+        return !same;
     }
 
     // The texture the frame is enlarged into by whole factors; nullptr when not needed or not possible.
@@ -436,7 +490,7 @@ private:
         if (frame_ != nullptr) {
             int outputWidth = 0, outputHeight = 0;
             SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-            const Rect box = sdl::letterbox(outputWidth, outputHeight);
+            const Rect box = shownBox(outputWidth, outputHeight);
             const SDL_Rect shown = toSdl(box);
             SDL_Texture* prescaled = prescaledTexture(box);
             if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
@@ -456,6 +510,8 @@ private:
     SDL_Renderer* renderer_;
     std::chrono::steady_clock::time_point start_;
     sdl::SquareWave speaker_;  // silent without an audio device
+    std::string settingsPath_;
+    WindowSettings settings_;
 
     const Adapter* adapter_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // the emulated display at its own size
@@ -465,6 +521,7 @@ private:
     bool targetsSupported_ = false;
     int maxTextureWidth_ = 4096, maxTextureHeight_ = 4096;
     bool uploaded_ = false;
+    std::vector<std::uint32_t> converted_, shownPixels_;  // the frame converted now, and the one in frame_
     std::uint32_t uploadedSerial_ = 0;
     BlinkPhase uploadedBlink_;
     int uploadedCursorColumn_ = -1, uploadedCursorRow_ = -1;
@@ -513,6 +570,10 @@ bool displayIsReal() {
 std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& error) {
     // Keep the desktop's compositor running while the window is open.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Looking for a display, the Wayland and OpenGL libraries may complain
+    // (a missing XDG_RUNTIME_DIR, a driver they cannot load); what counts is
+    // reported below, by the program.
+    std::optional<sdl::QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display is available (") + SDL_GetError() + ")";
         return nullptr;
@@ -544,6 +605,7 @@ std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& e
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    quiet.reset();
     return std::make_unique<SdlBackend>(title, window, renderer);
 }
 

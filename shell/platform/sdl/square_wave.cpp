@@ -1,12 +1,19 @@
 #include "shell/platform/sdl/square_wave.h"
 
+#include "shell/platform/sdl/quiet_stderr.h"
+
 namespace pc::sdl {
 namespace {
 constexpr std::int16_t kAmplitude = 6000;  // a quarter of full scale: audible, not harsh
 }
 
 SquareWave::SquareWave() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // Without a sound card the audio libraries list every device they tried.
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        problem_ = SDL_GetError();
+        return;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -15,6 +22,7 @@ SquareWave::SquareWave() {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
+        problem_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
