@@ -97,7 +97,7 @@ void printRatios(const SummaryReporter& report) {
         }
     }
     std::printf("\nfixed-point kernels on this CPU: %s; cores: %d\n",
-                cpuSimdLevel() == SimdLevel::Avx2 ? "AVX2" : "scalar (no AVX2)", benchCoreCount());
+                simdLevelName(activeSimdLevel()), benchCoreCount());
 }
 
 }  // namespace
