@@ -105,11 +105,13 @@ void printRatios(const SummaryReporter& report) {
 int main(int argc, char** argv) {
     registerKernelBenchmarks();
     registerThreadBenchmarks();
+    registerPeakBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
+    printPeakFractions([&reporter](const std::string& name) { return reporter.time(name); });
     benchmark::Shutdown();
     return 0;
 }

@@ -54,8 +54,10 @@ void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
                        std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count,
                          std::int16_t depthLimit, std::uint16_t* depths);
-// The AVX-512 kernel with 2, 3 or 4 vectors in flight (nullptr otherwise), to measure them.
+// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
+FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
@@ -65,8 +67,10 @@ void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
                        std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count,
                          std::int16_t depthLimit, std::uint16_t* depths);
-// The AVX-512 kernel with 2, 3 or 4 vectors in flight (nullptr otherwise), to measure them.
+// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
+FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels32
 
 // The real method is the same in both builds.

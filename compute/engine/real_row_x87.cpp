@@ -20,6 +20,7 @@
 
 #include "compute/depth_real_x87.h"
 #include "compute/fast_kernels.h"
+#include "compute/peak_loops.h"
 
 namespace {
 
@@ -48,14 +49,15 @@ struct Stretch {
 
 constexpr int kOrbits = 3;
 
-// Iterates the three orbits until one of them escapes or `budget` (≥ 1)
-// iterations are done. Each iteration tests z_n of the first orbit and steps
+const float kEscapeLimit = 4.0f;
+
+// Iterates the three orbits until one of them escapes (x² + y² ≥ *escapeLimit)
+// or `budget` (≥ 1) iterations are done. Each iteration tests z_n of the first orbit and steps
 // it to z_(n+1), then the same for the second and the third. So when orbit k
 // escapes, the orbits before it are one step further than the others; after
 // kBudgetSpent all are at z_(n+1) and untested. The caller tests what it gets.
 // An escaped orbit's x and y are left undefined: its depth is n.
-Stretch iterateOrbits(RealOrbit* o, int budget) {
-    static const float escapeLimit = 4.0f;
+Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
     int steps = 0;
     int end = 0;
     // Stack: orbit k's two values in st(2k) and st(2k + 1). Per orbit, x in
@@ -130,7 +132,7 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
         "fstpt %[yc]\n\t"
         : [xa] "+m"(xa), [ya] "+m"(ya), [xb] "+m"(xb), [yb] "+m"(yb), [xc] "+m"(xc), [yc] "+m"(yc),
           [steps] "+r"(steps), [end] "=&r"(end)
-        : [four] "m"(escapeLimit), [cxa] "m"(cxa), [cya] "m"(cya), [cxb] "m"(cxb), [cyb] "m"(cyb),
+        : [four] "m"(*escapeLimit), [cxa] "m"(cxa), [cya] "m"(cya), [cxb] "m"(cxb), [cyb] "m"(cyb),
           [cxc] "m"(cxc), [cyc] "m"(cyc), [budget] "r"(budget)
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
 #undef VORNAX_ORBIT
@@ -223,7 +225,7 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
         for (const RealOrbit& o : orbits) {
             if (o.pixel >= 0 && stepsUntilDue(o, limit) < budget) budget = stepsUntilDue(o, limit);
         }
-        const Stretch stretch = iterateOrbits(orbits, budget);
+        const Stretch stretch = iterateOrbits(orbits, budget, &kEscapeLimit);
         const int escaped = stretch.end - kEscaped;  // −1: none
         for (int k = 0; k < kOrbits; ++k) {
             RealOrbit& o = orbits[k];
@@ -238,4 +240,20 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
             if (!takeNext(o)) --active;
         }
     }
+}
+
+std::uint64_t depthRealPeakInterleaved(const double* cxs, const double* cys, int count, int iterations,
+                                       std::uint64_t& checksum) {
+    x87::ensureInitialState();
+    // Every comparison with NaN is unordered, which the loop takes as "below".
+    static const float neverReached = std::nanf("");
+    std::uint64_t laneIterations = 0;
+    for (int first = 0; first < count; first += kOrbits) {
+        RealOrbit orbits[kOrbits];
+        for (int k = 0; k < kOrbits; ++k) begin(orbits[k], (first + k) % count, cxs, cys);
+        const Stretch stretch = iterateOrbits(orbits, iterations, &neverReached);
+        checksum += static_cast<std::uint64_t>(stretch.steps) + static_cast<std::uint64_t>(stretch.end);
+        laneIterations += static_cast<std::uint64_t>(kOrbits) * static_cast<std::uint64_t>(stretch.steps);
+    }
+    return laneIterations;
 }

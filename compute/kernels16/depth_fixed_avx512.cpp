@@ -4,6 +4,7 @@
 // products with the same bits dropped (see fixed_orbit16.h).
 #include "compute/engine/fixed_lanes_avx512.h"
 #include "compute/fast_kernels.h"
+#include "compute/peak_loops.h"
 
 namespace kernels16 {
 namespace {
@@ -31,7 +32,7 @@ struct Lanes {
 };
 
 // Vectors in flight, as measured best on this kernel's arithmetic.
-constexpr int kAvx512Vectors = 3;
+constexpr int kAvx512Vectors = 4;
 
 }  // namespace
 
@@ -53,6 +54,15 @@ FixedRowKernel depthFixedRowAvx512On(int vectors) {
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths) {
     depthRowOnVectors<kAvx512Vectors>(cx, cy, count, depthLimit, depths);
+}
+
+FixedPeakLoop fixedPeakAvx512(int vectors) {
+    switch (vectors) {
+        case 2: return &fixed_lanes::peakRow8<Lanes, 2>;
+        case 3: return &fixed_lanes::peakRow8<Lanes, 3>;
+        case 4: return &fixed_lanes::peakRow8<Lanes, 4>;
+        default: return nullptr;
+    }
 }
 
 }  // namespace kernels16

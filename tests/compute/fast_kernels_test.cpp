@@ -53,6 +53,13 @@ std::vector<FixedVariant> fixedVariants() {
             variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx512On(vectors)});
         }
     }
+    if (cpuSimdLevel() >= SimdLevel::Avx2) {
+        for (const int vectors : {2, 3, 4}) {
+            const std::string on = " AVX2 on " + std::to_string(vectors) + " vectors";
+            variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx2On(vectors)});
+            variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx2On(vectors)});
+        }
+    }
     return variants;
 }
 
