@@ -31,6 +31,11 @@ const BenchFrame& shallowFrame() {
     return frame;
 }
 
+const BenchFrame& depthOneFrame() {
+    static const BenchFrame frame{"depth1", -0.3, 0.0, 4.0, 1};
+    return frame;
+}
+
 const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint) {
     static std::map<std::pair<std::string, bool>, std::unique_ptr<FrameCoordinates>> cache;
     std::unique_ptr<FrameCoordinates>& slot = cache[{frame.name, fixedPoint}];
