@@ -16,6 +16,7 @@
 // from x and y. Values that compare equal but differ in the sign of a zero
 // give equal values forever.)
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "compute/depth_real_x87.h"
@@ -39,7 +40,7 @@ struct RealOrbit {
 };
 
 // Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
-constexpr int kBudgetSpent = 0;
+[[maybe_unused]] constexpr int kBudgetSpent = 0;  // the loop sets it; the caller tests only kEscaped
 constexpr int kEscaped = 1;
 
 struct Stretch {
@@ -48,6 +49,22 @@ struct Stretch {
 };
 
 constexpr int kOrbits = 3;
+
+// The byte offsets the loop addresses the three orbits' fields by.
+static_assert(sizeof(RealOrbit) == 96 && offsetof(RealOrbit, x) == 0 && offsetof(RealOrbit, y) == 16 &&
+              offsetof(RealOrbit, cx) == 64 && offsetof(RealOrbit, cy) == 72);
+#define ORBIT_X0 "0"
+#define ORBIT_Y0 "16"
+#define ORBIT_CX0 "64"
+#define ORBIT_CY0 "72"
+#define ORBIT_X1 "96"
+#define ORBIT_Y1 "112"
+#define ORBIT_CX1 "160"
+#define ORBIT_CY1 "168"
+#define ORBIT_X2 "192"
+#define ORBIT_Y2 "208"
+#define ORBIT_CX2 "256"
+#define ORBIT_CY2 "264"
 
 const float kEscapeLimit = 4.0f;
 
@@ -72,7 +89,7 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
     "fld %%st(" p ")\n\t"                        \
     "fmul %%st(" q1 "), %%st\n\t"                \
     "fadd %%st(0), %%st\n\t"                     \
-    "faddl %[" cy "]\n\t"                        \
+    "faddl " cy "\n\t"                           \
     "fxch %%st(" p1 ")\n\t"                      \
     "fmul %%st(0), %%st\n\t"                     \
     "fxch %%st(" q1 ")\n\t"                      \
@@ -84,29 +101,28 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
     "testb $1, %%ah\n\t"                         \
     "jz " escaped "\n\t"                         \
     "fsubr %%st(" q1 "), %%st\n\t"               \
-    "faddl %[" cx "]\n\t"                        \
+    "faddl " cx "\n\t"                           \
     "fstp %%st(" q1 ")\n\t"
-    // The loop works on local copies: their addresses are frame offsets, so
-    // the operands need no address registers even in an unoptimised build.
-    long double xa = o[0].x, ya = o[0].y, xb = o[1].x, yb = o[1].y, xc = o[2].x, yc = o[2].y;
-    const double cxa = o[0].cx, cya = o[0].cy, cxb = o[1].cx, cyb = o[1].cy, cxc = o[2].cx, cyc = o[2].cy;
+    // The loop loads and stores the orbits' x and y in place and adds their c
+    // from there: all operands are offsets from one address register, so
+    // they need no more registers even in an unoptimised build.
     __asm__ volatile(
-        "fldt %[yc]\n\t"
-        "fldt %[xc]\n\t"
-        "fldt %[yb]\n\t"
-        "fldt %[xb]\n\t"
-        "fldt %[ya]\n\t"
-        "fldt %[xa]\n\t"
+        "fldt " ORBIT_Y2 "(%[o])\n\t"
+        "fldt " ORBIT_X2 "(%[o])\n\t"
+        "fldt " ORBIT_Y1 "(%[o])\n\t"
+        "fldt " ORBIT_X1 "(%[o])\n\t"
+        "fldt " ORBIT_Y0 "(%[o])\n\t"
+        "fldt " ORBIT_X0 "(%[o])\n\t"
         "1:\n\t"
-        VORNAX_ORBIT("0", "1", "2", "cxa", "cya", "2f")
-        VORNAX_ORBIT("2", "3", "4", "cxb", "cyb", "3f")
-        VORNAX_ORBIT("4", "5", "6", "cxc", "cyc", "4f")
+        VORNAX_ORBIT("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
+        VORNAX_ORBIT("2", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
+        VORNAX_ORBIT("4", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jge 5f\n\t"
-        VORNAX_ORBIT("1", "2", "1", "cxa", "cya", "2f")
-        VORNAX_ORBIT("3", "4", "3", "cxb", "cyb", "3f")
-        VORNAX_ORBIT("5", "6", "5", "cxc", "cyc", "4f")
+        VORNAX_ORBIT("1", "2", "1", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
+        VORNAX_ORBIT("3", "4", "3", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
+        VORNAX_ORBIT("5", "6", "5", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jl 1b\n\t"
@@ -124,24 +140,28 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
         "6:\n\t"
         "fstp %%st(0)\n\t"  // the escaped orbit's yy
         "7:\n\t"
-        "fstpt %[xa]\n\t"
-        "fstpt %[ya]\n\t"
-        "fstpt %[xb]\n\t"
-        "fstpt %[yb]\n\t"
-        "fstpt %[xc]\n\t"
-        "fstpt %[yc]\n\t"
-        : [xa] "+m"(xa), [ya] "+m"(ya), [xb] "+m"(xb), [yb] "+m"(yb), [xc] "+m"(xc), [yc] "+m"(yc),
-          [steps] "+r"(steps), [end] "=&r"(end)
-        : [four] "m"(*escapeLimit), [cxa] "m"(cxa), [cya] "m"(cya), [cxb] "m"(cxb), [cyb] "m"(cyb),
-          [cxc] "m"(cxc), [cyc] "m"(cyc), [budget] "r"(budget)
+        "fstpt " ORBIT_X0 "(%[o])\n\t"
+        "fstpt " ORBIT_Y0 "(%[o])\n\t"
+        "fstpt " ORBIT_X1 "(%[o])\n\t"
+        "fstpt " ORBIT_Y1 "(%[o])\n\t"
+        "fstpt " ORBIT_X2 "(%[o])\n\t"
+        "fstpt " ORBIT_Y2 "(%[o])\n\t"
+        : [steps] "+r"(steps), [end] "=&r"(end)
+        : [o] "r"(o), [four] "m"(*escapeLimit), [budget] "r"(budget)
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
 #undef VORNAX_ORBIT
-    o[0].x = xa;
-    o[0].y = ya;
-    o[1].x = xb;
-    o[1].y = yb;
-    o[2].x = xc;
-    o[2].y = yc;
+#undef ORBIT_X0
+#undef ORBIT_Y0
+#undef ORBIT_CX0
+#undef ORBIT_CY0
+#undef ORBIT_X1
+#undef ORBIT_Y1
+#undef ORBIT_CX1
+#undef ORBIT_CY1
+#undef ORBIT_X2
+#undef ORBIT_Y2
+#undef ORBIT_CX2
+#undef ORBIT_CY2
     return {steps, end};
 }
 
