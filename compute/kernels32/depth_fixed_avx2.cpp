@@ -29,13 +29,13 @@ struct Lanes {
 // Vectors in flight, as measured best on this kernel's arithmetic.
 constexpr int kAvx2Vectors = 3;
 
-}  // namespace
-
 template <int V>
 void depthRowOnVectors(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
     fixed_lanes::depthRow<Lanes, V, 16>(cx, cy, count, depthLimit, depths);
 }
+
+}  // namespace
 
 FixedRowKernel depthFixedRowAvx2On(int vectors) {
     switch (vectors) {
