@@ -280,6 +280,13 @@ TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
     EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx512), kernels32::fastKernels.fixedAvx512);
     EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx2), kernels32::fastKernels.fixedAvx2);
     EXPECT_EQ(fixedKernelOf(kernels16::fastKernels, SimdLevel::Scalar), kernels16::fastKernels.fixedScalar);
+    // Each vector count of each level is a kernel of its own.
+    for (const int vectors : {2, 3, 4}) {
+        EXPECT_NE(kernels32::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx2On(vectors)) << vectors;
+        EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels16::depthFixedRowAvx2On(vectors)) << vectors;
+        EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx512On(vectors)) << vectors;
+    }
+    EXPECT_EQ(kernels32::depthFixedRowAvx512On(5), nullptr);
     SimdLevel parsed = SimdLevel::Scalar;
     EXPECT_TRUE(parseSimdLevel("avx512", parsed));
     EXPECT_EQ(parsed, SimdLevel::Avx512);
