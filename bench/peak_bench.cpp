@@ -7,15 +7,13 @@
 // that escapes, and otherwise the iteration at which its cycle detection can
 // fire (or the limit). For fixed point that is where the stretches of 16 end
 // (the vectors and the scalar kernel stop at the same ones); for the real
-// method, whose stops depend on its neighbours, the first iteration at which
-// the orbit repeats its saved state, the least any stop schedule needs. The
+// method, whose stops depend on its neighbours, the kernel notes its own. The
 // summary prints work per second over the peak loop's lane iterations per
 // second, with the fastest vector count as the peak.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -58,30 +56,6 @@ std::uint64_t fixedWork(Fixed28 cx, Fixed28 cy, int limit) {
     return static_cast<std::uint64_t>(limit);
 }
 
-// The iterations the real kernel must do for one point: its arithmetic (the
-// plain kernel's, in extended precision), its saves at 64, 128, 256, ...
-std::uint64_t realWork(double cx, double cy, int depthLimit) {
-    const int limit = depthLimit - 1;
-    long double x = 0, y = 0, xx = 0, yy = 0, savedX = 0, savedY = 0;
-    int saveAt = 64;
-    for (int n = 0;; ++n) {
-        if (!(xx + yy < 4.0L) && n > 0) return static_cast<std::uint64_t>(n);
-        if (n >= limit) return static_cast<std::uint64_t>(limit > 0 ? limit : 0);
-        if (n > 0 && x == savedX && y == savedY) return static_cast<std::uint64_t>(n);
-        if (n == saveAt) {
-            savedX = x;
-            savedY = y;
-            saveAt *= 2;
-        }
-        const long double yNew = (x * y) * 2 + cy;
-        const long double xNew = (xx - yy) + cx;
-        x = xNew;
-        y = yNew;
-        xx = x * x;
-        yy = y * y;
-    }
-}
-
 enum class Family { Fixed32Avx512, Fixed16Avx512, Fixed32Avx2, Fixed16Avx2, RealX87 };
 
 struct FamilyInfo {
@@ -116,10 +90,18 @@ std::uint64_t frameWork(const FamilyInfo& info, const BenchFrame& frame) {
     const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
     std::uint64_t work = 0;
     for (int r = 0; r < f.rows; ++r) {
+        if (info.realMethod) {
+            std::array<double, pc::kMaxWidth> rowY{};
+            std::array<std::uint16_t, pc::kMaxWidth> depths{};
+            std::array<std::uint32_t, pc::kMaxWidth> iterations{};
+            std::fill_n(rowY.begin(), f.columns, f.realY[r]);
+            depthRealRowCounted(f.realX.data(), rowY.data(), f.columns, frame.depthLimit, depths.data(),
+                                iterations.data());
+            for (int j = 0; j < f.columns; ++j) work += iterations[j];
+            continue;
+        }
         for (int j = 0; j < f.columns; ++j) {
-            if (info.realMethod) {
-                work += realWork(f.realX[j], f.realY[r], frame.depthLimit);
-            } else if (info.fixed16) {
+            if (info.fixed16) {
                 work += fixedWork<kernels16::FixedOrbit, kernels16::stepFixedOrbit>(f.fixedX[j], f.fixedY[r],
                                                                                     frame.depthLimit);
             } else {

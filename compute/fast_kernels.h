@@ -1,8 +1,8 @@
 // The fast kernels of a build: the same depths as its plain kernels, computed
 // for many points per call. Fixed point runs eight lanes per AVX-512 vector or
 // four per AVX2 vector with several vectors in flight, or one point at a time
-// where neither is there; the
-// real method interleaves three orbits on the x87 stack. Every variant also
+// where neither is there; the real method interleaves three orbits on the x87
+// stack. Every variant also
 // compares an orbit's state, at the ends of short stretches, with a state it
 // saved earlier: an exact repeat means the orbit is periodic from then on,
 // every state of its period has already been tested, so it never escapes and

@@ -146,8 +146,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (!hasValue) {
             const bool known = option == "--build" || option == "--mode" || option == "--method" ||
                                option == "--max" || option == "--center" || option == "--length" ||
-                               option == "--engine" || option == "--threads" || option == "--simd" || option == "--runs" ||
-                               option == "-o" || option == "--png";
+                               option == "--engine" || option == "--threads" || option == "--simd" ||
+                               option == "--runs" || option == "-o" || option == "--png";
             if (!known) {
                 error = "unknown option '" + option + "'";
                 return false;

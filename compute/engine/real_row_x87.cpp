@@ -209,15 +209,19 @@ int settle(RealOrbit& o, int limit) {
     return -1;
 }
 
-}  // namespace
-
-void depthRealRowInterleaved(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
-                             std::uint16_t* depths) {
+// The kernel; with kCount it also notes in iterations[i] how many iterations
+// point i took until it was decided.
+template <bool kCount>
+void realRow(const double* cxs, const double* cys, int count, std::int16_t depthLimit, std::uint16_t* depths,
+             std::uint32_t* iterations) {
     x87::ensureInitialState();  // extended precision, round to nearest, masked
     // The iterates z_1 to z_(maxDepth − 1) are tested; the last one computed is not.
     const int limit = depthLimit - 1;
     if (limit < 1) {
         for (int i = 0; i < count; ++i) depths[i] = 0;
+        if constexpr (kCount) {
+            for (int i = 0; i < count; ++i) iterations[i] = 0;
+        }
         return;
     }
     RealOrbit orbits[kOrbits];
@@ -233,6 +237,7 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
                 return true;
             }
             depths[index] = x87::depthReal(cxs[index], cys[index], depthLimit);
+            if constexpr (kCount) iterations[index] = depths[index] == 0 ? limit : depths[index];
         }
         makeIdle(o);
         return false;
@@ -257,9 +262,22 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
             const int depth = k == escaped ? o.n : settle(o, limit);
             if (depth < 0) continue;
             depths[o.pixel] = static_cast<std::uint16_t>(depth);
+            if constexpr (kCount) iterations[o.pixel] = static_cast<std::uint32_t>(o.n);
             if (!takeNext(o)) --active;
         }
     }
+}
+
+}  // namespace
+
+void depthRealRowInterleaved(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
+                             std::uint16_t* depths) {
+    realRow<false>(cxs, cys, count, depthLimit, depths, nullptr);
+}
+
+void depthRealRowCounted(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths, std::uint32_t* iterations) {
+    realRow<true>(cxs, cys, count, depthLimit, depths, iterations);
 }
 
 std::uint64_t depthRealPeakInterleaved(const double* cxs, const double* cys, int count, int iterations,
