@@ -21,6 +21,21 @@ const BenchFrame& interiorFrame() {
     return frame;
 }
 
+const BenchFrame& boundaryFrame() {
+    static const BenchFrame frame{"boundary", -0.743643887037151, 0.131825904205330, 1e-5, 8191};
+    return frame;
+}
+
+const BenchFrame& shallowFrame() {
+    static const BenchFrame frame{"shallow", -0.7435669, 0.1314023, 3e-4, 250};
+    return frame;
+}
+
+const BenchFrame& depthOneFrame() {
+    static const BenchFrame frame{"depth1", -0.3, 0.0, 4.0, 1};
+    return frame;
+}
+
 const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint) {
     static std::map<std::pair<std::string, bool>, std::unique_ptr<FrameCoordinates>> cache;
     std::unique_ptr<FrameCoordinates>& slot = cache[{frame.name, fixedPoint}];

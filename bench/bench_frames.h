@@ -17,6 +17,13 @@ struct BenchFrame {
 
 const BenchFrame& escapingFrame();
 const BenchFrame& interiorFrame();
+// The frames the kernels are held against their peak loops on: the edge of
+// the set deep in the seahorse valley, and a shallow frame of early escapes.
+const BenchFrame& boundaryFrame();
+const BenchFrame& shallowFrame();
+// The start-up frame at maxDepth 1: next to no arithmetic, so a generation
+// costs what the engine spends beside the kernels.
+const BenchFrame& depthOneFrame();
 
 // The frame's coordinates for one method, as the generation driver forms them.
 const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint);

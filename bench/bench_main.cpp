@@ -48,7 +48,7 @@ private:
 
 void printRatios(const SummaryReporter& report) {
     const char* kernels[] = {"depthFixed16", "depthFixed32", "depthReal"};
-    const char* frames[] = {"escaping", "interior"};
+    const char* frames[] = {"escaping", "interior", "boundary"};
     std::printf("\nSpeed-up over the plain kernel, one thread (plain time / time):\n");
     std::printf("  %-14s %-10s %10s %10s\n", "kernel", "frame", "scalar", "fast");
     for (const char* frame : frames) {
@@ -96,8 +96,15 @@ void printRatios(const SummaryReporter& report) {
             std::printf("\n");
         }
     }
+    std::printf("\nFixed cost of a 640 x 480 generation (maxDepth 1, engine start, every row, stop):\n");
+    for (const char* kernel : {"depthFixed32", "depthReal"}) {
+        for (int n : {1, benchCoreCount()}) {
+            const double* t = report.time(std::string("threads/") + kernel + "/depth1/" + std::to_string(n));
+            if (t != nullptr) std::printf("  %-14s %2d thread(s) %8.3f ms\n", kernel, n, *t);
+        }
+    }
     std::printf("\nfixed-point kernels on this CPU: %s; cores: %d\n",
-                cpuSimdLevel() == SimdLevel::Avx2 ? "AVX2" : "scalar (no AVX2)", benchCoreCount());
+                simdLevelName(activeSimdLevel()), benchCoreCount());
 }
 
 }  // namespace
@@ -105,11 +112,13 @@ void printRatios(const SummaryReporter& report) {
 int main(int argc, char** argv) {
     registerKernelBenchmarks();
     registerThreadBenchmarks();
+    registerPeakBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
+    printPeakFractions([&reporter](const std::string& name) { return reporter.time(name); });
     benchmark::Shutdown();
     return 0;
 }

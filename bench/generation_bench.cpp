@@ -2,7 +2,8 @@
 //   kernelRate/...   iterations per second of each plain kernel on a point
 //                    that never escapes at maxDepth 8191, and on a typical row
 //   generation/...   generatePicture of the start-up frame at 640 x 480 for
-//                    maxDepth 50, 250, 1000 and 8191, both methods, both engines;
+//                    maxDepth 1 (the fixed cost), 50, 250, 1000 and 8191, both
+//                    methods, both engines;
 //                    with the plain engine the counter driverShare is the part
 //                    of the time spent beside the kernel calls (runs,
 //                    histogram, drawing, keyboard polls)
@@ -93,7 +94,7 @@ void generation(benchmark::State& state, std::uint8_t method, std::int16_t depth
 
 void registerGenerations() {
     for (const std::uint8_t method : {std::uint8_t{0}, std::uint8_t{1}}) {
-        for (const std::int16_t depthLimit : {std::int16_t{50}, std::int16_t{250}, std::int16_t{1000}, std::int16_t{8191}}) {
+        for (const std::int16_t depthLimit : {std::int16_t{1}, std::int16_t{50}, std::int16_t{250}, std::int16_t{1000}, std::int16_t{8191}}) {
             for (const EngineKind engine : {EngineKind::Plain, EngineKind::Fast}) {
                 const std::string name = std::string("generation/") + (method == 0 ? "real" : "fixed") + "/" +
                                          std::to_string(depthLimit) + "/" +

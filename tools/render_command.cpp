@@ -53,6 +53,7 @@ int renderCommand(int argc, char** argv) {
     }
     currentBuild = options.build;
     engineSettings = options.engine;
+    limitSimdLevel(options.simd);
     if (!startBatchProgram(error)) return fail(error);
 
     generate(options);

@@ -9,9 +9,11 @@
 const char* const kRenderUsage =
     "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
     "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
+    "                       [--simd avx512|avx2|scalar]\n"
     "                       [-o FILE.vrn] [--png OUT.png]\n"
     "  N: video mode 1 to 6; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
-    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n";
+    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores);\n"
+    "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n";
 
 namespace {
 
@@ -96,6 +98,11 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
             return false;
         }
         o.engine.threads = static_cast<int>(number);
+    } else if (option == "--simd") {
+        if (!parseSimdLevel(text.c_str(), o.simd)) {
+            error = "--simd takes avx512, avx2 or scalar, not '" + text + "'";
+            return false;
+        }
     } else if (option == "--runs" || option == "-o" || option == "--png") {
         if (text.empty()) {
             error = option + " needs a file name";
@@ -139,8 +146,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (!hasValue) {
             const bool known = option == "--build" || option == "--mode" || option == "--method" ||
                                option == "--max" || option == "--center" || option == "--length" ||
-                               option == "--engine" || option == "--threads" || option == "--runs" ||
-                               option == "-o" || option == "--png";
+                               option == "--engine" || option == "--threads" || option == "--simd" ||
+                               option == "--runs" || option == "-o" || option == "--png";
             if (!known) {
                 error = "unknown option '" + option + "'";
                 return false;

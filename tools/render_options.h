@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "compute/fast_kernels.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 
@@ -17,6 +18,7 @@ struct RenderOptions {
     double centerY = 0.0;
     double frameLength = 0.0;
     EngineSettings engine;  // --engine plain|fast, --threads N
+    SimdLevel simd = SimdLevel::Avx512;  // --simd: the highest level the fast engine may use
     bool summary = false;
     std::string runsPath;      // --runs: the used run bytes of every block
     std::string dataFilePath;  // -o: a data file as the program writes it

@@ -9,7 +9,8 @@ void printUsage(std::FILE* out) {
     std::fputs(
         "usage: vorntool COMMAND ...\n"
         "  render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
-        "         [--engine plain|fast] [--threads N] [--runs FILE] [--summary] [-o FILE.vrn] [--png OUT.png]\n"
+        "         [--engine plain|fast] [--threads N] [--simd avx512|avx2|scalar] [--runs FILE] [--summary]\n"
+        "         [-o FILE.vrn] [--png OUT.png]\n"
         "  info FILE.vrn\n"
         "  export FILE.vrn OUT.png\n"
         "  print-preview IN.pcl OUT.png\n"

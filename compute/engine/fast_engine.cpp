@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kMaxWorkers = 64;
+// Rows the driver lets the workers finish before it wakes again.
+constexpr int kWakeBatch = 8;
 
 class FastRowEngine final : public RowEngine {
 public:
@@ -76,13 +78,21 @@ public:
         }
         std::atomic<bool>& ready = ready_[static_cast<std::size_t>(r)];
         if (ready.load()) return depths;
-        // The worker that finishes row r looks at rowWanted_ after marking
-        // the row ready; both sides use sequentially consistent order, so
-        // either it sees the driver waiting or the driver sees the row.
+        // Once the driver has caught up with the workers it sleeps until a
+        // batch of rows is ready, not just the next one: one wake-up per
+        // batch instead of a context switch per row. The workers that finish
+        // row r or the batch's last row look at the rows the driver waits for
+        // after marking their row ready; both sides use sequentially
+        // consistent order, so either a worker sees the driver waiting or the
+        // driver sees the row.
+        const int last = std::min(r + kWakeBatch - 1, frame_.rows - 1);
+        std::atomic<bool>& lastReady = ready_[static_cast<std::size_t>(last)];
         std::unique_lock<std::mutex> lock(mutex_);
         rowWanted_.store(r);
-        rowReady_.wait(lock, [&] { return ready.load(); });
+        batchEndWanted_.store(last);
+        rowReady_.wait(lock, [&] { return ready.load() && lastReady.load(); });
         rowWanted_.store(-1);
+        batchEndWanted_.store(-1);
         return depths;
     }
 
@@ -133,7 +143,7 @@ private:
                 if (r >= frame_.rows) break;
                 computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
                 ready_[static_cast<std::size_t>(r)].store(true);
-                if (rowWanted_.load() == r) {
+                if (rowWanted_.load() == r || batchEndWanted_.load() == r) {
                     // Taking the mutex once orders this notification after the
                     // driver's wait has begun.
                     { std::lock_guard<std::mutex> guard(mutex_); }
@@ -189,6 +199,7 @@ private:
     std::vector<std::thread> workers_;
     std::array<std::atomic<bool>, pc::kMaxHeight> ready_{};  // row r is computed
     std::atomic<int> rowWanted_{-1};                          // the row the driver waits for
+    std::atomic<int> batchEndWanted_{-1};                     // and the last row of its batch
     std::uint64_t generation_ = 0;              // guarded by mutex_
     int participants_ = 0;                      // guarded by mutex_
     int busy_ = 0;                              // guarded by mutex_

@@ -16,10 +16,12 @@
 // from x and y. Values that compare equal but differ in the sign of a zero
 // give equal values forever.)
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "compute/depth_real_x87.h"
 #include "compute/fast_kernels.h"
+#include "compute/peak_loops.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ struct RealOrbit {
 };
 
 // Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
-[[maybe_unused]] constexpr int kBudgetSpent = 0;  // named for the loop's code; the callers test kEscaped
+[[maybe_unused]] constexpr int kBudgetSpent = 0;  // the loop sets it; the caller tests only kEscaped
 constexpr int kEscaped = 1;
 
 struct Stretch {
@@ -48,14 +50,31 @@ struct Stretch {
 
 constexpr int kOrbits = 3;
 
-// Iterates the three orbits until one of them escapes or `budget` (≥ 1)
-// iterations are done. Each iteration tests z_n of the first orbit and steps
+// The byte offsets the loop addresses the three orbits' fields by.
+static_assert(sizeof(RealOrbit) == 96 && offsetof(RealOrbit, x) == 0 && offsetof(RealOrbit, y) == 16 &&
+              offsetof(RealOrbit, cx) == 64 && offsetof(RealOrbit, cy) == 72);
+#define ORBIT_X0 "0"
+#define ORBIT_Y0 "16"
+#define ORBIT_CX0 "64"
+#define ORBIT_CY0 "72"
+#define ORBIT_X1 "96"
+#define ORBIT_Y1 "112"
+#define ORBIT_CX1 "160"
+#define ORBIT_CY1 "168"
+#define ORBIT_X2 "192"
+#define ORBIT_Y2 "208"
+#define ORBIT_CX2 "256"
+#define ORBIT_CY2 "264"
+
+const float kEscapeLimit = 4.0f;
+
+// Iterates the three orbits until one of them escapes (x² + y² ≥ *escapeLimit)
+// or `budget` (≥ 1) iterations are done. Each iteration tests z_n of the first orbit and steps
 // it to z_(n+1), then the same for the second and the third. So when orbit k
 // escapes, the orbits before it are one step further than the others; after
 // kBudgetSpent all are at z_(n+1) and untested. The caller tests what it gets.
 // An escaped orbit's x and y are left undefined: its depth is n.
-Stretch iterateOrbits(RealOrbit* o, int budget) {
-    static const float escapeLimit = 4.0f;
+Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
     int steps = 0;
     int end = 0;
     // Stack: orbit k's two values in st(2k) and st(2k + 1). Per orbit, x in
@@ -70,7 +89,7 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
     "fld %%st(" p ")\n\t"                        \
     "fmul %%st(" q1 "), %%st\n\t"                \
     "fadd %%st(0), %%st\n\t"                     \
-    "faddl %[" cy "]\n\t"                        \
+    "faddl " cy "\n\t"                           \
     "fxch %%st(" p1 ")\n\t"                      \
     "fmul %%st(0), %%st\n\t"                     \
     "fxch %%st(" q1 ")\n\t"                      \
@@ -82,29 +101,28 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
     "testb $1, %%ah\n\t"                         \
     "jz " escaped "\n\t"                         \
     "fsubr %%st(" q1 "), %%st\n\t"               \
-    "faddl %[" cx "]\n\t"                        \
+    "faddl " cx "\n\t"                           \
     "fstp %%st(" q1 ")\n\t"
-    // The loop works on local copies: their addresses are frame offsets, so
-    // the operands need no address registers even in an unoptimised build.
-    long double xa = o[0].x, ya = o[0].y, xb = o[1].x, yb = o[1].y, xc = o[2].x, yc = o[2].y;
-    const double cxa = o[0].cx, cya = o[0].cy, cxb = o[1].cx, cyb = o[1].cy, cxc = o[2].cx, cyc = o[2].cy;
+    // The loop loads and stores the orbits' x and y in place and adds their c
+    // from there: all operands are offsets from one address register, so
+    // they need no more registers even in an unoptimised build.
     __asm__ volatile(
-        "fldt %[yc]\n\t"
-        "fldt %[xc]\n\t"
-        "fldt %[yb]\n\t"
-        "fldt %[xb]\n\t"
-        "fldt %[ya]\n\t"
-        "fldt %[xa]\n\t"
+        "fldt " ORBIT_Y2 "(%[o])\n\t"
+        "fldt " ORBIT_X2 "(%[o])\n\t"
+        "fldt " ORBIT_Y1 "(%[o])\n\t"
+        "fldt " ORBIT_X1 "(%[o])\n\t"
+        "fldt " ORBIT_Y0 "(%[o])\n\t"
+        "fldt " ORBIT_X0 "(%[o])\n\t"
         "1:\n\t"
-        VORNAX_ORBIT("0", "1", "2", "cxa", "cya", "2f")
-        VORNAX_ORBIT("2", "3", "4", "cxb", "cyb", "3f")
-        VORNAX_ORBIT("4", "5", "6", "cxc", "cyc", "4f")
+        VORNAX_ORBIT("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
+        VORNAX_ORBIT("2", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
+        VORNAX_ORBIT("4", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jge 5f\n\t"
-        VORNAX_ORBIT("1", "2", "1", "cxa", "cya", "2f")
-        VORNAX_ORBIT("3", "4", "3", "cxb", "cyb", "3f")
-        VORNAX_ORBIT("5", "6", "5", "cxc", "cyc", "4f")
+        VORNAX_ORBIT("1", "2", "1", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
+        VORNAX_ORBIT("3", "4", "3", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
+        VORNAX_ORBIT("5", "6", "5", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jl 1b\n\t"
@@ -122,24 +140,28 @@ Stretch iterateOrbits(RealOrbit* o, int budget) {
         "6:\n\t"
         "fstp %%st(0)\n\t"  // the escaped orbit's yy
         "7:\n\t"
-        "fstpt %[xa]\n\t"
-        "fstpt %[ya]\n\t"
-        "fstpt %[xb]\n\t"
-        "fstpt %[yb]\n\t"
-        "fstpt %[xc]\n\t"
-        "fstpt %[yc]\n\t"
-        : [xa] "+m"(xa), [ya] "+m"(ya), [xb] "+m"(xb), [yb] "+m"(yb), [xc] "+m"(xc), [yc] "+m"(yc),
-          [steps] "+r"(steps), [end] "=&r"(end)
-        : [four] "m"(escapeLimit), [cxa] "m"(cxa), [cya] "m"(cya), [cxb] "m"(cxb), [cyb] "m"(cyb),
-          [cxc] "m"(cxc), [cyc] "m"(cyc), [budget] "r"(budget)
+        "fstpt " ORBIT_X0 "(%[o])\n\t"
+        "fstpt " ORBIT_Y0 "(%[o])\n\t"
+        "fstpt " ORBIT_X1 "(%[o])\n\t"
+        "fstpt " ORBIT_Y1 "(%[o])\n\t"
+        "fstpt " ORBIT_X2 "(%[o])\n\t"
+        "fstpt " ORBIT_Y2 "(%[o])\n\t"
+        : [steps] "+r"(steps), [end] "=&r"(end)
+        : [o] "r"(o), [four] "m"(*escapeLimit), [budget] "r"(budget)
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
 #undef VORNAX_ORBIT
-    o[0].x = xa;
-    o[0].y = ya;
-    o[1].x = xb;
-    o[1].y = yb;
-    o[2].x = xc;
-    o[2].y = yc;
+#undef ORBIT_X0
+#undef ORBIT_Y0
+#undef ORBIT_CX0
+#undef ORBIT_CY0
+#undef ORBIT_X1
+#undef ORBIT_Y1
+#undef ORBIT_CX1
+#undef ORBIT_CY1
+#undef ORBIT_X2
+#undef ORBIT_Y2
+#undef ORBIT_CX2
+#undef ORBIT_CY2
     return {steps, end};
 }
 
@@ -187,15 +209,19 @@ int settle(RealOrbit& o, int limit) {
     return -1;
 }
 
-}  // namespace
-
-void depthRealRowInterleaved(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
-                             std::uint16_t* depths) {
+// The kernel; with kCount it also notes in iterations[i] how many iterations
+// point i took until it was decided.
+template <bool kCount>
+void realRow(const double* cxs, const double* cys, int count, std::int16_t depthLimit, std::uint16_t* depths,
+             std::uint32_t* iterations) {
     x87::ensureInitialState();  // extended precision, round to nearest, masked
     // The iterates z_1 to z_(maxDepth − 1) are tested; the last one computed is not.
     const int limit = depthLimit - 1;
     if (limit < 1) {
         for (int i = 0; i < count; ++i) depths[i] = 0;
+        if constexpr (kCount) {
+            for (int i = 0; i < count; ++i) iterations[i] = 0;
+        }
         return;
     }
     RealOrbit orbits[kOrbits];
@@ -211,6 +237,7 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
                 return true;
             }
             depths[index] = x87::depthReal(cxs[index], cys[index], depthLimit);
+            if constexpr (kCount) iterations[index] = depths[index] == 0 ? limit : depths[index];
         }
         makeIdle(o);
         return false;
@@ -223,7 +250,7 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
         for (const RealOrbit& o : orbits) {
             if (o.pixel >= 0 && stepsUntilDue(o, limit) < budget) budget = stepsUntilDue(o, limit);
         }
-        const Stretch stretch = iterateOrbits(orbits, budget);
+        const Stretch stretch = iterateOrbits(orbits, budget, &kEscapeLimit);
         const int escaped = stretch.end - kEscaped;  // −1: none
         for (int k = 0; k < kOrbits; ++k) {
             RealOrbit& o = orbits[k];
@@ -235,7 +262,36 @@ void depthRealRowInterleaved(const double* cxs, const double* cys, int count, st
             const int depth = k == escaped ? o.n : settle(o, limit);
             if (depth < 0) continue;
             depths[o.pixel] = static_cast<std::uint16_t>(depth);
+            if constexpr (kCount) iterations[o.pixel] = static_cast<std::uint32_t>(o.n);
             if (!takeNext(o)) --active;
         }
     }
+}
+
+}  // namespace
+
+void depthRealRowInterleaved(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
+                             std::uint16_t* depths) {
+    realRow<false>(cxs, cys, count, depthLimit, depths, nullptr);
+}
+
+void depthRealRowCounted(const double* cxs, const double* cys, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths, std::uint32_t* iterations) {
+    realRow<true>(cxs, cys, count, depthLimit, depths, iterations);
+}
+
+std::uint64_t depthRealPeakInterleaved(const double* cxs, const double* cys, int count, int iterations,
+                                       std::uint64_t& checksum) {
+    x87::ensureInitialState();
+    // Every comparison with NaN is unordered, which the loop takes as "below".
+    static const float neverReached = std::nanf("");
+    std::uint64_t laneIterations = 0;
+    for (int first = 0; first < count; first += kOrbits) {
+        RealOrbit orbits[kOrbits];
+        for (int k = 0; k < kOrbits; ++k) begin(orbits[k], (first + k) % count, cxs, cys);
+        const Stretch stretch = iterateOrbits(orbits, iterations, &neverReached);
+        checksum += static_cast<std::uint64_t>(stretch.steps) + static_cast<std::uint64_t>(stretch.end);
+        laneIterations += static_cast<std::uint64_t>(kOrbits) * static_cast<std::uint64_t>(stretch.steps);
+    }
+    return laneIterations;
 }

@@ -1,24 +1,72 @@
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "compute/fast_kernels.h"
 
 namespace {
-std::atomic<SimdLevel> highestAllowed{SimdLevel::Avx2};
+
+SimdLevel detectedLevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")) {
+        return SimdLevel::Avx512;
+    }
+    return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Scalar;
+}
+
+// VORNAX_SIMD caps the level for the whole process; an unknown value is ignored.
+SimdLevel environmentCap() {
+    SimdLevel level = SimdLevel::Avx512;
+    const char* value = std::getenv("VORNAX_SIMD");
+    if (value != nullptr) parseSimdLevel(value, level);
+    return level;
+}
+
+SimdLevel lower(SimdLevel a, SimdLevel b) { return static_cast<int>(a) < static_cast<int>(b) ? a : b; }
+
+std::atomic<SimdLevel> highestAllowed{SimdLevel::Avx512};
+
 }  // namespace
 
 SimdLevel cpuSimdLevel() {
-    static const SimdLevel level = __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Scalar;
+    static const SimdLevel level = detectedLevel();
     return level;
 }
 
 SimdLevel activeSimdLevel() {
-    const SimdLevel cpu = cpuSimdLevel();
-    const SimdLevel allowed = highestAllowed.load(std::memory_order_relaxed);
-    return static_cast<int>(allowed) < static_cast<int>(cpu) ? allowed : cpu;
+    static const SimdLevel cap = environmentCap();
+    return lower(lower(cpuSimdLevel(), cap), highestAllowed.load(std::memory_order_relaxed));
 }
 
 void limitSimdLevel(SimdLevel highest) { highestAllowed.store(highest, std::memory_order_relaxed); }
 
-FixedRowKernel chooseFixedKernel(const FastKernels& kernels) {
-    return activeSimdLevel() == SimdLevel::Avx2 ? kernels.fixedAvx2 : kernels.fixedScalar;
+FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level) {
+    switch (level) {
+        case SimdLevel::Avx512: return kernels.fixedAvx512;
+        case SimdLevel::Avx2: return kernels.fixedAvx2;
+        case SimdLevel::Scalar: break;
+    }
+    return kernels.fixedScalar;
+}
+
+FixedRowKernel chooseFixedKernel(const FastKernels& kernels) { return fixedKernelOf(kernels, activeSimdLevel()); }
+
+const char* simdLevelName(SimdLevel level) {
+    switch (level) {
+        case SimdLevel::Avx512: return "avx512";
+        case SimdLevel::Avx2: return "avx2";
+        case SimdLevel::Scalar: break;
+    }
+    return "scalar";
+}
+
+bool parseSimdLevel(const char* name, SimdLevel& level) {
+    for (const SimdLevel candidate : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        if (std::strcmp(name, simdLevelName(candidate)) == 0) {
+            level = candidate;
+            return true;
+        }
+    }
+    return false;
 }

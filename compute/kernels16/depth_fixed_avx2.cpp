@@ -1,9 +1,10 @@
 // VORN16's depthFixed on AVX2: unsigned 32 × 32 → 64-bit products of the
 // magnitudes on the even 32-bit elements (vpmuludq), four lanes per vector,
-// two vectors in flight. The 16-bit build's roundings are those of whole
+// four vectors in flight. The 16-bit build's roundings are those of whole
 // products with the same bits dropped (see fixed_orbit16.h).
 #include "compute/engine/fixed_lanes_avx2.h"
 #include "compute/fast_kernels.h"
+#include "compute/peak_loops.h"
 
 namespace kernels16 {
 namespace {
@@ -30,11 +31,38 @@ struct Lanes {
     }
 };
 
+// Vectors in flight, as measured best on this kernel's arithmetic.
+constexpr int kAvx2Vectors = 4;
+
+template <int V>
+void depthRowOnVectors(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                       std::uint16_t* depths) {
+    fixed_lanes::depthRow<Lanes, V, 16>(cx, cy, count, depthLimit, depths);
+}
+
 }  // namespace
+
+FixedRowKernel depthFixedRowAvx2On(int vectors) {
+    switch (vectors) {
+        case 2: return &depthRowOnVectors<2>;
+        case 3: return &depthRowOnVectors<3>;
+        case 4: return &depthRowOnVectors<4>;
+        default: return nullptr;
+    }
+}
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, 2, 16>(cx, cy, count, depthLimit, depths);
+    depthRowOnVectors<kAvx2Vectors>(cx, cy, count, depthLimit, depths);
+}
+
+FixedPeakLoop fixedPeakAvx2(int vectors) {
+    switch (vectors) {
+        case 2: return &fixed_lanes::peakRow4<Lanes, 2>;
+        case 3: return &fixed_lanes::peakRow4<Lanes, 3>;
+        case 4: return &fixed_lanes::peakRow4<Lanes, 4>;
+        default: return nullptr;
+    }
 }
 
 }  // namespace kernels16

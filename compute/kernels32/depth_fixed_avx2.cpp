@@ -2,6 +2,7 @@
 // 32-bit elements (vpmuldq), four lanes per vector, three vectors in flight.
 #include "compute/engine/fixed_lanes_avx2.h"
 #include "compute/fast_kernels.h"
+#include "compute/peak_loops.h"
 
 namespace kernels32 {
 namespace {
@@ -25,11 +26,38 @@ struct Lanes {
     }
 };
 
+// Vectors in flight, as measured best on this kernel's arithmetic.
+constexpr int kAvx2Vectors = 3;
+
+template <int V>
+void depthRowOnVectors(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                       std::uint16_t* depths) {
+    fixed_lanes::depthRow<Lanes, V, 16>(cx, cy, count, depthLimit, depths);
+}
+
 }  // namespace
+
+FixedRowKernel depthFixedRowAvx2On(int vectors) {
+    switch (vectors) {
+        case 2: return &depthRowOnVectors<2>;
+        case 3: return &depthRowOnVectors<3>;
+        case 4: return &depthRowOnVectors<4>;
+        default: return nullptr;
+    }
+}
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, 3, 16>(cx, cy, count, depthLimit, depths);
+    depthRowOnVectors<kAvx2Vectors>(cx, cy, count, depthLimit, depths);
+}
+
+FixedPeakLoop fixedPeakAvx2(int vectors) {
+    switch (vectors) {
+        case 2: return &fixed_lanes::peakRow4<Lanes, 2>;
+        case 3: return &fixed_lanes::peakRow4<Lanes, 3>;
+        case 4: return &fixed_lanes::peakRow4<Lanes, 4>;
+        default: return nullptr;
+    }
 }
 
 }  // namespace kernels32

@@ -1,5 +1,6 @@
 #include "compute/fast_kernels.h"
 
 namespace kernels32 {
-const FastKernels fastKernels{&depthFixedRowScalar, &depthFixedRowAvx2, &depthRealRowInterleaved};
+const FastKernels fastKernels{&depthFixedRowScalar, &depthFixedRowAvx2, &depthFixedRowAvx512,
+                                &depthRealRowInterleaved};
 }  // namespace kernels32

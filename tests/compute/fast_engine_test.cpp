@@ -71,7 +71,7 @@ protected:
         currentBuild = savedBuild_;
         engineSettings = savedEngine_;
         maxDepth = savedDepth_;
-        limitSimdLevel(SimdLevel::Avx2);
+        limitSimdLevel(SimdLevel::Avx512);
         setUpRunStore();
     }
 
@@ -160,8 +160,8 @@ TEST_F(FastEngineTest, InteriorHeavyFramesAtTheDeepestLimitGiveThePlainPicture) 
 }
 
 // The screens of the real modes, with one, a few and all worker threads, and
-// with the fixed-point kernels forced to their fallback without AVX2.
-TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndWithoutAvx2GiveThePlainPicture) {
+// with the fixed-point kernels forced down to each lower level.
+TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndAnySimdLevelGiveThePlainPicture) {
     maxDepth = 120;
     const int screens[][2] = {{320, 200}, {640, 350}, {640, 480}};
     for (const std::uint8_t method : {0, 1}) {
@@ -173,12 +173,21 @@ TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndWithoutAvx2GiveThePlainPi
             }
         }
     }
-    limitSimdLevel(SimdLevel::Scalar);
     computeMode = 1;
-    for (const Build* build : kBuilds) {
-        currentBuild = build;
-        expectSamePictures(kFrames[0], 640, 480, {EngineKind::Fast, 0});
-        expectSamePictures(kFrames[1], 160, 100, {EngineKind::Fast, 2});
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Scalar}) {
+        if (level > cpuSimdLevel()) continue;
+        SCOPED_TRACE(simdLevelName(level));
+        limitSimdLevel(level);
+        ASSERT_EQ(activeSimdLevel(), level);
+        for (const Build* build : kBuilds) {
+            currentBuild = build;
+            expectSamePictures(kFrames[0], 640, 480, {EngineKind::Fast, 0});
+            expectSamePictures(kFrames[1], 160, 100, {EngineKind::Fast, 2});
+        }
+    }
+    if (cpuSimdLevel() < SimdLevel::Avx512) {
+        GTEST_SKIP() << "this CPU has no AVX-512" << (cpuSimdLevel() < SimdLevel::Avx2 ? " and no AVX2" : "")
+                     << ": those kernels are untested here";
     }
 }
 

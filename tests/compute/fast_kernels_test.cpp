@@ -39,11 +39,35 @@ std::vector<FixedVariant> fixedVariants() {
         {"VORN16 scalar", &kernels16::build, kernels16::fastKernels.fixedScalar},
         {"VORN32 scalar", &kernels32::build, kernels32::fastKernels.fixedScalar},
     };
-    if (cpuSimdLevel() == SimdLevel::Avx2) {
+    if (cpuSimdLevel() >= SimdLevel::Avx2) {
         variants.push_back({"VORN16 AVX2", &kernels16::build, kernels16::fastKernels.fixedAvx2});
         variants.push_back({"VORN32 AVX2", &kernels32::build, kernels32::fastKernels.fixedAvx2});
     }
+    if (cpuSimdLevel() >= SimdLevel::Avx512) {
+        variants.push_back({"VORN16 AVX-512", &kernels16::build, kernels16::fastKernels.fixedAvx512});
+        variants.push_back({"VORN32 AVX-512", &kernels32::build, kernels32::fastKernels.fixedAvx512});
+        // The vector counts the benchmark compares must be exact too.
+        for (const int vectors : {2, 3, 4}) {
+            const std::string on = " AVX-512 on " + std::to_string(vectors) + " vectors";
+            variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx512On(vectors)});
+            variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx512On(vectors)});
+        }
+    }
+    if (cpuSimdLevel() >= SimdLevel::Avx2) {
+        for (const int vectors : {2, 3, 4}) {
+            const std::string on = " AVX2 on " + std::to_string(vectors) + " vectors";
+            variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx2On(vectors)});
+            variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx2On(vectors)});
+        }
+    }
     return variants;
+}
+
+// The SIMD paths this CPU lacks, so that a test can say what it could not cover.
+std::string missingPaths() {
+    if (cpuSimdLevel() == SimdLevel::Scalar) return "AVX2 and AVX-512";
+    if (cpuSimdLevel() == SimdLevel::Avx2) return "AVX-512";
+    return "";
 }
 
 struct Points {
@@ -244,16 +268,33 @@ TEST_F(FastKernelTest, TheRealKernelTakesAnyDoubleLikeThePlainOne) {
     }
 }
 
-TEST_F(FastKernelTest, TheDispatchFallsBackToTheScalarKernelWhenAvx2IsRuledOut) {
-    limitSimdLevel(SimdLevel::Scalar);
-    EXPECT_EQ(activeSimdLevel(), SimdLevel::Scalar);
-    EXPECT_EQ(chooseFixedKernel(kernels32::fastKernels), kernels32::fastKernels.fixedScalar);
-    EXPECT_EQ(chooseFixedKernel(kernels16::fastKernels), kernels16::fastKernels.fixedScalar);
-    limitSimdLevel(SimdLevel::Avx2);
-    EXPECT_EQ(activeSimdLevel(), cpuSimdLevel());
-    const FixedRowKernel expected =
-        cpuSimdLevel() == SimdLevel::Avx2 ? kernels32::fastKernels.fixedAvx2 : kernels32::fastKernels.fixedScalar;
-    EXPECT_EQ(chooseFixedKernel(kernels32::fastKernels), expected);
+TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
+    for (const SimdLevel cap : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        limitSimdLevel(cap);
+        const SimdLevel expected = cap < cpuSimdLevel() ? cap : cpuSimdLevel();
+        EXPECT_EQ(activeSimdLevel(), expected);
+        for (const FastKernels* kernels : {&kernels16::fastKernels, &kernels32::fastKernels}) {
+            EXPECT_EQ(chooseFixedKernel(*kernels), fixedKernelOf(*kernels, expected));
+        }
+    }
+    EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx512), kernels32::fastKernels.fixedAvx512);
+    EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx2), kernels32::fastKernels.fixedAvx2);
+    EXPECT_EQ(fixedKernelOf(kernels16::fastKernels, SimdLevel::Scalar), kernels16::fastKernels.fixedScalar);
+    // Each vector count of each level is a kernel of its own.
+    for (const int vectors : {2, 3, 4}) {
+        EXPECT_NE(kernels32::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx2On(vectors)) << vectors;
+        EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels16::depthFixedRowAvx2On(vectors)) << vectors;
+        EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx512On(vectors)) << vectors;
+    }
+    EXPECT_EQ(kernels32::depthFixedRowAvx512On(5), nullptr);
+    SimdLevel parsed = SimdLevel::Scalar;
+    EXPECT_TRUE(parseSimdLevel("avx512", parsed));
+    EXPECT_EQ(parsed, SimdLevel::Avx512);
+    EXPECT_FALSE(parseSimdLevel("AVX512", parsed));
+    EXPECT_FALSE(parseSimdLevel("sse", parsed));
+    EXPECT_STREQ(simdLevelName(SimdLevel::Avx2), "avx2");
+    limitSimdLevel(SimdLevel::Avx512);
+    if (!missingPaths().empty()) GTEST_SKIP() << "this CPU has no " << missingPaths() << ": those kernels are untested here";
 }
 
 TEST_F(FastKernelTest, BothBuildsCarryTheirFastKernels) {

@@ -1,7 +1,7 @@
 // vorntool render gives byte-identical --runs output and the same summary with
 // --engine plain and --engine fast, whatever --threads says, for both builds,
 // both methods, several modes and frames from the start-up frame to deep and
-// far-out ones.
+// far-out ones, and whatever instruction set the fixed-point kernels are held to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,12 +21,13 @@ struct RenderCase {
     const char* length;
 };
 
-// Runs vorntool render with `engine` options; the runs bytes and the summary line.
+// Runs vorntool render with `engine` options (and `environment` settings before
+// the command); the runs bytes and the summary line.
 std::vector<unsigned char> render(const TempDir& dir, const RenderCase& c, const std::string& engine,
-                                  std::string& summary) {
+                                  std::string& summary, const std::string& environment = "") {
     const std::string runs = dir.file("runs.bin");
     const std::string out = dir.file("summary.txt");
-    const std::string command = std::string(VORNTOOL_PATH) + " render --build " + c.build + " --mode " + c.mode +
+    const std::string command = environment + std::string(VORNTOOL_PATH) + " render --build " + c.build + " --mode " + c.mode +
                                 " --method " + c.method + " --max " + c.maxDepth + " --center=" + c.center +
                                 " --length " + c.length + " " + engine + " --runs " + runs + " --summary > " + out;
     const int status = std::system(command.c_str());
@@ -61,6 +62,20 @@ TEST(FastVorntoolTest, PlainAndFastEnginesWriteTheSameRuns) {
             EXPECT_EQ(summary, plainSummary) << engine;
             EXPECT_TRUE(fast == plain) << engine << ": the runs differ (" << fast.size() << " bytes against "
                                        << plain.size() << ")";
+        }
+        if (std::string(c.method) != "fixed") continue;
+        // Every instruction set the fixed-point kernels can be held to, by option
+        // and by environment (levels the CPU lacks fall to its best).
+        const char* const lowered[][2] = {{"--simd avx512", ""},
+                                          {"--simd avx2 --threads 2", ""},
+                                          {"--simd scalar", ""},
+                                          {"", "VORNAX_SIMD=avx2 "},
+                                          {"--threads 1", "VORNAX_SIMD=scalar "}};
+        for (const auto& l : lowered) {
+            std::string summary;
+            const std::vector<unsigned char> fast = render(dir, c, l[0], summary, l[1]);
+            EXPECT_EQ(summary, plainSummary) << l[1] << l[0];
+            EXPECT_TRUE(fast == plain) << l[1] << l[0] << ": the runs differ";
         }
     }
 }

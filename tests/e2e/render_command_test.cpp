@@ -59,6 +59,8 @@ TEST(RenderCommand, BadArgumentsGiveTheUsageAndExitCode2) {
     for (const std::vector<std::string>& extra :
          std::vector<std::vector<std::string>>{{"--engine", "turbo"},
                                                {"--threads", "-1"},
+                                               {"--simd", "sse"},
+                                               {"--simd", "AVX2"},
                                                {"--frobnicate"},
                                                {"--summary", "--summary"},
                                                {"-o", "picture.png"},
