@@ -137,6 +137,7 @@ int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFa
     currentBuild = &build;
     pc::installBackend(*backend);
     pc::setMouseInstalled(!options.noMouse);
+    pc::setPrinterReports(program, options.headless);
     if (!pc::openPrinter(options.printer)) {
         // The program runs on; every print reports a write error.
         pc::logEvent("printer error");

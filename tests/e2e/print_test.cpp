@@ -162,6 +162,39 @@ TEST(PrintEndToEnd, PrinterCommandGetsThePage) {
     EXPECT_EQ(beepsOfThePrint(run.log), 0);
 }
 
+TEST(PrintEndToEnd, PrinterCommandThatFailsBeepsOnceForItsPage) {
+    for (const std::string command : {"cat > /dev/null; exit 1", "no-such-printer-command 2>/dev/null"}) {
+        SCOPED_TRACE(command);
+        TempDir dir;
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nwait 10\nkey q\n",
+                                            {"--printer", "|" + command});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The page is sent, then its failure is heard at the next poll.
+        const std::size_t page = run.log.find("page ");
+        ASSERT_NE(page, std::string::npos) << run.log;
+        EXPECT_EQ(run.log.compare(run.log.find('\n', page) + 1, 19, "printer error\nbeep\n"), 0) << run.log;
+        EXPECT_EQ(countLines(run.log, "printer error"), 1);
+        EXPECT_NE(run.err.find("printer page 1 (432784 bytes) was not delivered"), std::string::npos) << run.err;
+        EXPECT_NE(run.log.find("saved temp.vrn"), std::string::npos);
+    }
+}
+
+TEST(PrintEndToEnd, PrinterCommandThatNeverReadsDoesNotStopTheProgram) {
+    TempDir dir;
+    // Two prints: neither fits into the pipe, the command reads nothing.
+    const HeadlessRun run =
+        runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey CtrlPrtSc\nkey R\nkey Esc now\nkey q\n",
+                    {"--printer", "|sleep 60 > /dev/null 2>&1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(countLines(run.log, "page 432784 bytes"), 2);
+    EXPECT_NE(run.log.find("saved temp.vrn"), std::string::npos) << "the keys after the prints were taken";
+    EXPECT_NE(run.err.find("vorn32: printer page 1 (432784 bytes) was not delivered to 'sleep 60 > /dev/null 2>&1': "
+                           "still being handed over at the end"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("vorn32: printer page 2 (432784 bytes) was not delivered"), std::string::npos) << run.err;
+}
+
 TEST(PrintEndToEnd, SinksThatFailBeepAndTheProgramRunsOn) {
     struct Case {
         std::string printer;
