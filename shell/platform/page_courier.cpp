@@ -27,12 +27,15 @@ pid_t startCommand(const std::string& command, int& input) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
     posix_spawnattr_init(&attributes);
-    // The program ignores SIGPIPE for itself; the command gets the usual default.
+    // The writer blocks SIGPIPE and the program ignores it; the command gets the usual default.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = -1;
     const int result =
@@ -104,6 +107,12 @@ std::vector<PageCourier::Undelivered> PageCourier::finish(std::uint64_t millis) 
 }
 
 void PageCourier::run() {
+    // A command that closes its input gives this thread EPIPE, never a SIGPIPE
+    // that would end the program.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         changed.wait(lock, [this] { return abandon || !queue.empty(); });
