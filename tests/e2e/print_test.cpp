@@ -88,8 +88,9 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun runVorntool(const TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + VORNTOOL_PATH + "' " + arguments + " > '" + dir.file(".tool.out") +
+// `before` runs in the same shell first (a ulimit).
+ToolRun runVorntool(const TempDir& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = before + "'" + VORNTOOL_PATH + "' " + arguments + " > '" + dir.file(".tool.out") +
                                 "' 2> '" + dir.file(".tool.err") + "'";
     const int status = std::system(command.c_str());
     ToolRun run;
@@ -288,3 +289,32 @@ TEST(PrintEndToEnd, PreviewRefusesOtherStreamsNamingTheOffset) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNAX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNAX_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(PrintEndToEnd, PreviewOfALongStreamStaysWithinOneSheetOfMemory) {
+#ifdef VORNAX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+    TempDir dir;
+    // 24 MB of text on one page, and blank pages: read piece by piece and drawn
+    // one sheet at a time, within 200 MB of address space.
+    std::string line = "The quick brown fox jumps over the lazy dog 0123456789\r\n";
+    std::string text;
+    while (text.size() < 24u << 20) text += line;
+    writeTextFile(dir.file("long.prn"), text + "\x0C\x0C\x0C");
+    const ToolRun tool = runVorntool(dir, "print-preview '" + dir.file("long.prn") + "' '" + dir.file("sheet.png") + "'",
+                                     "ulimit -v 200000; ");
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_EQ(tool.out, "3 pages\n");
+    GreyPicture sheet;
+    ASSERT_TRUE(readGreyPng(dir.file("sheet.png"), sheet));
+    EXPECT_EQ(sheet.height, 3 * 3300 + 2 * 40);
+#endif
+}
