@@ -18,8 +18,8 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // A stream that cannot be read a second time (a pipe) is copied aside on the
 // first reading; the copy is a temporary file, not memory.
 File rereadable(File in, bool& ok) {
-    ok = true;
-    if (std::fseek(in.get(), 0, SEEK_SET) == 0) return in;
+    ok = in != nullptr;
+    if (!ok || std::fseek(in.get(), 0, SEEK_SET) == 0) return in;
     File copy(std::tmpfile(), std::fclose);
     if (!copy) {
         ok = false;
@@ -37,25 +37,28 @@ File rereadable(File in, bool& ok) {
 }  // namespace
 
 int printPreviewCommand(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: vorntool print-preview IN.pcl OUT.png\n", stderr);
-        return 2;
-    }
+    const int usage = checkFileArguments(argc, argv, 2,
+                                         "usage: vorntool print-preview IN.pcl OUT.png\n"
+                                         "  draws every page of a printer stream (such as vornax.prn) as the printer\n"
+                                         "  would put it on US Letter paper at 300 dpi, stacked in one PNG\n"
+                                         "  --help  print this usage and exit\n");
+    if (usage >= 0) return usage;
     const std::string in = argv[1];
     bool readable = false;
     File file = rereadable(File(std::fopen(in.c_str(), "rb"), std::fclose), readable);
     if (!file || !readable) {
-        std::fprintf(stderr, "vorntool: cannot read %s\n", in.c_str());
+        std::fprintf(stderr, "vorntool print-preview: cannot read %s\n", in.c_str());
         return 1;
     }
     std::string error;
     const int pages = countPrintPages(file.get(), error);
     if (std::ferror(file.get())) {
-        std::fprintf(stderr, "vorntool: cannot read %s\n", in.c_str());
+        std::fprintf(stderr, "vorntool print-preview: cannot read %s\n", in.c_str());
         return 1;
     }
     if (pages == 0) {
-        std::fprintf(stderr, "vorntool: %s is not a print stream of this printer: %s\n", in.c_str(), error.c_str());
+        std::fprintf(stderr, "vorntool print-preview: %s is not a print stream of this printer: %s\n", in.c_str(),
+                     error.c_str());
         return 1;
     }
     std::rewind(file.get());
@@ -65,7 +68,7 @@ int printPreviewCommand(int argc, char** argv) {
         return reader.nextPage(marks);
     };
     if (!writePreviewPng(argv[2], pages, nextSheet, error)) {
-        std::fprintf(stderr, "vorntool: %s\n", error.c_str());
+        std::fprintf(stderr, "vorntool print-preview: %s\n", error.c_str());
         return 1;
     }
     std::printf("%d page%s\n", pages, pages == 1 ? "" : "s");
