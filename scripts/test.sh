@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short fuzzing run of the data-file reader.
+# short fuzzing run of the data-file reader, the print-stream reader and the
+# headless script parser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,7 +22,9 @@ cmake --build build-sanitize -j"$jobs"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_FUZZ=ON \
      -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file
-  mkdir -p build-fuzz/corpus
+  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file fuzz_print_stream fuzz_script
+  mkdir -p build-fuzz/corpus build-fuzz/corpus-print build-fuzz/corpus-script
   build-fuzz/fuzz_data_file -max_total_time=30 -max_len=200000 build-fuzz/corpus
+  build-fuzz/fuzz_print_stream -max_total_time=20 -max_len=200000 build-fuzz/corpus-print
+  build-fuzz/fuzz_script -max_total_time=20 build-fuzz/corpus-script
 fi

@@ -47,12 +47,12 @@ constexpr std::size_t kReadSize = 1 << 16;
 
 }  // namespace
 
-PrintStreamReader::PrintStreamReader(std::FILE* in) : in(in), buffer(kReadSize) { reset(); }
+PrintStreamReader::PrintStreamReader(std::FILE* in) : in(in), buffer(new char[kReadSize]) { reset(); }
 
 bool PrintStreamReader::atEnd() {
     if (bufferAt < bufferEnd) return false;
     bufferAt = 0;
-    bufferEnd = std::fread(buffer.data(), 1, buffer.size(), in);
+    bufferEnd = std::fread(buffer.get(), 1, kReadSize, in);
     return bufferEnd == 0;
 }
 
@@ -204,7 +204,7 @@ bool PrintStreamReader::execute(std::size_t start, std::uint8_t group, std::uint
         for (std::size_t i = 0; i < bytes; ++i) {
             if (atEnd()) return fail(start, name + ": the stream ends inside its raster data");
             const std::size_t run = std::min(bytes - i, bufferEnd - bufferAt);
-            std::copy_n(buffer.data() + bufferAt, run, rowData.data() + i);
+            std::copy_n(buffer.get() + bufferAt, run, rowData.data() + i);
             bufferAt += run;
             at += run;
             i += run - 1;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ private:
                  PreviewMarks& marks);
 
     std::FILE* in;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;  // kReadSize bytes, read into piece by piece
     std::size_t bufferAt = 0, bufferEnd = 0;
     std::size_t at = 0;  // offset in the stream of the next byte
     std::vector<std::uint8_t> rowData;
