@@ -158,8 +158,8 @@ int infoCommand(int argc, char** argv) {
     const DateStamp start = record.startStamp, end = record.endStamp;
     field("Started", stampText(start));
     const long seconds = stampSeconds(end) - stampSeconds(start);
-    field("Completed", stampText(end) + " (" + std::to_string(seconds) + (seconds == 1 || seconds == -1 ? " second" : " seconds") +
-                           " after the start)");
+    const char* unit = seconds == 1 || seconds == -1 ? " second" : " seconds";
+    field("Completed", stampText(end) + " (" + std::to_string(seconds) + unit + " after the start)");
     field("Palette", paletteText(record, mode));
 
     long long histogramSum = 0;
