@@ -9,15 +9,16 @@
 #include "tools/data_file_tool.h"
 
 int exportCommand(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: vorntool export FILE.vrn OUT.png\n", stderr);
-        return 2;
-    }
+    const int usage = checkFileArguments(argc, argv, 2,
+                                         "usage: vorntool export FILE.vrn OUT.png\n"
+                                         "  draws the picture of a data file into a PNG, as the VIEW screen shows it\n"
+                                         "  --help  print this usage and exit\n");
+    if (usage >= 0) return usage;
     std::string error;
     StagedDataFile staged;
     if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error) ||
         !exportCurrentPicturePng(argv[2], error)) {
-        std::fprintf(stderr, "vorntool: %s\n", error.c_str());
+        std::fprintf(stderr, "vorntool export: %s\n", error.c_str());
         return 1;
     }
     return 0;

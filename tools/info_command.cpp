@@ -135,15 +135,16 @@ RunSurvey surveyRuns(int columns) {
 }  // namespace
 
 int infoCommand(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: vorntool info FILE.vrn\n", stderr);
-        return 2;
-    }
+    const int usage = checkFileArguments(argc, argv, 1,
+                                         "usage: vorntool info FILE.vrn\n"
+                                         "  describes a data file field by field\n"
+                                         "  --help  print this usage and exit\n");
+    if (usage >= 0) return usage;
     const std::string path = argv[1];
     std::string error;
     StagedDataFile staged;
     if (!startBatchProgram(error) || !loadHostDataFile(path, staged, error)) {
-        std::fprintf(stderr, "vorntool: %s\n", error.c_str());
+        std::fprintf(stderr, "vorntool info: %s\n", error.c_str());
         return 1;
     }
     const ScreenRecord& record = *screenRecord;
@@ -168,8 +169,9 @@ int infoCommand(int argc, char** argv) {
     field("Depths", "minimum " + std::to_string(minimum) + ", maximum " + std::to_string(maximum));
     const DateStamp start = record.startStamp, end = record.endStamp;
     field("Started", stampText(start));
-    field("Completed", stampText(end) + " (" + std::to_string(stampSeconds(end) - stampSeconds(start)) +
-                           " seconds after the start)");
+    const long seconds = stampSeconds(end) - stampSeconds(start);
+    const char* unit = seconds == 1 || seconds == -1 ? " second" : " seconds";
+    field("Completed", stampText(end) + " (" + std::to_string(seconds) + unit + " after the start)");
     field("Palette", paletteText(record, mode));
 
     long long histogramSum = 0;

@@ -4,9 +4,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <functional>
+#include <cstring>
 
 namespace {
 
@@ -28,24 +29,37 @@ void blacken(std::vector<std::uint8_t>& sheet, int paperX, int paperY, int width
     }
 }
 
-void drawRasterRow(const std::vector<std::uint8_t>& stream, const PreviewRasterRow& row, std::vector<std::uint8_t>& sheet) {
-    const int top = kOriginY + row.y;
-    if (top >= kPaperHeight || top + row.dotSize <= 0) return;
-    for (std::size_t i = 0; i < row.bytes; ++i) {
-        const std::uint8_t byte = stream[row.offset + i];
+}  // namespace
+
+SheetMarks::SheetMarks(std::vector<std::uint8_t>& sheet) : sheet(sheet) {
+    sheet.assign(static_cast<std::size_t>(kPaperWidth) * kPaperHeight, kPaper);
+}
+
+void SheetMarks::rasterRow(int x, int y, int dotSize, const std::uint8_t* bytes, std::size_t count) {
+    const int top = kOriginY + y;
+    if (top >= kPaperHeight || top + dotSize <= 0) return;
+    // Dots right of the paper print nothing.
+    const long left = kOriginX + static_cast<long>(x);
+    if (left >= kPaperWidth) return;
+    const std::size_t onPaper = static_cast<std::size_t>((kPaperWidth - left) / (8L * dotSize) + 1);
+    count = std::min(count, onPaper);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = bytes[i];
         if (byte == 0) continue;
         for (int bit = 0; bit < 8; ++bit) {
             if ((byte & (0x80 >> bit)) == 0) continue;
             const int dot = static_cast<int>(i) * 8 + bit;
-            blacken(sheet, kOriginX + row.x + dot * row.dotSize, top, row.dotSize, row.dotSize);
+            blacken(sheet, static_cast<int>(left) + dot * dotSize, top, dotSize, dotSize);
         }
     }
 }
 
-void drawCharacter(const PreviewCharacter& character, std::vector<std::uint8_t>& sheet) {
-    const std::uint8_t* glyph = kFont + character.code * 16;
-    const int left = kOriginX + character.x + kGlyphLeft;
-    const int top = kOriginY + character.baseline - kRowsAboveBaseline * kGlyphScale;
+void SheetMarks::character(int x, int baseline, std::uint8_t code) {
+    const int left = kOriginX + x + kGlyphLeft;
+    const int top = kOriginY + baseline - kRowsAboveBaseline * kGlyphScale;
+    // Text off the paper (a long stream's lines run far below it) costs nothing.
+    if (left >= kPaperWidth || top >= kPaperHeight || left + 8 * kGlyphScale <= 0 || top + 16 * kGlyphScale <= 0) return;
+    const std::uint8_t* glyph = kFont + code * 16;
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 8; ++column) {
             if ((glyph[row] & (0x80 >> column)) == 0) continue;
@@ -54,9 +68,9 @@ void drawCharacter(const PreviewCharacter& character, std::vector<std::uint8_t>&
     }
 }
 
-// Runs libpng's writer over `height` rows that `rowAt` supplies. Kept free of
-// objects with destructors between setjmp and the calls that may longjmp.
-bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt) {
+// Kept free of objects with destructors between setjmp and the calls that may longjmp.
+bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt,
+                   bool shortcut) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -70,23 +84,33 @@ bool writeGreyRows(std::FILE* file, int width, int height, const std::function<c
     // 300 dpi, so that viewers and printers show the sheet at its real size.
     png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rowAt(y));
+    const std::uint8_t* previous = nullptr;
+    int filters = PNG_ALL_FILTERS;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rowAt(y);
+        int wanted = PNG_ALL_FILTERS;
+        if (shortcut && previous != nullptr && std::memcmp(row, previous, static_cast<std::size_t>(width)) == 0) {
+            // libpng keeps the first filter with the least sum of the filtered
+            // bytes, trying None, Sub, Up, Average, Paeth in turn. Up makes a
+            // repeated row all zeros, a sum none beats; only a row of zeros
+            // has None at that sum already.
+            const bool zeros = row[0] == 0 && std::memcmp(row, row + 1, static_cast<std::size_t>(width) - 1) == 0;
+            wanted = zeros ? PNG_FILTER_NONE : PNG_FILTER_UP;
+        }
+        if (wanted != filters) {
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, wanted);
+            filters = wanted;
+        }
+        png_write_row(png, row);
+        previous = row;
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-}  // namespace
-
-void renderPreviewPage(const std::vector<std::uint8_t>& stream, const PreviewPage& page, std::vector<std::uint8_t>& sheet) {
-    sheet.assign(static_cast<std::size_t>(kPaperWidth) * kPaperHeight, kPaper);
-    for (const PreviewRasterRow& row : page.rasterRows) drawRasterRow(stream, row, sheet);
-    for (const PreviewCharacter& character : page.characters) drawCharacter(character, sheet);
-}
-
-bool writePreviewPng(const std::string& path, const std::vector<std::uint8_t>& stream,
-                     const std::vector<PreviewPage>& pages, std::string& error) {
-    const int count = static_cast<int>(pages.size());
+bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& nextSheet, std::string& error) {
+    const int count = pageCount;
     const long height = static_cast<long>(count) * kPaperHeight + static_cast<long>(count - 1) * kPageGap;
     if (count == 0 || height > 0x7FFFFFFF / kPaperWidth) {
         error = "too many pages for one picture";
@@ -95,12 +119,18 @@ bool writePreviewPng(const std::string& path, const std::vector<std::uint8_t>& s
     const std::vector<std::uint8_t> gapRow(kPaperWidth, kGapGrey);
     std::vector<std::uint8_t> sheet;
     int sheetIndex = -1;
+    bool sheetsOk = true;
     const auto rowAt = [&](int y) -> const std::uint8_t* {
         const int pageIndex = y / (kPaperHeight + kPageGap);
         const int inPage = y % (kPaperHeight + kPageGap);
         if (inPage >= kPaperHeight) return gapRow.data();
         if (pageIndex != sheetIndex) {
-            renderPreviewPage(stream, pages[static_cast<std::size_t>(pageIndex)], sheet);
+            // A page that cannot be had (the stream changed under us) is left
+            // blank; the picture is then thrown away.
+            if (!nextSheet(sheet)) {
+                sheetsOk = false;
+                sheet.assign(static_cast<std::size_t>(kPaperWidth) * kPaperHeight, kPaper);
+            }
             sheetIndex = pageIndex;
         }
         return sheet.data() + static_cast<std::size_t>(inPage) * kPaperWidth;
@@ -114,7 +144,7 @@ bool writePreviewPng(const std::string& path, const std::vector<std::uint8_t>& s
         return false;
     }
     bool written = writeGreyRows(file, kPaperWidth, static_cast<int>(height), rowAt);
-    written = std::fclose(file) == 0 && written;
+    written = std::fclose(file) == 0 && written && sheetsOk;
     if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
         std::remove(temporary.c_str());

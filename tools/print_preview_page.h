@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,29 @@ constexpr int kOriginY = 150;
 constexpr int kPageGap = 40;  // grey rows between stacked pages
 constexpr std::uint8_t kPaper = 255, kInk = 0, kGapGrey = 128;
 
-// One sheet, kPaperWidth x kPaperHeight grey values, row-major.
-void renderPreviewPage(const std::vector<std::uint8_t>& stream, const PreviewPage& page, std::vector<std::uint8_t>& sheet);
+// Draws the marks of a page onto one sheet, kPaperWidth x kPaperHeight grey
+// values, row-major, white when the page starts.
+class SheetMarks : public PreviewMarks {
+public:
+    explicit SheetMarks(std::vector<std::uint8_t>& sheet);
+    void rasterRow(int x, int y, int dotSize, const std::uint8_t* bytes, std::size_t count) override;
+    void character(int x, int baseline, std::uint8_t code) override;
 
-// Writes every page, top to bottom with a grey gap between them, one sheet in
-// memory at a time. False, with a message, when the file cannot be written.
-bool writePreviewPng(const std::string& path, const std::vector<std::uint8_t>& stream,
-                     const std::vector<PreviewPage>& pages, std::string& error);
+private:
+    std::vector<std::uint8_t>& sheet;
+};
+
+// Fills `sheet` (through SheetMarks) with the next page; false when it cannot.
+using NextSheet = std::function<bool(std::vector<std::uint8_t>& sheet)>;
+
+// Writes `pageCount` pages, top to bottom with a grey gap between them, one
+// sheet in memory at a time. False, with a message, when the file cannot be
+// written or a page cannot be had.
+bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& nextSheet, std::string& error);
+
+// libpng's writer over `height` rows of 8-bit grey that `rowAt` supplies, in
+// order. With `shortcut`, a row equal to the one before gets the filter
+// libpng's own search would choose for it without the search (the bytes
+// are the same; sheets of blank paper are written many times faster).
+bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt,
+                   bool shortcut = true);

@@ -51,6 +51,10 @@ int renderCommand(int argc, char** argv) {
         std::fprintf(stderr, "vorntool render: %s\n%s", error.c_str(), kRenderUsage);
         return 2;
     }
+    if (options.help) {
+        std::fputs(kRenderUsage, stdout);
+        return 0;
+    }
     currentBuild = options.build;
     engineSettings = options.engine;
     limitSimdLevel(options.simd);

@@ -1,7 +1,6 @@
 #include "tools/render_options.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -9,28 +8,35 @@
 const char* const kRenderUsage =
     "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
     "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
-    "                       [--simd avx512|avx2|scalar]\n"
-    "                       [-o FILE.vrn] [--png OUT.png]\n"
+    "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
+    "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
     "  N: video mode 1 to 6; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
-    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores);\n"
-    "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n";
+    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n"
+    "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n"
+    "  --summary: one line of JSON (blocks, used bytes, depths, pixels, iterations computed)\n"
+    "  --help: print this usage and exit\n";
 
 namespace {
 
 constexpr int kMaxThreads = 1024;
 
+// Decimal digits and nothing else: no blanks, no sign, no base prefix.
 bool parseInteger(const std::string& text, long low, long high, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    if (text.empty() || text.size() > 9) return false;
+    long parsed = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    if (parsed < low || parsed > high) return false;
     value = parsed;
     return true;
 }
 
 // A decimal or C hexadecimal floating-point number taking the whole text.
 bool parseDouble(const std::string& text, double& value) {
+    // strtod would skip leading blanks and read "inf" or "nan": the text must
+    // be a number from its first character.
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
     char* end = nullptr;
     const double parsed = std::strtod(text.c_str(), &end);
@@ -134,6 +140,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (!seen.insert(option).second) {
             error = option + " is given more than once";
             return false;
+        }
+        if (option == "--help" && !hasValue) {
+            options.help = true;
+            return true;
         }
         if (option == "--summary") {
             if (hasValue) {

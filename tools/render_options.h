@@ -20,6 +20,7 @@ struct RenderOptions {
     EngineSettings engine;  // --engine plain|fast, --threads N
     SimdLevel simd = SimdLevel::Avx512;  // --simd: the highest level the fast engine may use
     bool summary = false;
+    bool help = false;         // --help: print the usage, compute nothing
     std::string runsPath;      // --runs: the used run bytes of every block
     std::string dataFilePath;  // -o: a data file as the program writes it
     std::string pngPath;       // --png: the picture as the program shows it
@@ -28,5 +29,5 @@ struct RenderOptions {
 extern const char* const kRenderUsage;
 
 // Reads the arguments after "render". False with `error` set for a missing,
-// repeated, unknown or malformed option.
+// repeated, unknown or malformed option; true with `help` at "--help".
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);

@@ -60,10 +60,18 @@ std::string summaryJson() {
         used += std::to_string(block->image.used);
     }
     std::int64_t pixels = 0;
-    for (int depth = 0; depth < kHistogramSize; ++depth) pixels += screenRecord->histogram[depth];
+    // What the plain kernels iterate: each escaping pixel its depth, each
+    // pixel that never escapes (depth 0) the whole maximum depth.
+    std::int64_t iterations = 0;
+    for (int depth = 0; depth < kHistogramSize; ++depth) {
+        const std::int64_t count = screenRecord->histogram[depth];
+        pixels += count;
+        iterations += count * (depth == 0 ? screenRecord->maxDepth : depth);
+    }
     return "{\"blockCount\":" + std::to_string(screenRecord->blockCount) + ",\"used\":[" + used +
            "],\"minDepth\":" + std::to_string(screenRecord->minDepth) + ",\"pixels\":" + std::to_string(pixels) +
-           ",\"maxDepth\":" + std::to_string(screenRecord->maxDepth) + "}";
+           ",\"maxDepth\":" + std::to_string(screenRecord->maxDepth) +
+           ",\"iterations\":" + std::to_string(iterations) + "}";
 }
 
 bool writeRunBytes(const std::string& path, std::string& error) {

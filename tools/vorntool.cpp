@@ -7,23 +7,19 @@
 namespace {
 void printUsage(std::FILE* out) {
     std::fputs(
-        "usage: vorntool COMMAND ...\n"
-        "  render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
-        "         [--engine plain|fast] [--threads N] [--simd avx512|avx2|scalar] [--runs FILE] [--summary]\n"
-        "         [-o FILE.vrn] [--png OUT.png]\n"
-        "  info FILE.vrn\n"
-        "  export FILE.vrn OUT.png\n"
-        "  print-preview IN.pcl OUT.png\n"
-        "  poster FILE.vrn -o OUT.png [--size WxH] [--supersample N] [--method real|fixed] [--build 16|32]\n"
-        "         [--max D] [--threads N]\n"
-        "  flight FROM.vrn TO.vrn -o DIR | flight FILE.vrn -o DIR [--frames N] [--size WxH] [--range K:M]\n"
-        "         [--video OUT.mp4] [--fps F] [poster options]\n",
+        "usage: vorntool COMMAND ARGUMENTS    (vorntool COMMAND --help: the command's own usage)\n"
+        "  render         computes a picture as vorn16/vorn32 would: its runs, summary, data file, PNG\n"
+        "  info           describes a data file field by field\n"
+        "  export         draws the picture of a data file into a PNG\n"
+        "  print-preview  draws the pages of a printer stream as the printer would, in one PNG\n"
+        "  --help         print this usage and exit\n",
         out);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
+        std::fputs("vorntool: a command is needed\n", stderr);
         printUsage(stderr);
         return 2;
     }

@@ -82,12 +82,24 @@ void takeEvent(const InputEvent& event) {
 }  // namespace detail
 
 bool keyPressed() {
-    if (keyQueue.empty()) askBackend(activitySincePoll ? InputNeed::BusyPoll : InputNeed::IdlePoll);
+    if (keyQueue.empty()) {
+        detail::reportPrinterFailures();
+        askBackend(activitySincePoll ? InputNeed::BusyPoll : InputNeed::IdlePoll);
+    }
     return !keyQueue.empty();
 }
 
 std::uint8_t readKey() {
-    while (keyQueue.empty()) askBackend(InputNeed::Waiting);
+    while (keyQueue.empty()) {
+        if (detail::reportPrinterFailures()) {
+            // A page is still on its way: look again shortly instead of
+            // blocking, so that its failure is heard when it happens.
+            askBackend(InputNeed::BusyPoll);
+            if (keyQueue.empty()) backend().sleepMicros(20000);
+        } else {
+            askBackend(InputNeed::Waiting);
+        }
+    }
     const std::uint8_t character = keyQueue.front();
     keyQueue.pop_front();
     return character;

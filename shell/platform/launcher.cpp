@@ -16,7 +16,7 @@ struct Options {
     bool headless = false;
     bool noMouse = false;
     std::string script, clock, log, printer;
-    bool hasScript = false, hasClock = false;
+    bool hasScript = false, hasClock = false, hasLog = false, hasPrinter = false;
 };
 
 std::string programName(const char* argv0) {
@@ -27,14 +27,15 @@ std::string programName(const char* argv0) {
 void printUsage(const std::string& program, std::FILE* out) {
     std::fprintf(out,
                  "usage: %s [--headless --script FILE] [--clock YYYY-MM-DDTHH:MM:SS.hh] [--log FILE]\n"
-                 "       %*s [--printer PATH|'|COMMAND'] [--no-mouse]\n"
+                 "       %*s [--printer PATH|'|COMMAND'] [--no-mouse] [--help]\n"
                  "  --headless       no window: the display is kept in memory, input comes from --script\n"
                  "  --script FILE    the input script of a headless run\n"
                  "  --clock TIME     start of the headless run's virtual clock (default: the local time)\n"
                  "  --log FILE       one line per platform event (beep, mode, key, snap, ...)\n"
                  "  --printer PATH   the printer: a file or device (default: vornax.prn, appended),\n"
                  "                   or '|COMMAND' to hand each page to a shell command\n"
-                 "  --no-mouse       run without a mouse\n",
+                 "  --no-mouse       run without a mouse\n"
+                 "  --help           print this usage and exit\n",
                  program.c_str(), static_cast<int>(program.size()), "");
 }
 
@@ -72,8 +73,10 @@ int parseOptions(int argc, char** argv, Options& options, const std::string& pro
             options.hasClock = true;
         } else if (arg == "--log") {
             ok = takeValue(options.log);
+            options.hasLog = true;
         } else if (arg == "--printer") {
             ok = takeValue(options.printer);
+            options.hasPrinter = true;
         } else if ((arg == "--help" || arg == "-h") && !hasValue) {
             printUsage(program, stdout);
             done = true;
@@ -96,6 +99,9 @@ int parseOptions(int argc, char** argv, Options& options, const std::string& pro
     if (!options.headless && options.hasScript) problem = "--script works only with --headless";
     if (!options.headless && options.hasClock) problem = "--clock works only with --headless";
     if (options.hasScript && options.script.empty()) problem = "--script needs a file name";
+    if (options.hasClock && options.clock.empty()) problem = "--clock needs a time of the form YYYY-MM-DDTHH:MM:SS.hh";
+    if (options.hasLog && options.log.empty()) problem = "--log needs a file name";
+    if (options.hasPrinter && options.printer.empty()) problem = "--printer needs a file, a device or '|COMMAND'";
     if (problem != nullptr) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem);
         printUsage(program, stderr);
@@ -118,7 +124,7 @@ int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFa
     if (options.headless) {
         backend = pc::makeHeadlessBackend(pc::HeadlessOptions{options.script, options.clock}, error);
         if (!backend) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return 2;
         }
     } else {
@@ -137,6 +143,7 @@ int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFa
     currentBuild = &build;
     pc::installBackend(*backend);
     pc::setMouseInstalled(!options.noMouse);
+    pc::setPrinterReports(program, options.headless);
     if (!pc::openPrinter(options.printer)) {
         // The program runs on; every print reports a write error.
         pc::logEvent("printer error");

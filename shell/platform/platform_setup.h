@@ -20,7 +20,16 @@ void logEvent(std::string_view line);
 // device. Files are appended to. False when the sink cannot be opened: every
 // printerWrite then returns false.
 bool openPrinter(const std::string& spec);
-// Hands over an unfinished page (to a command) and closes the sink.
+// Pages handed to a command go over on a thread of their own; a page the
+// command does not take (it cannot start, ends with a non-zero status, or
+// stops reading) beeps at the next keyboard poll. `programName` begins the
+// messages of closePrinter. With `settleAtPolls` (the headless backend) a
+// poll first waits, up to two seconds, for the pages handed over before it,
+// so that the beep comes at the same point in every run.
+void setPrinterReports(const std::string& programName, bool settleAtPolls);
+// Hands over an unfinished page (to a command), waits up to three seconds for
+// the pages still in hand, names on stderr every page of the run that did not
+// reach the command, and closes the sink.
 void closePrinter();
 
 // With false the mouse driver reports no buttons (and so no mouse).

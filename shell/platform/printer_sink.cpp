@@ -1,5 +1,6 @@
 // The printer: a byte sink opened at start and kept open. A file or device
-// receives every byte unchanged; a command receives the stream page by page.
+// receives every byte unchanged; a command receives the stream page by page,
+// handed over by a writer thread while the program goes on.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,9 +8,11 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/platform/page_courier.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/pcl_pages.h"
 #include "shell/platform/platform_setup.h"
@@ -27,18 +30,40 @@ struct Sink {
     std::string pendingPath;  // a file not made yet: it is created by the first write
     std::string command;
     std::vector<std::uint8_t> page;  // the page being collected for a command
+    std::unique_ptr<PageCourier> courier;
+    int pagesHanded = 0;
+    int pagesSettled = 0;  // pages a poll has waited for (settling polls only)
+    std::vector<PageCourier::Undelivered> lost;  // pages of this run that did not arrive
+    std::size_t lostReported = 0;                // of those, already beeped for
     PclPageScanner scanner;
     std::size_t pageBytes = 0;
 };
 Sink sink;
 
-bool handPageToCommand() {
-    std::FILE* pipe = popen(sink.command.c_str(), "w");
-    if (pipe == nullptr) return false;
-    const bool written = std::fwrite(sink.page.data(), 1, sink.page.size(), pipe) == sink.page.size();
-    const int status = pclose(pipe);
+struct Reports {
+    std::string program = "vornax";
+    bool settleAtPolls = false;
+};
+Reports reports;
+
+// How long a settling poll waits for a page, and how long the end of the run
+// waits for the pages still in hand (real time).
+constexpr std::uint64_t kSettleMillis = 2000;
+constexpr std::uint64_t kQuitMillis = 3000;
+
+void handPageToCommand() {
+    if (!sink.courier) sink.courier = std::make_unique<PageCourier>(sink.command);
+    PageCourier::Page page{++sink.pagesHanded, std::move(sink.page)};
     sink.page.clear();
-    return written && status == 0;
+    const std::size_t bytes = page.bytes.size();
+    if (!sink.courier->hand(std::move(page))) {
+        sink.lost.push_back({sink.pagesHanded, bytes, "refused: the command had stopped taking pages"});
+    }
+}
+
+void collectFailures() {
+    if (!sink.courier) return;
+    for (PageCourier::Undelivered& failure : sink.courier->takeFailures()) sink.lost.push_back(std::move(failure));
 }
 
 void logPage() {
@@ -76,11 +101,49 @@ bool openPrinter(const std::string& spec) {
     return true;
 }
 
+void setPrinterReports(const std::string& programName, bool settleAtPolls) {
+    reports.program = programName;
+    reports.settleAtPolls = settleAtPolls;
+}
+
 void closePrinter() {
     if (sink.kind == SinkKind::Command && !sink.page.empty()) handPageToCommand();
+    if (sink.courier) {
+        const int inHand = sink.courier->pagesInHand();
+        if (inHand > 0) {
+            std::fprintf(stderr, "%s: handing %d page%s to the printer command...\n", reports.program.c_str(), inHand,
+                         inHand == 1 ? "" : "s");
+        }
+        for (PageCourier::Undelivered& failure : sink.courier->finish(kQuitMillis)) {
+            sink.lost.push_back(std::move(failure));
+        }
+    }
+    for (const PageCourier::Undelivered& page : sink.lost) {
+        std::fprintf(stderr, "%s: printer page %d (%zu bytes) was not delivered to '%s': %s\n",
+                     reports.program.c_str(), page.number, page.bytes, sink.command.c_str(), page.reason.c_str());
+    }
     if (sink.fd >= 0) close(sink.fd);
     sink = Sink{};
 }
+
+namespace detail {
+bool reportPrinterFailures() {
+    if (!sink.courier) return false;
+    if (reports.settleAtPolls && sink.pagesSettled < sink.pagesHanded) {
+        // Each page is waited for once, so that its outcome is reported at a
+        // poll the input script can count on; a command that never reads
+        // costs that wait and no more.
+        sink.courier->awaitAll(kSettleMillis);
+        sink.pagesSettled = sink.pagesHanded;
+    }
+    collectFailures();
+    for (; sink.lostReported < sink.lost.size(); ++sink.lostReported) {
+        logEvent("printer error");
+        tone(880, 400);
+    }
+    return !reports.settleAtPolls && sink.courier->pagesInHand() > 0;
+}
+}  // namespace detail
 
 bool printerWrite(const void* bytes, std::size_t count) {
     detail::markActivity();
@@ -112,7 +175,7 @@ bool printerWrite(const void* bytes, std::size_t count) {
                 ++sink.pageBytes;
                 if (sink.scanner.take(data[i])) {
                     logPage();
-                    if (!handPageToCommand()) ok = false;
+                    handPageToCommand();
                 }
             }
             break;

@@ -12,6 +12,10 @@ void markActivity();
 void presentIfChanged(bool rateLimited);
 // Takes over one backend event (key into the queue, mouse into the counters, quit).
 void takeEvent(const InputEvent& event);
+// Beeps once for every page a print command did not take since the last
+// call; true while pages are still being handed over (a blocking wait for a
+// key should then poll, so that a later failure is heard at once).
+bool reportPrinterFailures();
 // A mode set gives the console the whole screen again.
 void resetConsoleWindow();
 

@@ -121,4 +121,22 @@ TEST(FilesVorntool, InfoTellsAnAbortedPictureAndRefusesADamagedFile) {
     EXPECT_EQ(runVorntool({"info"}, dir.path()).exitCode, 2);
 }
 
+TEST(FilesVorntool, InfoCountsTheSecondsOfTheGenerationInWords) {
+    TempDir dir;
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n").exitCode, 0);
+    std::vector<unsigned char> bytes = readBinaryFile(dir.file("PIC.vrn"));
+    ASSERT_GT(bytes.size(), 502u);
+    for (const auto& [seconds, words] : std::vector<std::pair<int, std::string>>{
+             {0, "(0 seconds after the start)"}, {1, "(1 second after the start)"}, {2, "(2 seconds after the start)"}}) {
+        // The end stamp (offset 496: year, month, day, hour, minute, second) `seconds` after the start.
+        std::copy(bytes.begin() + 490, bytes.begin() + 496, bytes.begin() + 496);
+        bytes[501] = static_cast<unsigned char>(bytes[495] + seconds);
+        ASSERT_LT(bytes[501], 60);
+        writeTextFile(dir.file("T.vrn"), std::string(bytes.begin(), bytes.end()));
+        const ToolRun info = runVorntool({"info", "T.vrn"}, dir.path());
+        ASSERT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_NE(info.out.find(words), std::string::npos) << info.out;
+    }
+}
+
 }  // namespace

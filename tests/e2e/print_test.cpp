@@ -88,8 +88,9 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun runVorntool(const TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string("'") + VORNTOOL_PATH + "' " + arguments + " > '" + dir.file(".tool.out") +
+// `before` runs in the same shell first (a ulimit).
+ToolRun runVorntool(const TempDir& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = before + "'" + VORNTOOL_PATH + "' " + arguments + " > '" + dir.file(".tool.out") +
                                 "' 2> '" + dir.file(".tool.err") + "'";
     const int status = std::system(command.c_str());
     ToolRun run;
@@ -160,6 +161,39 @@ TEST(PrintEndToEnd, PrinterCommandGetsThePage) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     expectPrint(fileText(dir.file("page.pcl")), 350);
     EXPECT_EQ(beepsOfThePrint(run.log), 0);
+}
+
+TEST(PrintEndToEnd, PrinterCommandThatFailsBeepsOnceForItsPage) {
+    for (const std::string command : {"cat > /dev/null; exit 1", "no-such-printer-command 2>/dev/null"}) {
+        SCOPED_TRACE(command);
+        TempDir dir;
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nwait 10\nkey q\n",
+                                            {"--printer", "|" + command});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The page is sent, then its failure is heard at the next poll.
+        const std::size_t page = run.log.find("page ");
+        ASSERT_NE(page, std::string::npos) << run.log;
+        EXPECT_EQ(run.log.compare(run.log.find('\n', page) + 1, 19, "printer error\nbeep\n"), 0) << run.log;
+        EXPECT_EQ(countLines(run.log, "printer error"), 1);
+        EXPECT_NE(run.err.find("printer page 1 (432784 bytes) was not delivered"), std::string::npos) << run.err;
+        EXPECT_NE(run.log.find("saved temp.vrn"), std::string::npos);
+    }
+}
+
+TEST(PrintEndToEnd, PrinterCommandThatNeverReadsDoesNotStopTheProgram) {
+    TempDir dir;
+    // Two prints: neither fits into the pipe, the command reads nothing.
+    const HeadlessRun run =
+        runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey CtrlPrtSc\nkey R\nkey Esc now\nkey q\n",
+                    {"--printer", "|sleep 60 > /dev/null 2>&1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(countLines(run.log, "page 432784 bytes"), 2);
+    EXPECT_NE(run.log.find("saved temp.vrn"), std::string::npos) << "the keys after the prints were taken";
+    EXPECT_NE(run.err.find("vorn32: printer page 1 (432784 bytes) was not delivered to 'sleep 60 > /dev/null 2>&1': "
+                           "still being handed over at the end"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("vorn32: printer page 2 (432784 bytes) was not delivered"), std::string::npos) << run.err;
 }
 
 TEST(PrintEndToEnd, SinksThatFailBeepAndTheProgramRunsOn) {
@@ -255,3 +289,32 @@ TEST(PrintEndToEnd, PreviewRefusesOtherStreamsNamingTheOffset) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNAX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNAX_UNDER_ASAN 1
+#endif
+#endif
+
+TEST(PrintEndToEnd, PreviewOfALongStreamStaysWithinOneSheetOfMemory) {
+#ifdef VORNAX_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+    TempDir dir;
+    // 24 MB of text on one page, and blank pages: read piece by piece and drawn
+    // one sheet at a time, within 200 MB of address space.
+    std::string line = "The quick brown fox jumps over the lazy dog 0123456789\r\n";
+    std::string text;
+    while (text.size() < 24u << 20) text += line;
+    writeTextFile(dir.file("long.prn"), text + "\x0C\x0C\x0C");
+    const ToolRun tool = runVorntool(dir, "print-preview '" + dir.file("long.prn") + "' '" + dir.file("sheet.png") + "'",
+                                     "ulimit -v 200000; ");
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_EQ(tool.out, "3 pages\n");
+    GreyPicture sheet;
+    ASSERT_TRUE(readGreyPng(dir.file("sheet.png"), sheet));
+    EXPECT_EQ(sheet.height, 3 * 3300 + 2 * 40);
+#endif
+}

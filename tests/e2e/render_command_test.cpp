@@ -112,6 +112,7 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
         std::size_t next = 0;
         int minDepth = 8191;
         std::int64_t pixels = 0;
+        std::int64_t iterations = 0;  // what the plain kernels iterated
         for (int r = 0; r < rows; ++r) {
             int x = 0;
             int previousDepth = -1;
@@ -124,6 +125,7 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
                     const std::uint16_t expected = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[r])
                                                               : build.depthReal(frame.realX[j], frame.realY[r]);
                     ASSERT_EQ(run.depth, expected) << "row " << r << " column " << j;
+                    iterations += expected == 0 ? depthLimit : expected;
                 }
                 if (run.depth >= 1 && run.depth < minDepth) minDepth = run.depth;
                 previousDepth = run.depth;
@@ -147,7 +149,8 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
         }
         EXPECT_EQ(run.out, "{\"blockCount\":" + std::to_string(used.size()) + ",\"used\":[" + usedList +
                                "],\"minDepth\":" + std::to_string(minDepth) + ",\"pixels\":" +
-                               std::to_string(pixels) + ",\"maxDepth\":" + std::to_string(depthLimit) + "}\n");
+                               std::to_string(pixels) + ",\"maxDepth\":" + std::to_string(depthLimit) +
+                               ",\"iterations\":" + std::to_string(iterations) + "}\n");
         EXPECT_EQ(pixels, columns * rows);
     }
 }

@@ -119,7 +119,7 @@ TEST(Spine, AScriptLineThatCannotBeReadStopsBeforeTheStartWithExitCode2) {
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\n\n# next is wrong\nkey Q sometime\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err,
-              dir.path() + "/.headless.script:4: after the key only 'now' or 'poll N' may follow\n");
+              "vorn32: " + dir.path() + "/.headless.script:4: after the key only 'now' or 'poll N' may follow\n");
     EXPECT_EQ(run.log, "");  // nothing started
     EXPECT_EQ(entriesOf(dir), std::set<std::string>{});
 }

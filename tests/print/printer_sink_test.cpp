@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "shell/platform/page_courier.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/pcl_pages.h"
 #include "shell/platform/platform_setup.h"
@@ -35,6 +38,18 @@ std::string fileText(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The text of `path` once it is `expected`, or what it holds after a few seconds:
+// pages reach a command on a thread of their own.
+std::string fileTextOnce(const std::string& path, const std::string& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fileExists(path) && (text = fileText(path)) == expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
+}
 
 TEST(PrinterSink, DefaultFileStaysInTheStartDirectoryAndIsAppendedTo) {
     TempDir start, elsewhere;
@@ -76,7 +91,8 @@ TEST(PrinterSink, CommandGetsEachPageAtItsFormFeed) {
     EXPECT_TRUE(pc::printerWrite("\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text"));
     EXPECT_FALSE(fileExists(pages));
     EXPECT_TRUE(pc::printerWrite("\r\n\x0C"));
-    EXPECT_EQ(fileText(pages), "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n");
+    const std::string first = "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n";
+    EXPECT_EQ(fileTextOnce(pages, first), first);
     EXPECT_TRUE(pc::printerWrite("second\x0C"));
     EXPECT_TRUE(pc::printerWrite("unfinished"));
     pc::closePrinter();  // the unfinished page is handed over too
@@ -84,11 +100,61 @@ TEST(PrinterSink, CommandGetsEachPageAtItsFormFeed) {
                                "second\x0C<end>\nunfinished<end>\n");
 }
 
-TEST(PrinterSink, CommandThatFailsReportsTheWriteOfTheFormFeed) {
-    ASSERT_TRUE(pc::openPrinter("|cat > /dev/null; exit 1"));
-    EXPECT_TRUE(pc::printerWrite("page"));
-    EXPECT_FALSE(pc::printerWrite("\x0C"));
-    pc::closePrinter();
+TEST(PageCourier, TellsWhichPagesTheCommandDidNotTake) {
+    struct Case {
+        std::string command;
+        std::string reason;  // empty: delivered
+    };
+    const Case cases[] = {
+        {"cat > /dev/null", ""},
+        {"cat > /dev/null; exit 3", "the command ended with status 3"},
+        {"exec 0<&-; sleep 0.2", "the command did not read the whole page"},
+        {"kill -9 $$", "the command was ended by signal 9"},
+        {"no-such-command-here 2>/dev/null", "the command ended with status 127"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        pc::PageCourier courier(c.command);
+        ASSERT_TRUE(courier.hand({1, std::vector<std::uint8_t>(200000, 0x55)}));
+        ASSERT_TRUE(courier.awaitAll(10000));
+        const auto failures = courier.takeFailures();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(failures.empty());
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].number, 1);
+            EXPECT_EQ(failures[0].bytes, 200000u);
+            EXPECT_EQ(failures[0].reason, c.reason);
+        }
+    }
+}
+
+TEST(PageCourier, CommandThatNeverReadsHoldsNobodyUp) {
+    pc::PageCourier courier("sleep 30 > /dev/null 2>&1");
+    const auto start = std::chrono::steady_clock::now();
+    // More than a pipe holds: the writer blocks on the first page, the rest wait.
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_TRUE(courier.hand({page, std::vector<std::uint8_t>(300000, 0)}));
+    }
+    EXPECT_EQ(courier.pagesInHand(), 3);
+    EXPECT_FALSE(courier.awaitAll(100));
+    const auto lost = courier.finish(200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(lost.size(), 3u);
+    EXPECT_EQ(lost[0].number, 1);
+    EXPECT_EQ(lost[0].reason, "still being handed over at the end (the command did not read it)");
+    EXPECT_EQ(lost[2].number, 3);
+    EXPECT_EQ(lost[2].reason, "not started before the end");
+}
+
+TEST(PageCourier, RefusesPagesBeyondItsQueue) {
+    pc::PageCourier courier("sleep 30 > /dev/null 2>&1");
+    std::size_t taken = 0;
+    while (taken < 2 * pc::PageCourier::kMostWaiting && courier.hand({1, std::vector<std::uint8_t>(70000, 0)})) ++taken;
+    // One page is with the writer, the rest wait in the queue.
+    EXPECT_LE(taken, pc::PageCourier::kMostWaiting + 1);
+    EXPECT_GE(taken, pc::PageCourier::kMostWaiting);
+    EXPECT_EQ(courier.finish(0).size(), taken);
 }
 
 TEST(PclPageScanner, FormFeedsOutsideCommandsAndTheirData) {

@@ -114,6 +114,15 @@ TEST(ScriptLines, ABadLineIsReportedWithFileAndLine) {
         {"snap", "snap needs a file name"},
         {"type \xFF", "the text is not valid UTF-8"},
         {"type \xE2\x82\xAC", "U+20AC is not a code page 437 character"},
+        // Overlong forms of '/', 'A' and U+00E9, a surrogate, a value past U+10FFFF, a cut sequence.
+        {"type \xC0\xAF", "the text is not valid UTF-8"},
+        {"type \xE0\x81\x81", "the text is not valid UTF-8"},
+        {"type \xF0\x80\x83\xA9", "the text is not valid UTF-8"},
+        {"type \xED\xA0\x80", "the text is not valid UTF-8"},
+        {"type \xF4\x90\x80\x80", "the text is not valid UTF-8"},
+        {"type a\xC3", "the text is not valid UTF-8"},
+        {"key \xC0\xAF", "unknown key '\xC0\xAF'"},
+        {"mouse +-5 0", "mouse motion must be whole numbers of mickeys"},
     };
     for (const Case& c : cases) {
         std::vector<pc::ScriptCommand> commands;
@@ -131,9 +140,13 @@ TEST(ScriptFile, AMissingScriptOrBadClockIsReportedBeforeTheStart) {
     EXPECT_EQ(pc::makeHeadlessBackend(pc::HeadlessOptions{dir.file("none.txt"), ""}, error), nullptr);
     EXPECT_EQ(error, dir.file("none.txt") + ": the script cannot be read");
 
+    EXPECT_EQ(pc::makeHeadlessBackend(pc::HeadlessOptions{dir.path(), ""}, error), nullptr);
+    EXPECT_EQ(error, dir.path() + ": the script is a directory, not a file");
+
     writeTextFile(dir.file("s.txt"), "key Q\n");
     for (const char* clock : {"2000-01-02 03:04:05.06", "2000-02-30T00:00:00.00", "2000-01-02T24:00:00.00",
-                              "2000-01-02T03:04:05", "2000-1-02T03:04:05.06"}) {
+                              "2000-01-02T03:04:05", "2000-1-02T03:04:05.06",
+                              " 2000-01-02T03:04:05.06", "2000-01-02T03:04:05.06 "}) {
         error.clear();
         EXPECT_EQ(pc::makeHeadlessBackend(pc::HeadlessOptions{dir.file("s.txt"), clock}, error), nullptr) << clock;
         EXPECT_NE(error.find("--clock"), std::string::npos) << error;

@@ -2,8 +2,10 @@
 // input comes from a script (or, for batch tools, not at all).
 #include "shell/platform/headless/headless_backend.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>  // program_invocation_short_name
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -128,16 +130,18 @@ private:
         logEvent("snap " + command.snapName);
         std::string error;
         if (adapter_ != nullptr && !writeSnapshot(*adapter_, base, error)) {
-            std::fprintf(stderr, "%s:%d: %s\n", scriptPath_.c_str(), command.line, error.c_str());
+            std::fprintf(stderr, "%s: %s:%d: %s\n", program_invocation_short_name, scriptPath_.c_str(), command.line,
+                         error.c_str());
         }
     }
 
     [[noreturn]] void scriptUsedUp() {
         if (scripted_) {
-            std::fprintf(stderr, "%s: the script is used up while the program waits for input\n",
-                         scriptPath_.c_str());
+            std::fprintf(stderr, "%s: %s: the script is used up while the program waits for input\n",
+                         program_invocation_short_name, scriptPath_.c_str());
         } else {
-            std::fputs("the program waits for input, but no input script was given\n", stderr);
+            std::fprintf(stderr, "%s: the program waits for input, but no input script was given\n",
+                         program_invocation_short_name);
         }
         stop();
     }
@@ -164,6 +168,35 @@ private:
     static constexpr std::uint64_t kPacedPollingLimitMicros = 60'000'000;
 };
 
+// A script is a text of lines: a directory, or something endless such as
+// /dev/zero, is refused rather than read for ever.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    constexpr std::size_t kLargestScript = 64u << 20;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = path + ": the script is a directory, not a file";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": the script cannot be read";
+        return false;
+    }
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kLargestScript) {
+            error = path + ": the script is longer than 64 MB";
+            return false;
+        }
+    }
+    if (file.bad()) {
+        error = path + ": the script cannot be read";
+        return false;
+    }
+    return true;
+}
+
 std::string workingDirectory() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
@@ -183,14 +216,9 @@ std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std
     std::vector<ScriptCommand> commands;
     const bool scripted = !options.scriptPath.empty();
     if (scripted) {
-        std::ifstream file(options.scriptPath, std::ios::binary);
-        if (!file) {
-            error = options.scriptPath + ": the script cannot be read";
-            return nullptr;
-        }
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (!parseScript(text.str(), options.scriptPath, commands, error)) return nullptr;
+        std::string text;
+        if (!readScriptFile(options.scriptPath, text, error)) return nullptr;
+        if (!parseScript(text, options.scriptPath, commands, error)) return nullptr;
     }
     return std::make_unique<HeadlessBackend>(std::move(commands), scripted, options.scriptPath, start,
                                              workingDirectory());

@@ -44,7 +44,10 @@ template <typename T>
 std::optional<T> parseNumber(std::string_view text, int base = 10) {
     T value{};
     if (text.empty()) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') return std::nullopt;
+    }
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
@@ -74,6 +77,13 @@ bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
         const unsigned char next = byte(i + static_cast<std::size_t>(k));
         if ((next & 0xC0) != 0x80) return false;
         codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // An overlong form (C0 AF for '/') would smuggle in a character its
+    // shortest form names; surrogates and values past U+10FFFF are no
+    // characters at all.
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kShortest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return false;
     }
     i += static_cast<std::size_t>(extra) + 1;
     return true;
