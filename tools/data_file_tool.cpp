@@ -1,25 +1,37 @@
 #include "tools/data_file_tool.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
 #include "shell/platform/backend.h"
 #include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/regular_input.h"
 #include "shell/startup.h"
 
 namespace {
 
 class HostFileSource : public RecordSource {
 public:
-    explicit HostFileSource(std::FILE* file) : file_(file) {}
-    std::size_t readRecord(void* record) override { return std::fread(record, 1, kBufferBytes, file_); }
+    explicit HostFileSource(int fd) : fd_(fd) {}
+    std::size_t readRecord(void* record) override {
+        auto* bytes = static_cast<unsigned char*>(record);
+        std::size_t done = 0;
+        while (done < kBufferBytes) {
+            const ssize_t n = ::read(fd_, bytes + done, kBufferBytes - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
 
 private:
-    std::FILE* file_;
+    int fd_;
 };
 
 }  // namespace
@@ -40,19 +52,14 @@ bool startBatchProgram(std::string& error) {
 }
 
 bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory";
+    const pc::host::InputFile file = pc::host::openRegularForReading(path);
+    if (file.fd < 0) {
+        error = path + (file.regular ? ": cannot be opened: " : " ") + pc::host::describeInputFailure(file);
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    HostFileSource source(file);
+    HostFileSource source(file.fd);
     const LoadFault fault = staged.read(source);
-    std::fclose(file);
+    ::close(file.fd);
     if (fault.code != 0) {
         error = path + ": refused: " + fault.reason;
         return false;

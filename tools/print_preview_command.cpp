@@ -1,12 +1,15 @@
 // vorntool print-preview IN.pcl OUT.png: the pages of a printer stream (the
 // printer file, such as vornax.prn) as a LaserJet would put them on paper,
 // all pages stacked in one PNG at 300 dpi.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "shell/platform/regular_input.h"
 #include "tools/commands.h"
 #include "tools/print_preview_page.h"
 #include "tools/print_preview_stream.h"
@@ -17,13 +20,25 @@ int printPreviewCommand(int argc, char** argv) {
         return 2;
     }
     const std::string in = argv[1];
-    std::ifstream file(in, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "vorntool: cannot read %s\n", in.c_str());
+    const pc::host::InputFile file = pc::host::openRegularForReading(in);
+    if (file.fd < 0) {
+        if (!file.regular)
+            std::fprintf(stderr, "vorntool: %s is not a regular file\n", in.c_str());
+        else
+            std::fprintf(stderr, "vorntool: cannot read %s: %s\n", in.c_str(), std::strerror(file.error));
         return 1;
     }
-    const std::vector<std::uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::vector<std::uint8_t> stream;
+    bool readFailed = false;
+    for (std::uint8_t chunk[65536];;) {
+        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readFailed = true;
+        if (n <= 0) break;
+        stream.insert(stream.end(), chunk, chunk + n);
+    }
+    ::close(file.fd);
+    if (readFailed) {
         std::fprintf(stderr, "vorntool: cannot read %s\n", in.c_str());
         return 1;
     }

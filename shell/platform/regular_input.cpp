@@ -1,0 +1,44 @@
+#include "shell/platform/regular_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pc::host {
+
+InputFile openRegularForReading(const std::string& path) {
+    InputFile file;
+    // Non-blocking, so that a FIFO without a writer does not hold the open;
+    // the file type is then checked on what was really opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error = errno;
+        if (file.error == EISDIR) file.regular = false;
+        return file;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.error = errno;
+        file.regular = false;
+        ::close(fd);
+        return file;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        file.error = errno;
+        ::close(fd);
+        return file;
+    }
+    file.fd = fd;
+    return file;
+}
+
+std::string describeInputFailure(const InputFile& file) {
+    if (!file.regular) return "is not a regular file";
+    return std::strerror(file.error);
+}
+
+}  // namespace pc::host
