@@ -54,6 +54,13 @@ bool writeDataFileChecked(std::string_view name) {
     return storeThroughChannel(dataFileNameOnDisk(n));
 }
 
+bool writeDataFileUnderCurrentName() {
+    const FileName n = screenRecord->lineage[0];
+    prepareRecordForWriting(n);
+    if (!isDosFileName(n)) return false;
+    return storeThroughChannel(dataFileNameOnDisk(n));
+}
+
 bool writeDataFileToPath(std::string_view path) {
     const FileName n = dataFileNameOfPath(path);
     prepareRecordForWriting(n);
