@@ -14,6 +14,7 @@ namespace pc::host {
 namespace {
 
 constexpr int kMostLinks = 40;  // as the kernel follows at most
+bool fifoReadersAwaited = false;
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -45,6 +46,8 @@ mode_t modeForNewFile() {
 }
 
 }  // namespace
+
+void waitForFifoReaders(bool wait) { fifoReadersAwaited = wait; }
 
 AtomicOutput::~AtomicOutput() { abandon(); }
 
@@ -84,7 +87,7 @@ bool AtomicOutput::open(const std::string& path) {
 // A FIFO or device: its bytes go straight in. False with errno_ 0 when what
 // was opened turned out to be a regular file after all.
 bool AtomicOutput::openDirect() {
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifoReadersAwaited ? 0 : O_NONBLOCK));
     if (fd < 0) {
         if (errno == ENXIO) return fail(ENXIO, "is a FIFO that nobody reads");
         return fail(errno, std::strerror(errno));

@@ -5,9 +5,9 @@
 // failed write never destroys the previous file, concurrent writers of one
 // path all succeed (the last complete one wins), and a reader never sees a
 // part. A symbolic link at the path is followed: its target is replaced. A
-// FIFO or a device at the path is written into directly (a FIFO only while a
-// reader holds it open: one without a reader is refused rather than waited
-// for); a directory there is refused.
+// FIFO or a device at the path is written into directly; a directory there
+// is refused. A FIFO without a reader is refused at once, so that nothing
+// planted can hold the program, unless waitForFifoReaders(true) was called.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +17,10 @@
 #include <string>
 
 namespace pc::host {
+
+// A command-line tool writing into a FIFO it was told to write waits for
+// the reader to open it, as every filter does; the program does not.
+void waitForFifoReaders(bool wait);
 
 class AtomicOutput {
 public:
