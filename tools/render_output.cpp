@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "files/data_file.h"
+#include "files/data_file_check.h"
 #include "shell/globals.h"
 #include "shell/platform/atomic_output.h"
 #include "shell/platform/frame_renderer.h"
@@ -38,7 +39,8 @@ bool writeRunBytes(const std::string& path, std::string& error) {
 
 bool writeDataFileAt(const std::string& path, std::string& error) {
     if (!writeDataFileToPath(path)) {
-        error = "cannot write " + path;
+        const std::string refused = heldPictureFault();
+        error = "cannot write " + path + (refused.empty() ? "" : ": the picture would be refused on reading: " + refused);
         return false;
     }
     return true;
