@@ -11,6 +11,7 @@
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
+#include "shell/quit_notice.h"
 
 namespace con = pc::console;
 
@@ -140,6 +141,7 @@ void runFileScreen() {
     drawListing();
     while (screenState == kFileScreen) {
         drawHead();
+        showPictureNotKept(kPromptColumn, kPromptRow);
         lastKey = pc::readKey();
         switch (upperCase(lastKey)) {
             case 'V':

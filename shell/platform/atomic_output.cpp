@@ -38,6 +38,21 @@ std::string followLinks(std::string path) {
     return {};
 }
 
+// True when `path` or a link it leads through names a descriptor the process
+// already holds (/dev/stdout, /dev/fd/N, /proc/self/fd/N): what the caller
+// handed over (a redirection, a pipe) is written into as it is.
+bool namesAnOpenDescriptor(std::string path) {
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        if (path.rfind("/proc/self/fd/", 0) == 0 || path.rfind("/dev/fd/", 0) == 0) return true;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : directoryOf(path) + next;
+    }
+    return false;
+}
+
 // A new file keeps to the user's umask; a replaced file keeps its own mode.
 mode_t modeForNewFile() {
     const mode_t mask = umask(0);
@@ -66,7 +81,7 @@ bool AtomicOutput::open(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return fail(EISDIR, "is a directory");
-        if (!S_ISREG(info.st_mode)) {
+        if (!S_ISREG(info.st_mode) || namesAnOpenDescriptor(path)) {
             target_ = path;
             if (openDirect()) return true;
             if (errno_ != 0) return false;
@@ -93,7 +108,7 @@ bool AtomicOutput::openDirect() {
         return fail(errno, std::strerror(errno));
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !namesAnOpenDescriptor(target_))) {
         ::close(fd);
         errno_ = 0;
         return false;

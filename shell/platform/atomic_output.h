@@ -5,7 +5,8 @@
 // failed write never destroys the previous file, concurrent writers of one
 // path all succeed (the last complete one wins), and a reader never sees a
 // part. A symbolic link at the path is followed: its target is replaced. A
-// FIFO or a device at the path is written into directly; a directory there
+// FIFO or a device at the path is written into directly, and so is a
+// descriptor the process holds (/dev/stdout, /dev/fd/N); a directory there
 // is refused. A FIFO without a reader is refused at once, so that nothing
 // planted can hold the program, unless waitForFifoReaders(true) was called.
 #pragma once

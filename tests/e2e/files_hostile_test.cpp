@@ -52,9 +52,16 @@ TEST(FilesHostile, OutputsFollowLinksAndGoIntoPipesAndFifos) {
     const std::vector<unsigned char> runs = readBinaryFile(dir.file("plain.runs"));
     ASSERT_FALSE(runs.empty());
 
-    // Into a pipe through /dev/stdout.
-    ASSERT_EQ(shell(dir.path(), render + " --runs /dev/stdout | cat > piped.runs"), 0);
-    EXPECT_EQ(readBinaryFile(dir.file("piped.runs")), runs);
+    // Into a pipe and into a redirection through the descriptor's name.
+    std::vector<std::string> descriptors = {"/proc/self/fd/1", "/dev/fd/1"};
+    if (fs::is_symlink("/dev/stdout")) descriptors.push_back("/dev/stdout");
+    for (const std::string& name : descriptors) {
+        fs::remove(dir.file("piped.runs"));
+        ASSERT_EQ(shell(dir.path(), render + " --runs " + name + " | cat > piped.runs"), 0) << name;
+        EXPECT_EQ(readBinaryFile(dir.file("piped.runs")), runs) << name;
+        ASSERT_EQ(shell(dir.path(), render + " --runs " + name + " > piped.runs"), 0) << name;
+        EXPECT_EQ(readBinaryFile(dir.file("piped.runs")), runs) << name;
+    }
 
     // Into a FIFO that is read (vorntool waits for its reader); the FIFO stays.
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
