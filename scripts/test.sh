@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short fuzzing run of the data-file reader.
+# short fuzzing run of the data-file reader and of the FILE screen's read path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,7 +21,8 @@ cmake --build build-sanitize -j"$jobs"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_FUZZ=ON \
      -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file
-  mkdir -p build-fuzz/corpus
+  cmake --build build-fuzz -j"$jobs" --target fuzz_data_file fuzz_file_screen_read
+  mkdir -p build-fuzz/corpus build-fuzz/corpus-file-screen
   build-fuzz/fuzz_data_file -max_total_time=30 -max_len=200000 build-fuzz/corpus
+  build-fuzz/fuzz_file_screen_read -max_total_time=20 -max_len=200000 build-fuzz/corpus-file-screen
 fi
