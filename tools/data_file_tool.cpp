@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -18,17 +17,7 @@ namespace {
 class HostFileSource : public RecordSource {
 public:
     explicit HostFileSource(int fd) : fd_(fd) {}
-    std::size_t readRecord(void* record) override {
-        auto* bytes = static_cast<unsigned char*>(record);
-        std::size_t done = 0;
-        while (done < kBufferBytes) {
-            const ssize_t n = ::read(fd_, bytes + done, kBufferBytes - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
+    std::size_t readRecord(void* record) override { return pc::host::readUpTo(fd_, record, kBufferBytes); }
 
 private:
     int fd_;

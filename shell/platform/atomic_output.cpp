@@ -102,7 +102,11 @@ bool AtomicOutput::open(const std::string& path) {
 // A FIFO or device: its bytes go straight in. False with errno_ 0 when what
 // was opened turned out to be a regular file after all.
 bool AtomicOutput::openDirect() {
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifoReadersAwaited ? 0 : O_NONBLOCK));
+    // A redirection handed over by name is appended to, as the shell's own
+    // descriptor would (">>" keeps what is there; ">" has emptied the file).
+    const int openFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifoReadersAwaited ? 0 : O_NONBLOCK) |
+                       (namesAnOpenDescriptor(target_) ? O_APPEND : 0);
+    const int fd = ::open(target_.c_str(), openFlags);
     if (fd < 0) {
         if (errno == ENXIO) return fail(ENXIO, "is a FIFO that nobody reads");
         return fail(errno, std::strerror(errno));
@@ -114,7 +118,7 @@ bool AtomicOutput::openDirect() {
         return false;
     }
     const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || (file_ = fdopen(fd, "ab")) == nullptr) {
         const int number = errno;
         ::close(fd);
         return fail(number, std::strerror(number));

@@ -46,8 +46,6 @@ public:
     const std::string& error() const { return error_; }
     // The errno of the failure, for callers that map it to their own codes.
     int errorNumber() const { return errno_; }
-    // The file that is replaced (a link's target) or written into.
-    const std::string& target() const { return target_; }
 
 private:
     bool fail(int number, const std::string& words);

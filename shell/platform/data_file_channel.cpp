@@ -107,15 +107,7 @@ int createDataFile(std::string_view fileName) {
 
 std::size_t readRecord(void* record) {
     if (channel.mode != Mode::Reading) return 0;
-    auto* bytes = static_cast<unsigned char*>(record);
-    std::size_t done = 0;
-    while (done < kBufferBytes) {
-        const ssize_t n = read(channel.fd, bytes + done, kBufferBytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return host::readUpTo(channel.fd, record, kBufferBytes);
 }
 
 bool writeRecord(const void* record) {

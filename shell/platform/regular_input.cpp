@@ -36,6 +36,18 @@ InputFile openRegularForReading(const std::string& path) {
     return file;
 }
 
+std::size_t readUpTo(int fd, void* bytes, std::size_t count) {
+    auto* next = static_cast<unsigned char*>(bytes);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, next + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 std::string describeInputFailure(const InputFile& file) {
     if (!file.regular) return "is not a regular file";
     return std::strerror(file.error);

@@ -3,6 +3,7 @@
 // in the open or in a read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pc::host {
@@ -14,6 +15,8 @@ struct InputFile {
 };
 
 InputFile openRegularForReading(const std::string& path);
+// Reads until `count` bytes are in or the file ends (or fails); the number read.
+std::size_t readUpTo(int fd, void* bytes, std::size_t count);
 // "is not a regular file", or the system's words for `file.error`.
 std::string describeInputFailure(const InputFile& file);
 
