@@ -123,3 +123,17 @@ TEST(FilesHostile, TheProgramStartsAtOnceBesideAFifoNamedTemp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilesHostile, AQuitThatCannotKeepThePictureLeavesTheProgramOnTheInfoScreen) {
+    TempDir dir;
+    fs::create_directory(dir.file("temp.vrn"));
+    const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey Q\nsnap after\nkey X\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(countLines(logAfter(run.log, "key 51h"), "beep"), 1) << "the quit beeps: " << run.log;
+    EXPECT_NE(readTextFile(dir.file("after.txt")).find("INFO Screen"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir.file("temp.vrn")));
+}
+
+}  // namespace
