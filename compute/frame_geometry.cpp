@@ -53,26 +53,33 @@ FrameGeometry frameGeometry(double centerX, double centerY, double frameLength, 
     return g;
 }
 
+double accumulateRealAxis(double start, double step, int count, double* out) {
+    // Two roundings per addition: the sum is formed in extended precision and
+    // rounded to a double when it is stored.
+    double value = start;
+    for (int i = 0; i < count; ++i) {
+        out[i] = value;
+        value = static_cast<double>(static_cast<long double>(value) + step);
+    }
+    return value;
+}
+
+long double accumulateFixedAxis(long double startUnits, long double stepUnits, int count, Fixed28* out) {
+    long double value = startUnits;
+    for (int i = 0; i < count; ++i, value += stepUnits) out[i] = saturated(value);
+    return value;
+}
+
 void accumulateCoordinates(const FrameGeometry& g, bool fixedPoint, int columns, int rows,
                            FrameCoordinates& frame) {
     frame.fixedPoint = fixedPoint;
     frame.columns = columns;
     frame.rows = rows;
     if (fixedPoint) {
-        long double x = g.x0Units, y = g.y0Units;
-        for (int j = 0; j < columns; ++j, x += g.stepUnits) frame.fixedX[j] = saturated(x);
-        for (int r = 0; r < rows; ++r, y += g.stepUnits) frame.fixedY[r] = saturated(y);
+        accumulateFixedAxis(g.x0Units, g.stepUnits, columns, frame.fixedX.data());
+        accumulateFixedAxis(g.y0Units, g.stepUnits, rows, frame.fixedY.data());
         return;
     }
-    // Two roundings per addition: the sum is formed in extended precision and
-    // rounded to a double when it is stored.
-    double x = g.x0, y = g.y0;
-    for (int j = 0; j < columns; ++j) {
-        frame.realX[j] = x;
-        x = static_cast<double>(static_cast<long double>(x) + g.step);
-    }
-    for (int r = 0; r < rows; ++r) {
-        frame.realY[r] = y;
-        y = static_cast<double>(static_cast<long double>(y) + g.step);
-    }
+    accumulateRealAxis(g.x0, g.step, columns, frame.realX.data());
+    accumulateRealAxis(g.y0, g.step, rows, frame.realY.data());
 }

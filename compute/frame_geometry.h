@@ -42,3 +42,9 @@ Fixed28 toFixed28(long double value);
 // the range keeps the coordinate the repeated additions give it.
 void accumulateCoordinates(const FrameGeometry& geometry, bool fixedPoint, int columns, int rows,
                            FrameCoordinates& frame);
+
+// One axis of a frame of any size, by the same repeated additions as
+// accumulateCoordinates: `count` values from `start` on, and the value that
+// would follow them, so that a long axis can be produced in pieces.
+double accumulateRealAxis(double start, double step, int count, double* out);
+long double accumulateFixedAxis(long double startUnits, long double stepUnits, int count, Fixed28* out);

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compute/kernels.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"
+#include "files/file_screen_rows.h"
 #include "files/lineage.h"
 #include "shell/beep_stamp.h"
+#include "shell/data_path.h"
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
@@ -23,7 +26,11 @@ constexpr int kMessageMillis = 3000;
 constexpr int kPromptColumn = 5;
 constexpr int kPromptRow = 12;
 
-// The listing of the data files, once per visit.
+constexpr int kListingTop = 16;
+constexpr int kPathColumns = 17;  // what row 5 leaves between its label and the free space
+
+// The listing of the data files, once per visit, in its own rows: a crowded
+// directory shows what fits and how many more there are.
 void drawListing() {
     con::gotoXY(1, 14);
     con::textAttr(kLightCyan);
@@ -31,11 +38,17 @@ void drawListing() {
     con::write("\n");
     con::writeLn();
     con::clrEol();
-    pc::beginDataFileSearch();
+    std::vector<std::string> names;
     std::string found;
+    // The search for index 0 takes a fresh look at the directory.
     for (int index = 0; pc::findDataFile(index, found); ++index) {
         if (const std::size_t at = found.find(".VRN"); at != std::string::npos) found.erase(at, 4);
-        con::write(rightAligned(found, 8) + "  ");
+        names.push_back(found);
+    }
+    const std::vector<std::string> rows = listingRows(names, pc::kTextRows - kListingTop + 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        con::gotoXY(1, kListingTop + static_cast<int>(k));
+        con::writeGlyphs(rows[k]);
     }
     con::textAttr(kLightGreen);
 }
@@ -46,13 +59,16 @@ void drawHead() {
     con::writeLn();
     con::writeLn(std::string(33, ' ') + "FILE Screen");
     con::writeLn();
-    con::write("File lineage:" + std::string(30, ' ') + dataPath.str() + "   ");
-    con::writeInt(static_cast<long>(pc::freeDiskBytes() / 1024), 4);
-    con::writeLn(" K bytes free");
+    // Row 5 keeps to its 80 columns, so the lineage always starts on row 6.
+    con::write("File lineage:" + std::string(30, ' '));
+    con::writeGlyphs(dataPathInColumns(dataPath.str(), kPathColumns));
+    con::write("   " + freeSpaceText(pc::freeDiskBytes()));
+    con::clrEol();
+    con::gotoXY(1, 6);
     for (int k = 0; k < kLineageEntries; ++k) {
         const FileName entry = screenRecord->lineage[k];
         if (isBlank(entry)) break;
-        con::write(rightAligned(entry.str(), 8) + " \x1B");
+        con::writeGlyphs(rightAligned(entry.str(), 8) + " \x1B");
     }
     con::clrEol();
     con::gotoXY(1, 8);
@@ -71,7 +87,7 @@ void clearPromptRow() {
 // Shows a message on the prompt row for three seconds.
 void showTimedMessage(const std::string& message) {
     con::gotoXY(kPromptColumn, kPromptRow);
-    con::write(message);
+    con::writeGlyphs(message);  // the name may come from a file's lineage
     con::clrEol();
     pc::delay(kMessageMillis);
     clearPromptRow();

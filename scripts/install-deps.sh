@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages VORNAX needs to build and test, where missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
-          libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev xvfb xauth)
+          libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev xvfb xauth ffmpeg)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

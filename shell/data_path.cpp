@@ -18,4 +18,15 @@ std::string dataPathText(const std::string& dosDirectory) {
     return drive + kCutMark + dosDirectory.substr(tail);
 }
 
+std::string dataPathInColumns(const std::string& path, std::size_t columns) {
+    constexpr std::size_t kDots = 3;
+    if (path.size() <= columns) return path;
+    if (columns <= kDots) return path.substr(path.size() - columns);
+    // From a backslash when one is in reach, so that the last names are shown whole.
+    std::size_t tail = path.size() - (columns - kDots);
+    const std::size_t separator = path.find('\\', tail);
+    if (separator != std::string::npos && separator + 1 < path.size()) tail = separator;
+    return "..." + path.substr(tail);
+}
+
 void readDataPath() { dataPath.assign(dataPathText(pc::currentDirectory())); }

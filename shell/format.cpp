@@ -1,5 +1,6 @@
 #include "shell/format.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -21,4 +22,17 @@ std::string formatReal(double value, int width, int decimals) {
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
     std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
     return rightAligned(std::string(buffer.data(), static_cast<std::size_t>(length)), width);
+}
+
+std::string formatRealInField(double value, int width, int decimals) {
+    if (std::isnan(value)) return rightAligned("nan", width);  // whatever its sign bit
+    std::string text = formatReal(value, width, decimals);
+    if (width <= 0 || text.size() <= static_cast<std::size_t>(width)) return text;
+    // Fewer digits down to none; a field narrower than that takes more columns.
+    char buffer[64];
+    for (int digits = width; digits >= 0; --digits) {
+        const int length = std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
+        if (length > 0 && length <= width) return rightAligned(buffer, width);
+    }
+    return text;
 }

@@ -13,6 +13,10 @@ std::string formatInt(long value, int width);
 // in `width` columns, like Pascal's Write(x:width:decimals); a wider number
 // takes more columns. Zero is shown without a sign.
 std::string formatReal(double value, int width, int decimals);
+// formatReal for a screen field: a number whose fixed point does not fit in
+// `width` columns (a huge value from a file) is written in exponent form with
+// as many digits as fit, so the field never pushes the text after it.
+std::string formatRealInField(double value, int width, int decimals);
 // Pascal's UpCase: a to z become A to Z, every other character stays.
 constexpr std::uint8_t upperCase(std::uint8_t c) {
     return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;

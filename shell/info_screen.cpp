@@ -43,26 +43,15 @@ const char* videoModeName(std::uint8_t mode) {
 // Generation uses the integer method for every value but 0.
 const char* computeModeName(std::uint8_t mode) { return computeModeNames[mode != 0 ? 1 : 0]; }
 
-// A path longer than its 19 columns shows its end, where the directory names
-// that tell one place from another are, behind "...": from a backslash when
-// one is in reach, so that the last names are shown whole.
-std::string displayedDataPath() {
-    const std::string path = dataPath.str();
-    if (path.size() <= kPathColumns) return path;
-    constexpr std::size_t kTailColumns = kPathColumns - 3;
-    std::size_t tail = path.size() - kTailColumns;
-    const std::size_t separator = path.find('\\', tail);
-    if (separator != std::string::npos && separator + 1 < path.size()) tail = separator;
-    return "..." + path.substr(tail);
-}
+std::string displayedDataPath() { return dataPathInColumns(dataPath.str(), kPathColumns); }
 
 void writeFrame(double x, double y, double length) {
     write("    Center = (");
-    writeReal(x, 16, 13);
+    write(formatRealInField(x, 16, 13));
     write(",");
-    writeReal(y, 16, 13);
+    write(formatRealInField(y, 16, 13));
     write(")        L=");
-    writeReal(length, 19, 16);
+    write(formatRealInField(length, 19, 16));
 }
 
 std::string twoDigits(int value) {
@@ -73,8 +62,8 @@ std::string twoDigits(int value) {
 void writeCreated(const DateStamp& start) {
     pc::console::gotoXY(41, 18);
     write("Created : ");
-    write(std::to_string(start.month) + "/" + std::to_string(start.day) + "/");
-    writeInt(start.year, 2);
+    // The year byte counts from 1900; its last two digits are the year's.
+    write(std::to_string(start.month) + "/" + std::to_string(start.day) + "/" + twoDigits(start.year % 100));
     write("  " + std::to_string(start.hour) + ":" + twoDigits(start.minute));
 }
 
@@ -126,7 +115,8 @@ void writeFixedScreen() {
     write("    Maximum Depth = ");
     writeInt(maxDepth, 4);
     write("                        Data Path : ");
-    writeLn(displayedDataPath());
+    pc::console::writeGlyphs(displayedDataPath());
+    writeLn();
     writeLn();
     writeLn("Commands:");
     writeLn("    F - FILE Screen.          V - VIEW Screen.         Q - Exit to DOS.");
@@ -167,7 +157,8 @@ void writeFixedScreen() {
         writeInt(screenRecord->maxDepth, 4);
         write("           Data file : ");
         const FileName name = screenRecord->lineage[0];
-        writeLn(name.str());
+        pc::console::writeGlyphs(name.str());
+        writeLn();
         writeLn();
         writeLn("Cursor :");
         writeFrame(cursorCenterX, cursorCenterY, cursorLength);
@@ -295,7 +286,7 @@ void paintInfoField(int field, int colour) {
             break;
         case kFieldDataPath:
             pc::console::gotoXY(61, 6);
-            write(displayedDataPath());
+            pc::console::writeGlyphs(displayedDataPath());
             pc::console::clrEol();
             break;
         default: break;

@@ -43,7 +43,12 @@ bool startBatchProgram(std::string& error) {
 bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
     const pc::host::InputFile file = pc::host::openRegularForReading(path);
     if (file.fd < 0) {
-        error = path + (file.regular ? ": cannot be opened: " : " ") + pc::host::describeInputFailure(file);
+        if (file.directory)
+            error = path + ": is a directory";
+        else if (!file.regular)
+            error = path + " is not a regular file";
+        else
+            error = path + ": cannot be opened";
         return false;
     }
     HostFileSource source(file.fd);

@@ -11,6 +11,7 @@
 #include "files/data_file_load.h"
 #include "shell/constants.h"
 #include "shell/globals.h"
+#include "shell/platform/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 
@@ -24,13 +25,21 @@ std::string number(double value) {
     return text;
 }
 
+// A name as the screens show it: every byte as its code page 437 glyph (in
+// UTF-8), so that a control byte in a file never reaches the terminal.
+std::string glyphText(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) pc::appendCp437AsUtf8(text, static_cast<std::uint8_t>(c));
+    return text;
+}
+
 std::string lineageText(const ScreenRecord& record) {
     std::string text;
     for (int k = 0; k < kLineageEntries; ++k) {
         const FileName entry = record.lineage[k];
         if (isBlank(entry)) break;
         if (!text.empty()) text += " <- ";
-        text += "\"" + entry.str() + "\"";
+        text += "\"" + glyphText(entry.str()) + "\"";
     }
     return text.empty() ? "none (entry 0 is blank)" : text;
 }

@@ -22,7 +22,9 @@ int printPreviewCommand(int argc, char** argv) {
     const std::string in = argv[1];
     const pc::host::InputFile file = pc::host::openRegularForReading(in);
     if (file.fd < 0) {
-        if (!file.regular)
+        if (file.directory)
+            std::fprintf(stderr, "vorntool: %s: is a directory\n", in.c_str());
+        else if (!file.regular)
             std::fprintf(stderr, "vorntool: %s is not a regular file\n", in.c_str());
         else
             std::fprintf(stderr, "vorntool: cannot read %s: %s\n", in.c_str(), std::strerror(file.error));

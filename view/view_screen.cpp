@@ -2,10 +2,13 @@
 // picture commands. It polls keyboard and mouse without pause.
 #include "view/view_screen.h"
 
+#include <cmath>
+
 #include "compute/generation.h"
 #include "display/palette.h"
 #include "display/video_modes.h"
 #include "print/halftone.h"
+#include "shell/beep_stamp.h"
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
@@ -114,20 +117,8 @@ void applyMouse(const MouseSample& sample) {
     }
 }
 
-}  // namespace
-
-void runViewScreen() {
-    setVideoMode(videoMode);
-    colorBarsShown = false;
-    if (viewAction == 1) {
-        generateCurrentFrame();
-    } else if (viewAction == 2) {
-        magnify();
-    } else {
-        restoreColors();  // the held picture with its saved colours
-    }
-    viewAction = 0;
-
+// The polling loop, until a command names another screen.
+void pollEvents() {
     for (;;) {
         MouseSample sample{0, 0, 0};
         if (cursorShown) sample = readMouse();
@@ -144,17 +135,48 @@ void runViewScreen() {
         if (!pictureValid) screenState = kInfoScreen;
         if (screenState != kViewScreen) break;
     }
+}
+
+}  // namespace
+
+void runViewScreen() {
+    setVideoMode(videoMode);
+    colorBarsShown = false;
+    bool refused = false;
+    if (viewAction == 1) {
+        generateCurrentFrame();
+    } else if (viewAction == 2) {
+        refused = !magnify();
+    }
+    // A refused magnify leaves the held picture, shown as on any other entry.
+    if ((viewAction != 1 && viewAction != 2) || (refused && pictureValid)) {
+        restoreColors();  // the held picture with its saved colours
+    }
+    viewAction = 0;
+
+    if (refused && !pictureValid) {
+        screenState = kInfoScreen;  // nothing to show: back to where the frame is
+    } else {
+        pollEvents();
+    }
     // The next screen sets a new video mode, so the box is not erased.
     cursorDrawn = false;
     cursorShown = false;
 }
 
-void magnify() {
+bool magnify() {
     computeCursorFrame();
+    // A huge frame from a file can give a cursor frame that is not finite;
+    // no picture could be made of it, so the current one stays.
+    if (!std::isfinite(cursorCenterX) || !std::isfinite(cursorCenterY) || !std::isfinite(cursorLength)) {
+        beep();
+        return false;
+    }
     centerX = cursorCenterX;
     centerY = cursorCenterY;
     frameLength = cursorLength;
     generateCurrentFrame();
+    return true;
 }
 
 bool generationRunning() { return generating; }

@@ -1,7 +1,9 @@
 #pragma once
 
 void runViewScreen();
-void magnify();
+// Makes the frame under the cursor the current frame and generates it; a
+// frame that would not be finite is refused with a beep (false).
+bool magnify();
 // True while the VIEW screen generates a picture ("G", "M" or on entry):
 // the picture is then incomplete although pictureValid is already set.
 bool generationRunning();

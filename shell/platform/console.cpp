@@ -47,6 +47,17 @@ void lineFeed() {
     moveTo(column(), r);
 }
 
+// The character's glyph in the cell at the cursor, then one column on.
+void putGlyph(std::uint8_t ch) {
+    adapter().text[row() - 1][column() - 1] = TextCell{ch, attribute};
+    if (column() < win.right) {
+        moveTo(column() + 1, row());
+    } else {
+        moveTo(win.left, row());
+        lineFeed();
+    }
+}
+
 void putCharacter(std::uint8_t ch) {
     switch (ch) {
         case 7:  // the bell: the program sounds the speaker itself
@@ -63,13 +74,7 @@ void putCharacter(std::uint8_t ch) {
         default:
             break;
     }
-    adapter().text[row() - 1][column() - 1] = TextCell{ch, attribute};
-    if (column() < win.right) {
-        moveTo(column() + 1, row());
-    } else {
-        moveTo(win.left, row());
-        lineFeed();
-    }
+    putGlyph(ch);
 }
 
 // Keeps the cursor inside the window (after a mode set or a window change).
@@ -136,6 +141,12 @@ std::uint8_t textAttr() { return attribute; }
 void write(std::string_view text) {
     clampCursor();
     for (const char ch : text) putCharacter(static_cast<std::uint8_t>(ch));
+    displayChanged();
+}
+
+void writeGlyphs(std::string_view text) {
+    clampCursor();
+    for (const char ch : text) putGlyph(static_cast<std::uint8_t>(ch));
     displayChanged();
 }
 

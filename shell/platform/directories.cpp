@@ -67,11 +67,16 @@ void beginDataFileSearch() {
         std::string name = entry->d_name;
         if (!isDosDataFileName(name)) continue;
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        // "sea.vrn" and "SEA.VRN" are one file to DOS.
-        if (std::find(searchSnapshot.begin(), searchSnapshot.end(), name) != searchSnapshot.end()) continue;
         searchSnapshot.push_back(name);
     }
     closedir(dir);
+    // The host's directory order is a hash, which means nothing to a user:
+    // the search returns the names in order, without their extension first.
+    const auto stem = [](const std::string& name) { return std::string_view(name).substr(0, name.size() - 4); };
+    std::sort(searchSnapshot.begin(), searchSnapshot.end(),
+              [&](const std::string& a, const std::string& b) { return stem(a) < stem(b); });
+    // "sea.vrn" and "SEA.VRN" are one file to DOS.
+    searchSnapshot.erase(std::unique(searchSnapshot.begin(), searchSnapshot.end()), searchSnapshot.end());
 }
 
 bool findDataFile(int index, std::string& name) {

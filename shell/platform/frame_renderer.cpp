@@ -124,6 +124,8 @@ std::uint64_t frameAt(std::uint64_t micros) { return micros * kFrameHertz / 1000
 
 }  // namespace
 
+std::array<std::uint32_t, 256> graphicsColors(const Adapter& adapter) { return colorLookup(adapter); }
+
 BlinkPhase blinkPhaseAt(std::uint64_t micros) {
     const std::uint64_t frame = frameAt(micros);
     return {(frame / kTextBlinkFrames) % 2 == 0, (frame / kCursorBlinkFrames) % 2 == 0};

@@ -3,6 +3,7 @@
 // through the code page 437 font. Shared by the backends and snapshots.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ bool blinkMatters(const Adapter& adapter);
 // `phase` with the parts that show nothing on this screen set to visible, so
 // that two phases compare equal exactly when they show the same picture.
 BlinkPhase shownBlink(const Adapter& adapter, BlinkPhase phase);
+
+// The colour each of the 256 pixel values shows in the adapter's current
+// graphics mode, as 0x00RRGGBB.
+std::array<std::uint32_t, 256> graphicsColors(const Adapter& adapter);
 
 // Writes an 8-bit RGB PNG; false on failure.
 bool writePng(const std::string& path, const RgbImage& image);

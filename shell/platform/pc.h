@@ -37,7 +37,7 @@ int changeDirectory(std::string_view path);
 // ---- "*.vrn" search (4Eh/4Fh) ----
 // Names found in the current directory whose extension is .vrn in any case
 // and whose base DOS could hold (1 to 8 printable characters, no dot), in
-// upper case, directory order, each once; `index` counts from 0. Returns
+// upper case, in order of their bases, each once; `index` counts from 0. Returns
 // false at the end.
 bool findDataFile(int index, std::string& name);
 void beginDataFileSearch();  // takes a fresh snapshot of the directory
@@ -120,6 +120,10 @@ std::uint8_t textAttr();
 // into the window's last column continues at the start of the next row, and
 // the window scrolls up at its last row.
 void write(std::string_view text);
+// Every byte as its code page 437 glyph, control bytes too (7 shows a dot, 10
+// a circle): for text a file or the host hands over, which must not move the
+// cursor. Wraps and scrolls like write.
+void writeGlyphs(std::string_view text);
 void writeLn(std::string_view text = {});
 void writeInt(long value, int width);
 void writeReal(double value, int width, int decimals);

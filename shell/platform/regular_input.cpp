@@ -16,13 +16,15 @@ InputFile openRegularForReading(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         file.error = errno;
-        if (file.error == EISDIR) file.regular = false;
+        file.directory = file.error == EISDIR;
+        file.regular = !file.directory;
         return file;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         file.error = errno;
         file.regular = false;
+        file.directory = S_ISDIR(info.st_mode);
         ::close(fd);
         return file;
     }
@@ -49,6 +51,7 @@ std::size_t readUpTo(int fd, void* bytes, std::size_t count) {
 }
 
 std::string describeInputFailure(const InputFile& file) {
+    if (file.directory) return "is a directory";
     if (!file.regular) return "is not a regular file";
     return std::strerror(file.error);
 }

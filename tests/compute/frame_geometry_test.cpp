@@ -3,8 +3,10 @@
 // addition with its two roundings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "compute/frame_geometry.h"
 
@@ -127,6 +129,34 @@ TEST(FrameGeometry, FixedSumsLeavingTheRangeStopAtItsEnds) {
                                 std::numeric_limits<double>::quiet_NaN()}) {
         accumulateCoordinates(frameGeometry(0.5, -0.5, length, 640, 480), true, 640, 480, frame);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An axis made in pieces continues every addition where the previous piece
+// ended, so a frame of any size has the coordinates of one long sweep.
+TEST(FrameGeometry, AnAxisInPiecesIsTheAxisInOneSweep) {
+    const FrameGeometry g = frameGeometry(-0.74351, 0.13142, 1.0e-3, 2000, 1500);
+    std::vector<double> whole(2000), pieces(2000);
+    std::vector<Fixed28> wholeF(2000), piecesF(2000);
+    accumulateRealAxis(g.x0, g.step, 2000, whole.data());
+    accumulateFixedAxis(g.x0Units, g.stepUnits, 2000, wholeF.data());
+    double x = g.x0;
+    long double units = g.x0Units;
+    for (int first = 0; first < 2000; first += 640) {
+        const int count = std::min(640, 2000 - first);
+        x = accumulateRealAxis(x, g.step, count, pieces.data() + first);
+        units = accumulateFixedAxis(units, g.stepUnits, count, piecesF.data() + first);
+    }
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(piecesF, wholeF);
+    // The first 640 are those of a 640-column frame with the same geometry.
+    accumulateCoordinates(g, false, 640, 480, frame);
+    for (int j = 0; j < 640; ++j) ASSERT_EQ(frame.realX[static_cast<std::size_t>(j)], whole[static_cast<std::size_t>(j)]);
+    accumulateCoordinates(g, true, 640, 480, frame);
+    for (int j = 0; j < 640; ++j) ASSERT_EQ(frame.fixedX[static_cast<std::size_t>(j)], wholeF[static_cast<std::size_t>(j)]);
 }
 
 }  // namespace

@@ -20,18 +20,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLaterClock = "--clock=2001-02-03T04:05:06.07";
 
-// The lineage row of a FILE screen snapshot: the row after the flow of
-// "File lineage:", the data path and the free space, however long the path.
+// The lineage row of a FILE screen snapshot: row 6, under the row of
+// "File lineage:", the data path and the free space.
 std::string lineageRow(const std::string& snapshot) {
-    std::string flow;
-    for (int row = 5; row <= 8; ++row) {
-        std::string text = view_e2e::row(snapshot, row);
-        text.resize(80, ' ');
-        flow += text;
-    }
-    const std::size_t free = flow.find(" K bytes free");
-    if (free == std::string::npos) return "<no free space shown>";
-    return view_e2e::row(snapshot, 6 + static_cast<int>((free + 13) / 80));
+    if (view_e2e::row(snapshot, 5).find(" bytes free") == std::string::npos) return "<no free space shown>";
+    return view_e2e::row(snapshot, 6);
 }
 
 // The writer generates and saves NAME; the reader, started without a kept

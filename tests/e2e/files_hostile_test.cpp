@@ -40,7 +40,8 @@ TEST(FilesHostile, VorntoolRefusesAnInputThatIsNoRegularFile) {
             const int code = shell(dir.path(), tool + " " + args[0] + " " + args[1] + (args.size() > 2 ? " out.png" : ""));
             EXPECT_EQ(code, 1) << args[0] << " " << input;
             const std::string err = readTextFile(dir.file(".sh.err"));
-            EXPECT_NE(err.find(std::string(input) + " is not a regular file"), std::string::npos) << err;
+            const std::string said = input == std::string("folder") ? "folder: is a directory" : std::string(input) + " is not a regular file";
+            EXPECT_NE(err.find(said), std::string::npos) << err;
             EXPECT_FALSE(fs::exists(dir.file("out.png")));
         }
     }

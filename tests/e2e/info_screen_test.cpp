@@ -264,3 +264,65 @@ TEST(InfoScreenEndToEnd, AbortedMagnifyLeavesTheLoadHint) {
 }
 
 }  // namespace
+
+namespace {
+
+using view_e2e::picture;
+
+TEST(InfoScreenEndToEnd, DatesAfter1999ShowTheYearsLastTwoDigits) {
+    struct Case {
+        const char* clock;
+        unsigned char yearByte;
+        const char* row18;
+    };
+    const Case cases[] = {
+        {"2026-12-24T09:05:00.00", 126, "    Magnification =  1.0000             Created : 12/24/26  9:05"},
+        {"2000-01-02T03:04:05.06", 100, "    Magnification =  1.0000             Created : 1/2/00  3:04"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        runQuitting(VORN32_PATH, dir, "key G\nkey I\nsnap info\nkey Q\n", {"--clock", c.clock});
+        EXPECT_EQ(row(snap(dir, "info"), 18), c.row18);
+        // The stamp keeps the year byte as it was.
+        const std::vector<unsigned char> kept = readBinaryFile(dir.file("temp.vrn"));
+        ASSERT_GT(kept.size(), 496u);
+        EXPECT_EQ(kept[490], c.yearByte);
+        EXPECT_EQ(kept[496], c.yearByte);
+    }
+}
+
+// A kept picture whose frame is finite but huge: the status rows keep their
+// places, and a magnify to a frame that is not finite is refused with one
+// beep while the picture stays, from the VIEW screen and on entering it.
+TEST(InfoScreenEndToEnd, AHugeFrameKeepsTheStatusRowsAndCannotBeMagnified) {
+    TempDir dir;
+    runQuitting(VORN32_PATH, dir, "key G\nkey Q\n", {"--clock", "1992-03-07T09:05:00.00"});
+    const double frame[3] = {-1.7e308, 1.5e308, 1e308};  // (2h + 1) x 1e308 overflows
+    patchRecord(dir.file("temp.vrn"), 462, frame, sizeof frame);
+
+    const HeadlessRun run = runQuitting(
+        VORN32_PATH, dir,
+        "snap before\nkey M\nsnap after-m\nkey I\nsnap info\nkey M\nsnap after-entry\nkey I\nsnap again\nkey X\n");
+    EXPECT_EQ(countLines(run.log, "beep"), 2) << run.log;
+    ASSERT_FALSE(picture(dir, "before").empty());
+    EXPECT_EQ(picture(dir, "after-m"), picture(dir, "before"));
+    EXPECT_EQ(picture(dir, "after-entry"), picture(dir, "before"));
+
+    std::vector<std::string> rows = upperRows("VORNAX  - VORN32   Rev 2.3", workDirectory(dir), true);
+    for (const char* r : {"",
+                          "Current Screen:                         Video: EGA 640X350 16 colors",
+                          "    Center = (-1.70000000e+308,1.500000000e+308)        L=1.000000000000e+308",
+                          "    Magnification =  0.0000             Created : 3/7/92  9:05",
+                          "    Computed using integers.            Time Required :  0:00:00",
+                          "    Min/Max Depth =    1/  50           Data file : temp",
+                          "",
+                          "Cursor :",
+                          "    Center = (-1.70000000e+308,1.500000000e+308)        L=                inf",
+                          "    Magnification =  0.0000"}) {
+        rows.push_back(r);
+    }
+    EXPECT_EQ(snap(dir, "info"), screen(rows));
+    EXPECT_EQ(snap(dir, "again"), screen(rows));  // the frame did not change
+}
+
+}  // namespace

@@ -2,12 +2,15 @@
 // with the keys and the lines a user types.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "files/data_file.h"
 #include "files/file_screen.h"
+#include "files/file_screen_rows.h"
+#include "shell/data_path.h"
 #include "shell/globals.h"
 #include "shell/platform/adapter.h"
 #include "shell/platform/pc.h"
@@ -81,15 +84,12 @@ TEST_F(FileScreenTest, TheHeadShowsTitleLineagePathAndFreeSpace) {
     EXPECT_EQ(textRow(1), padded("VORNAX  - VORN32   Rev 2.3"));
     EXPECT_EQ(textRow(2), std::string(80, ' '));
     EXPECT_EQ(textRow(3), padded(std::string(33, ' ') + "FILE Screen"));
-    const std::string pathRow = "File lineage:" + std::string(30, ' ') + dataPath.str() + "   ";
-    const std::string row5 = textRow(5) + textRow(6) + textRow(7);
-    ASSERT_EQ(row5.substr(0, pathRow.size()), pathRow);
-    const std::size_t free = row5.find(" K bytes free");
-    ASSERT_NE(free, std::string::npos);
-    EXPECT_GE(free - pathRow.size(), 4u);  // the kilobytes, right-aligned in at least 4 columns
-    // The lineage follows on the next row of the flow.
-    const int lineageRow = 6 + static_cast<int>(free + 13) / 80;
-    EXPECT_EQ(textRow(lineageRow), padded("     BAR \x1B" "LONGNAME \x1B"));
+    const std::string path = dataPathInColumns(dataPath.str(), 17);
+    const std::string row5 = textRow(5);
+    EXPECT_EQ(row5.substr(0, 46 + path.size()), "File lineage:" + std::string(30, ' ') + path + "   ");
+    // The free space: 4 columns, a unit letter and " bytes free".
+    EXPECT_EQ(row5.substr(46 + path.size() + 4, 13).substr(2), " bytes free") << row5;
+    EXPECT_EQ(textRow(6), padded("     BAR \x1B" "LONGNAME \x1B"));
     EXPECT_EQ(textRow(8), padded("Commands:"));
     EXPECT_EQ(textRow(9), padded("   R : Read file           P : Read Parent         W : Write file"));
     EXPECT_EQ(textRow(10), padded("   I : INFO Screen         V : VIEW Screen         Q : Exit to DOS"));
@@ -294,6 +294,82 @@ TEST_F(FileScreenTest, ViewNeedsAValidPicture) {
     run(key('V'));
     EXPECT_EQ(keyboard().beeps, 0);
     EXPECT_EQ(screenState, kViewScreen);
+}
+
+
+// A crowded directory: the listing keeps to rows 16 to 25 and the head stays.
+TEST_F(FileScreenTest, ACrowdedListingKeepsToItsRowsAndSaysHowManyMore) {
+    struct Case {
+        int files;
+        int namesOnRow25;
+        const char* note;  // after the names of row 25
+    };
+    const Case cases[] = {{80, 8, ""}, {81, 6, "... and 3 more"}, {2000, 6, "... and 1922 more"}};
+    int made = 0;
+    for (const Case& c : cases) {
+        // Made from the last name down, so that only sorting lists them in order.
+        for (int n = c.files - 1; n >= made; --n) {
+            char name[24];
+            std::snprintf(name, sizeof name, "F%04d.vrn", n);
+            std::ofstream(name).put('x');
+        }
+        made = c.files;
+        run(key('Q'));
+        EXPECT_EQ(textRow(1), padded("VORNAX  - VORN32   Rev 2.3")) << c.files;
+        EXPECT_EQ(textRow(3), padded(std::string(33, ' ') + "FILE Screen")) << c.files;
+        EXPECT_EQ(textRow(8), padded("Commands:")) << c.files;
+        EXPECT_EQ(textRow(10), padded("   I : INFO Screen         V : VIEW Screen         Q : Exit to DOS"));
+        EXPECT_EQ(textRow(14).substr(0, 1), "\xC9") << c.files;
+        EXPECT_EQ(textRow(15), std::string(80, ' ')) << c.files;
+        int next = 0;
+        for (int row = 16; row <= 25; ++row) {
+            const int names = row < 25 ? 8 : c.namesOnRow25;
+            std::string expected;
+            for (int k = 0; k < names; ++k, ++next) {
+                char field[24];
+                std::snprintf(field, sizeof field, "   F%04d  ", next);
+                expected += field;
+            }
+            if (row == 25) expected += c.note;
+            EXPECT_EQ(textRow(row), padded(expected)) << c.files << " files, row " << row;
+            EXPECT_EQ(attributeAt(1, row), 0x0B);
+        }
+    }
+}
+
+// Row 5 keeps to its 80 columns; bytes of a lineage are shown, never obeyed.
+TEST_F(FileScreenTest, ALongPathIsCutAndControlBytesInTheLineageAreShown) {
+    dataPath.assign("C:\\PICTURES\\MANDEL\\DEEP\\ZOOMS");
+    for (FileName& entry : screenRecord->lineage) setBlank(entry);
+    const std::string hostile("\x0A\x0D\x08\x1B\x07Z\x00Z", 8);
+    screenRecord->lineage[0].assign(hostile);
+    screenRecord->lineage[1].assign("OLD");
+    run(keys({key('P'), key('Q')}));  // the failure message shows the name "OLD" (entry 1)
+
+    const std::string row5 = textRow(5);
+    const std::string start = "File lineage:" + std::string(30, ' ') + "...\\DEEP\\ZOOMS   ";
+    EXPECT_EQ(row5.substr(0, start.size()), start);
+    EXPECT_EQ(row5.substr(start.size() + 6, 11), " bytes free") << row5;
+    EXPECT_EQ(row5.substr(start.size() + 17), std::string(80 - start.size() - 17, ' '));
+    EXPECT_EQ(textRow(6), padded(hostile + " \x1B" "     OLD \x1B"));
+    EXPECT_EQ(textRow(7), std::string(80, ' '));
+    EXPECT_EQ(textRow(8), padded("Commands:"));
+}
+
+TEST(FileScreenFreeSpace, TheLargestUnitNeededKeepsItInFourColumns) {
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    constexpr std::uint64_t K = 1024, M = K * K, G = M * K, T = G * K;
+    const Case cases[] = {
+        {0, "   0 K bytes free"},          {1023, "   0 K bytes free"},
+        {9999 * K + 1023, "9999 K bytes free"}, {10000 * K, "   9 M bytes free"},
+        {9999 * M, "9999 M bytes free"},   {81218628 * K, "  77 G bytes free"},
+        {10000 * G, "   9 T bytes free"},  {9999 * T, "9999 T bytes free"},
+        {10000 * T, "   9 P bytes free"},  {~std::uint64_t{0}, "  15 E bytes free"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(freeSpaceText(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

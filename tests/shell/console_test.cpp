@@ -192,3 +192,24 @@ TEST_F(Console, EchoThatOutgrowsAOneRowWindowScrollsOnlyTheWindow) {
 }
 
 }  // namespace
+
+TEST_F(Console, GlyphTextShowsControlBytesWithoutMovingOrScrolling) {
+    con::gotoXY(1, 25);
+    con::write("x");
+    // Every byte of a name from a file lands in its own cell, in order.
+    const std::string hostile = std::string("\x07\x08\x0A\x0D\x1B", 5) + std::string(1, '\0') + "\xFF" "ok";
+    con::gotoXY(3, 25);
+    con::writeGlyphs(hostile);
+    EXPECT_EQ(cells(25, 1, 11), "x " + hostile);
+    EXPECT_EQ(con::whereX(), 12);
+    EXPECT_EQ(con::whereY(), 25);
+    EXPECT_EQ(cells(24), std::string(80, ' '));  // nothing scrolled
+    EXPECT_EQ(attributeAt(5, 25), 0x0A);
+    // Past the window's last column it wraps as plain writing does.
+    con::gotoXY(79, 3);
+    con::writeGlyphs("\x0A\x0A\x0A");
+    EXPECT_EQ(cells(3, 79, 80), "\x0A\x0A");
+    EXPECT_EQ(cells(4, 1, 1), "\x0A");
+    EXPECT_EQ(con::whereX(), 2);
+    EXPECT_EQ(con::whereY(), 4);
+}

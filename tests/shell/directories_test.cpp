@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/platform/pc.h"
 #include "tests/support/headless_run.h"
@@ -80,3 +81,12 @@ TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {
 TEST_F(Directories, FreeSpaceIsABytecount) { EXPECT_GT(pc::freeDiskBytes(), 0u); }
 
 }  // namespace
+
+TEST_F(Directories, SearchReturnsTheNamesInOrderOfTheirBases) {
+    // Created out of order. By the whole name "A-B.VRN" would come before "A.VRN".
+    for (const char* name : {"zeta.vrn", "A1.vrn", "a-b.vrn", "m.VRN", "A.vrn", "b.vrn"}) writeTextFile(name, "x");
+    std::vector<std::string> names;
+    std::string name;
+    for (int i = 0; pc::findDataFile(i, name); ++i) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.VRN", "A-B.VRN", "A1.VRN", "B.VRN", "M.VRN", "ZETA.VRN"}));
+}

@@ -1,0 +1,223 @@
+// vorntool flight: a zoom flight from one picture's frame to another's, or
+// along a picture's lineage, as numbered PNG frames and, if asked, a video.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compute/row_engine.h"
+#include "files/lineage.h"
+#include "shell/globals.h"
+#include "shell/platform/host_paths.h"
+#include "tools/commands.h"
+#include "tools/data_file_tool.h"
+#include "tools/flight_path.h"
+#include "tools/flight_video.h"
+#include "tools/poster_progress.h"
+#include "tools/poster_source.h"
+
+namespace {
+
+constexpr const char* kFlightUsage =
+    "usage: vorntool flight FROM.vrn TO.vrn -o DIR [--frames N] [--size WxH] [--range K:M]\n"
+    "                       [--video OUT.mp4] [--fps F] [poster options]\n"
+    "       vorntool flight FILE.vrn -o DIR ...   (along FILE's lineage: its parent files beside it)\n"
+    "  writes DIR/frame00001.png ... in the colours of the last file; --frames N: frames in all\n"
+    "  (default 300); --size: default the last file's mode size; --range K:M: only frames K to M;\n"
+    "  --video: also encode the frames with ffmpeg, --fps F frames a second (default 30);\n"
+    "  poster options: --supersample N, --method real|fixed, --build 16|32, --max D, --threads N\n";
+
+constexpr int kMaxFrames = 9999999;
+
+struct FlightOptions {
+    PosterSettings poster;
+    std::vector<std::string> files;
+    std::string directory;
+    int frames = 300;
+    int first = 0;  // 1-based range, 0: all
+    int last = 0;
+    std::string videoPath;
+    double fps = 30.0;
+};
+
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "vorntool flight: %s\n%s", error.c_str(), kFlightUsage);
+    return 2;
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "vorntool flight: %s\n", error.c_str());
+    return 1;
+}
+
+bool parseRange(const std::string& text, int& first, int& last) {
+    const std::size_t colon = text.find(':');
+    long k = 0, m = 0;
+    if (colon == std::string::npos || !parseWholeNumber(text.substr(0, colon), 1, kMaxFrames, k) ||
+        !parseWholeNumber(text.substr(colon + 1), 1, kMaxFrames, m) || k > m)
+        return false;
+    first = static_cast<int>(k);
+    last = static_cast<int>(m);
+    return true;
+}
+
+// 0 when parsed, else the exit code of the usage error already reported.
+int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kFlightUsage, stdout);
+            return -1;
+        }
+        const OptionTaken taken = takePosterOption(argc, argv, i, o.poster, error);
+        if (taken == OptionTaken::Bad) return usageError(error);
+        if (taken == OptionTaken::Yes) continue;
+        const bool valued = arg == "-o" || arg == "--frames" || arg == "--range" || arg == "--video" || arg == "--fps";
+        if (valued && (i + 1 >= argc || argv[i + 1][0] == '\0')) return usageError(arg + " needs a value");
+        if (arg == "-o") {
+            o.directory = argv[++i];
+        } else if (arg == "--frames") {
+            long n = 0;
+            if (!parseWholeNumber(argv[++i], 1, kMaxFrames, n))
+                return usageError("--frames takes a number from 1 to " + std::to_string(kMaxFrames) + ", not '" +
+                                  argv[i] + "'");
+            o.frames = static_cast<int>(n);
+        } else if (arg == "--range") {
+            if (!parseRange(argv[++i], o.first, o.last))
+                return usageError(std::string("--range takes K:M with 1 <= K <= M, not '") + argv[i] + "'");
+        } else if (arg == "--video") {
+            o.videoPath = argv[++i];
+        } else if (arg == "--fps") {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            o.fps = std::strtod(text, &end);
+            if (*end != '\0' || !(o.fps >= 1.0 && o.fps <= 1000.0))
+                return usageError(std::string("--fps takes a number from 1 to 1000, not '") + text + "'");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
+        } else {
+            o.files.push_back(arg);
+        }
+    }
+    if (o.files.empty()) return usageError("no data file given");
+    if (o.files.size() > 2) return usageError("one or two data files, not " + std::to_string(o.files.size()));
+    if (o.directory.empty()) return usageError("no output directory given (-o DIR)");
+    if (o.first == 0) {
+        o.first = 1;
+        o.last = o.frames;
+    } else if (o.last > o.frames) {
+        return usageError("--range " + std::to_string(o.first) + ":" + std::to_string(o.last) +
+                          " reaches past the last of " + std::to_string(o.frames) + " frames");
+    }
+    return 0;
+}
+
+FlightView viewOf(const PictureFrame& frame) { return {frame.centerX, frame.centerY, frame.frameLength}; }
+
+// The parents of the held picture found beside `path`, oldest first, as the
+// FILE screen's "P" would find them there: entry 1, 2, ... of the lineage up
+// to the first blank one, each the file NAME.vrn in any case of letters.
+std::vector<std::string> lineageFiles(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string directory = parent.empty() ? "" : parent.string() + "/";
+    std::vector<std::string> found;
+    for (int k = 1; k < kLineageEntries; ++k) {
+        const FileName entry = screenRecord->lineage[k];
+        if (!namesAFile(entry)) break;
+        const std::string name = entry.str();
+        // A name holding a drive or a path points away from the picture's directory.
+        if (name.find_first_of("/\\:") != std::string::npos) continue;
+        const auto onDisk = pc::host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
+        if (!onDisk) continue;
+        const std::string file = directory + *onDisk;
+        struct stat info {};
+        if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        found.insert(found.begin(), file);
+    }
+    return found;
+}
+
+std::string frameName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", index);
+    return name;
+}
+
+}  // namespace
+
+int flightCommand(int argc, char** argv) {
+    std::vector<std::string> storage;
+    std::vector<char*> split = splitOptionValues(argc, argv, storage);
+    FlightOptions o;
+    const int parsed = parseFlightOptions(static_cast<int>(split.size()) - 1, split.data(), o);
+    if (parsed != 0) return parsed < 0 ? 0 : parsed;
+    if (!o.videoPath.empty() && !ffmpegAvailable())
+        return fail("--video needs the ffmpeg program, which is not installed (e.g. apt-get install ffmpeg)");
+
+    std::string error;
+    if (!startBatchProgram(error)) return fail(error);
+    // The last file first: the flight takes its colours and settings.
+    PictureFrame destination;
+    if (!loadPictureFrame(o.files.back(), destination, error)) return fail(error);
+    static PictureColors colors;
+    takeHeldPictureColors(colors);
+    std::vector<std::string> sources;
+    if (o.files.size() == 2) {
+        sources.push_back(o.files.front());
+    } else {
+        sources = lineageFiles(o.files.front());
+        if (sources.empty())
+            return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
+    }
+    std::vector<FlightView> keys;
+    for (const std::string& source : sources) {
+        PictureFrame frame;
+        if (!loadPictureFrame(source, frame, error)) return fail(error);
+        keys.push_back(viewOf(frame));
+    }
+    keys.push_back(viewOf(destination));
+
+    const int width = o.poster.width > 0 || o.poster.height > 0 ? o.poster.width : destination.modeWidth;
+    const int height = o.poster.width > 0 || o.poster.height > 0 ? o.poster.height : destination.modeHeight;
+    if (!checkPosterSize(width, height, o.poster.supersample, error)) return usageError(error);
+    std::error_code ec;
+    std::filesystem::create_directories(o.directory, ec);
+    if (!std::filesystem::is_directory(o.directory, ec)) return fail("cannot make the directory " + o.directory);
+    engineSettings.threads = o.poster.threads;
+
+    VideoEncoder video;
+    if (!o.videoPath.empty() && !video.start(o.videoPath, o.fps, error)) return fail(error);
+
+    TerminalProgress progress("flight");
+    const int count = o.last - o.first + 1;
+    bool warned = false;
+    for (int index = o.first; index <= o.last; ++index) {
+        const FlightView view = flightView(keys, index - 1, o.frames);
+        PictureFrame frame = destination;
+        frame.centerX = view.centerX;
+        frame.centerY = view.centerY;
+        frame.frameLength = view.frameLength;
+        const PosterJob job = posterJob(frame, o.poster, width, height, colors);
+        const std::string warning = fixedPointWarning(job);
+        if (!warning.empty() && !warned) {
+            std::fprintf(stderr, "vorntool flight: frame %d: %s\n", index, warning.c_str());
+            warned = true;
+        }
+        const int done = index - o.first;
+        const PosterProgress onRow = [&](int row, int rows) {
+            progress.show((done + static_cast<double>(row) / rows) / count,
+                          "frame " + std::to_string(index) + " of " + std::to_string(o.last) + ", row " +
+                              std::to_string(row) + " of " + std::to_string(rows));
+        };
+        const std::string path = (std::filesystem::path(o.directory) / frameName(index)).string();
+        if (!renderPosterPng(job, path, onRow, error)) return fail(error);
+        if (!o.videoPath.empty() && !video.addFrame(path, error)) return fail(error);
+    }
+    if (!o.videoPath.empty() && !video.finish(error)) return fail(error);
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "tools/flight_video.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "shell/platform/write_all.h"
+#include "tools/interrupt_cleanup.h"
+
+extern char** environ;
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
+bool ffmpegAvailable() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string list = path;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        std::string directory = list.substr(start, end - start);
+        if (directory.empty()) directory = ".";
+        const std::string candidate = directory + "/ffmpeg";
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+VideoEncoder::~VideoEncoder() { abandon(); }
+
+int VideoEncoder::waitForFfmpeg() {
+    if (child_ < 0) return -1;
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void VideoEncoder::abandon() {
+    if (pipe_ >= 0) {
+        close(pipe_);
+        pipe_ = -1;
+    }
+    // Closing its input ends ffmpeg; what it made is then removed.
+    waitForFfmpeg();
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        forgetOnInterrupt(temporary_);
+        temporary_.clear();
+    }
+}
+
+bool VideoEncoder::start(const std::string& path, double fps, std::string& error) {
+    path_ = path;
+    error = "cannot write " + path;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory";
+        return false;
+    }
+    std::string pattern = directoryOf(path) + "/.vornax-write-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    temporary_ = pattern;
+    removeOnInterrupt(temporary_);
+
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    // A failed ffmpeg shows as a failed write, not as the end of this process.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string rate = std::to_string(fps);
+    std::vector<std::string> args = {"ffmpeg", "-nostdin",  "-hide_banner", "-loglevel",  "error", "-y",
+                                     "-f",     "image2pipe", "-framerate",  rate,         "-c:v",  "png",
+                                     "-i",     "pipe:0",     "-vf",         "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                     "-pix_fmt", "yuv420p",  "-f",          "mp4",        temporary_};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[0]);
+    if (spawned != 0) {
+        close(ends[1]);
+        error = "cannot run ffmpeg";
+        return false;
+    }
+    child_ = child;
+    pipe_ = ends[1];
+    return true;
+}
+
+bool VideoEncoder::addFrame(const std::string& framePath, std::string& error) {
+    std::FILE* file = std::fopen(framePath.c_str(), "rb");
+    bool sent = file != nullptr && pipe_ >= 0;
+    char buffer[1 << 16];
+    while (sent) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        if (n == 0) break;
+        sent = pc::host::writeAll(pipe_, buffer, n);
+    }
+    if (file != nullptr) {
+        sent = sent && !std::ferror(file);
+        std::fclose(file);
+    }
+    if (!sent) error = "ffmpeg stopped taking frames for " + path_;
+    return sent;
+}
+
+bool VideoEncoder::finish(std::string& error) {
+    if (pipe_ >= 0) {
+        close(pipe_);
+        pipe_ = -1;
+    }
+    const int status = waitForFfmpeg();
+    if (status != 0) {
+        error = "ffmpeg could not make " + path_ + " (exit status " + std::to_string(status) + ")";
+        abandon();
+        return false;
+    }
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        error = "cannot write " + path_;
+        abandon();
+        return false;
+    }
+    forgetOnInterrupt(temporary_);
+    temporary_.clear();
+    return true;
+}

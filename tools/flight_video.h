@@ -1,0 +1,33 @@
+// A video of a flight's frames made by the system's ffmpeg program: the
+// frames' PNG files go to it through a pipe, and the video replaces its
+// target only once ffmpeg has finished it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// Whether an executable `ffmpeg` is on the PATH.
+bool ffmpegAvailable();
+
+class VideoEncoder {
+public:
+    VideoEncoder() = default;
+    ~VideoEncoder();  // an unfinished video is abandoned
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    bool start(const std::string& path, double fps, std::string& error);
+    // Sends the PNG file at `framePath` as the next frame.
+    bool addFrame(const std::string& framePath, std::string& error);
+    bool finish(std::string& error);
+
+private:
+    void abandon();
+    int waitForFfmpeg();
+
+    std::string path_;
+    std::string temporary_;
+    int pipe_ = -1;
+    pid_t child_ = -1;
+};

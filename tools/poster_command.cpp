@@ -1,0 +1,88 @@
+// vorntool poster FILE.vrn -o OUT.png: a data file's frame at any size,
+// computed again by the program's kernels and drawn in the file's colours.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compute/row_engine.h"
+#include "tools/commands.h"
+#include "tools/data_file_tool.h"
+#include "tools/poster_progress.h"
+#include "tools/poster_source.h"
+
+namespace {
+
+constexpr const char* kPosterUsage =
+    "usage: vorntool poster FILE.vrn -o OUT.png [--size WxH] [--supersample N] [--method real|fixed]\n"
+    "                       [--build 16|32] [--max D] [--threads N]\n"
+    "  --size: the poster's pixels (default: four times the file's mode size); the frame's length\n"
+    "  spans the width; --supersample N: N x N samples per pixel, averaged in linear light;\n"
+    "  --method, --max: default the file's; --build: the kernels (default 32);\n"
+    "  --threads N: worker threads of the fast engine (0: all cores)\n";
+
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "vorntool poster: %s\n%s", error.c_str(), kPosterUsage);
+    return 2;
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "vorntool poster: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int posterCommand(int argc0, char** argv0) {
+    std::vector<std::string> storage;
+    std::vector<char*> split = splitOptionValues(argc0, argv0, storage);
+    const int argc = static_cast<int>(split.size()) - 1;
+    char** argv = split.data();
+    PosterSettings settings;
+    std::string input, output, error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kPosterUsage, stdout);
+            return 0;
+        }
+        const OptionTaken taken = takePosterOption(argc, argv, i, settings, error);
+        if (taken == OptionTaken::Bad) return usageError(error);
+        if (taken == OptionTaken::Yes) continue;
+        if (arg == "-o") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("-o needs a file name");
+            if (!output.empty()) return usageError("-o is given twice");
+            output = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
+        } else if (input.empty()) {
+            input = arg;
+        } else {
+            return usageError("one data file only, not also '" + arg + "'");
+        }
+    }
+    if (input.empty()) return usageError("no data file given");
+    if (output.empty()) return usageError("no output given (-o OUT.png)");
+
+    if (!startBatchProgram(error)) return fail(error);
+    PictureFrame frame;
+    if (!loadPictureFrame(input, frame, error)) return fail(error);
+    const int width = settings.width > 0 || settings.height > 0 ? settings.width : 4 * frame.modeWidth;
+    const int height = settings.width > 0 || settings.height > 0 ? settings.height : 4 * frame.modeHeight;
+    if (!checkPosterSize(width, height, settings.supersample, error)) return usageError(error);
+
+    static PictureColors colors;  // large: kept out of the stack
+    takeHeldPictureColors(colors);
+    engineSettings.threads = settings.threads;
+    const PosterJob job = posterJob(frame, settings, width, height, colors);
+    const std::string warning = fixedPointWarning(job);
+    if (!warning.empty()) std::fprintf(stderr, "vorntool poster: %s\n", warning.c_str());
+
+    TerminalProgress progress("poster");
+    const PosterProgress onRow = [&](int done, int total) {
+        progress.show(static_cast<double>(done) / total,
+                      "row " + std::to_string(done) + " of " + std::to_string(total));
+    };
+    if (!renderPosterPng(job, output, onRow, error)) return fail(error);
+    return 0;
+}
