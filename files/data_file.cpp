@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "files/data_file_check.h"
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/lineage.h"
@@ -36,8 +37,10 @@ void prepareRecordForWriting(const FileName& name) {
     std::memset(screenRecord->unused, 0, sizeof screenRecord->unused);
 }
 
-// One pass over the channel: create, every record, close.
+// One pass over the channel: create, every record, close. A picture the
+// reader would refuse is not written at all.
 bool storeThroughChannel(std::string_view fileName) {
+    if (!heldPictureFault().empty()) return false;
     if (pc::createDataFile(fileName) != 0) return false;
     ChannelSink sink;
     const bool written = storeDataFile(sink);
@@ -51,6 +54,13 @@ bool writeDataFileChecked(std::string_view name) {
     const FileName n = cutDataFileName(name);
     prepareRecordForWriting(n);
     if (!namesAFile(n)) return false;
+    return storeThroughChannel(dataFileNameOnDisk(n));
+}
+
+bool writeDataFileUnderCurrentName() {
+    const FileName n = screenRecord->lineage[0];
+    prepareRecordForWriting(n);
+    if (!isDosFileName(n)) return false;
     return storeThroughChannel(dataFileNameOnDisk(n));
 }
 

@@ -10,8 +10,15 @@ constexpr std::uint16_t kDataFileDamaged = 13;  // DOS "invalid data": the file 
 
 void writeDataFile(std::string_view name);
 // writeDataFile that also tells whether the file was written completely (the
-// previous file of that name is left as it was when it was not).
+// previous file of that name is left as it was when it was not). A picture
+// the reader would refuse (heldPictureFault, files/data_file_check.h) is
+// never written: false, and no file is touched.
 bool writeDataFileChecked(std::string_view name);
+// W with an empty line: writes the held picture again under lineage entry 0.
+// The name comes from a file, so it is used only when isDosFileName allows
+// it (files/lineage.h); otherwise nothing on the host is touched. True when
+// the file was written completely.
+bool writeDataFileUnderCurrentName();
 // Writes the held picture as writeDataFile does, but to the file at `path`
 // (a host path with any directory; the name is used as it stands, ".vrn"
 // included). Entry 0 of the lineage becomes the file's name: the last path

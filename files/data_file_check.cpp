@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shell/globals.h"
+
 namespace {
 constexpr long long kMostPixels = 640LL * 480;
 }  // namespace
@@ -49,4 +51,15 @@ std::string blockFault(const DataBlockImage& block) {
 
 bool linkAnnouncesBlock(const DataBlockImage& block) {
     return (block.nextLink[0] | block.nextLink[1] | block.nextLink[2] | block.nextLink[3]) != 0;
+}
+
+std::string heldPictureFault() {
+    if (std::string fault = headerFault(*screenRecord); !fault.empty()) return fault;
+    int number = 1;
+    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next, ++number) {
+        if (number > kMaxChainBlocks) return "the chain has more than " + std::to_string(kMaxChainBlocks) + " blocks";
+        if (std::string fault = blockFault(block->image); !fault.empty())
+            return "block " + std::to_string(number) + ": " + fault;
+    }
+    return {};
 }

@@ -16,3 +16,7 @@ std::string headerFault(const ScreenRecord& record);
 std::string blockFault(const DataBlockImage& block);
 // True when another block record follows this one (its link is not all zero).
 bool linkAnnouncesBlock(const DataBlockImage& block);
+// Empty when the held picture (the ScreenRecord and the chain from
+// firstBlock) is one the reader takes; otherwise what it would refuse. A
+// writer checks this first, so that no file is written that cannot be read.
+std::string heldPictureFault();

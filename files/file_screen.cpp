@@ -14,6 +14,7 @@
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
+#include "shell/quit_notice.h"
 
 namespace con = pc::console;
 
@@ -118,13 +119,31 @@ void readAndShow(const std::string& name) {
 
 void writeFile() {
     std::string name = promptForName("Enter new filename ");
-    if (name.empty()) name = screenRecord->lineage[0].str();
-    if (writeDataFileChecked(name)) {
+    bool written = false;
+    if (name.empty()) {
+        name = screenRecord->lineage[0].str();
+        written = writeDataFileUnderCurrentName();
+    } else {
+        written = writeDataFileChecked(name);
+    }
+    if (written) {
         clearPromptRow();
         return;
     }
     beep();
     showTimedMessage(" File " + name + " could not be written.");
+}
+
+// P: the parent's name comes from the file's lineage and is read only when
+// it is a name DOS could hold; otherwise it fails as a missing file does.
+void readParent() {
+    const FileName parent = screenRecord->lineage[1];
+    if (isDosFileName(parent)) {
+        readAndShow(parent.str());
+        return;
+    }
+    beep();
+    showTimedMessage(" File " + parent.str() + " not found.");
 }
 
 }  // namespace
@@ -138,6 +157,7 @@ void runFileScreen() {
     drawListing();
     while (screenState == kFileScreen) {
         drawHead();
+        showPictureNotKept(kPromptColumn, kPromptRow);
         lastKey = pc::readKey();
         switch (upperCase(lastKey)) {
             case 'V':
@@ -150,7 +170,7 @@ void runFileScreen() {
             case 'I': screenState = kInfoScreen; break;
             case 'W': writeFile(); break;
             case 'R': readAndShow(promptForName("Enter name of file to read ")); break;
-            case 'P': readAndShow(screenRecord->lineage[1].str()); break;
+            case 'P': readParent(); break;
             default: break;  // the 0 of an extended key, and every other key
         }
     }

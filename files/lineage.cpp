@@ -1,5 +1,7 @@
 #include "files/lineage.h"
 
+#include <cstring>
+
 #include "shell/globals.h"
 
 FileName cutDataFileName(std::string_view name) {
@@ -25,6 +27,17 @@ std::string dataFileNameOnDisk(const FileName& name) { return name.str() + ".vrn
 
 bool namesAFile(const FileName& name) {
     return name.str().find_first_not_of(' ') != std::string::npos;
+}
+
+bool isDosFileName(const FileName& name) {
+    if (name.length < 1 || name.length > sizeof name.text) return false;
+    for (int i = 0; i < name.length; ++i) {
+        const auto c = static_cast<unsigned char>(name.text[i]);
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                             c >= 0x80 || (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
+        if (!allowed) return false;
+    }
+    return true;
 }
 
 void enterLineage(const FileName& name) {

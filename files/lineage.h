@@ -15,6 +15,12 @@ FileName dataFileNameOfPath(std::string_view path);
 std::string dataFileNameOnDisk(const FileName& name);
 // False for an empty name or one of blanks only, which name no file.
 bool namesAFile(const FileName& name);
+// True for a name DOS could hold: 1 to 8 characters of its file-name set
+// (letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and the characters from
+// 80h up), so no path separator, drive, dot, blank, NUL or control character.
+// Names from a file's lineage are used as file names only when they pass:
+// files travel, and a crafted entry must not reach another file.
+bool isDosFileName(const FileName& name);
 // Puts `name` in front of the held picture's lineage. The list shifts down by
 // one (the oldest entry falls off) unless the name is already entry 0 or is
 // exactly "temp" or "TEMP"; entry 0 becomes the name in every case.

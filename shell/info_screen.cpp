@@ -14,6 +14,7 @@
 #include "shell/format.h"
 #include "shell/globals.h"
 #include "shell/platform/pc.h"
+#include "shell/quit_notice.h"
 #include "shell/scan_codes.h"
 #include "view/cursor.h"
 
@@ -317,6 +318,8 @@ void runInfoScreen() {
     pc::console::window(1, 1, pc::kTextColumns, pc::kTextRows);
     pc::console::textAttr(kLightGreen);
     writeFixedScreen();
+    // Row 11, the empty row under the commands, at the FILE screen's message column.
+    showPictureNotKept(5, 11);
 
     while (screenState == kInfoScreen) {
         paintInfoField(infoField, kLightCyan);

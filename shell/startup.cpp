@@ -16,6 +16,7 @@
 #include "shell/globals.h"
 #include "shell/info_screen.h"
 #include "shell/platform/pc.h"
+#include "shell/quit_notice.h"
 #include "shell/random.h"
 #include "view/view_screen.h"
 
@@ -32,18 +33,26 @@ void leaveToText() {
     pc::console::clrScr();
 }
 
-// Keeps the held picture for the next run, unless the user quit with "X".
-void shutDown() {
-    if (pictureValid && upperCase(lastKey) != 'X') writeDataFile("temp");
-    leaveToText();
+// At a quit: keeps the held picture for the next run, unless the user quit
+// with "X". False when it could not be kept.
+bool keepPictureAtQuit() {
+    if (!pictureValid || upperCase(lastKey) == 'X') return true;
+    return writeDataFileChecked("temp");
 }
 
 // The window was closed: end as "Q" does, whatever key came last (an "x" of
 // the VIEW or FILE screen is no INFO "X"). A picture still being generated
-// is incomplete and is not kept.
-void quitFromHost() {
-    if (pictureValid && !generationRunning()) writeDataFile("temp");
+// is incomplete and is not kept. A picture that cannot be kept is lost with
+// the window: that is said, and the exit code tells it.
+int quitFromHost() {
+    int exitCode = 0;
+    if (pictureValid && !generationRunning() && !writeDataFileChecked("temp")) {
+        std::fprintf(stderr, "%s: the picture could not be kept: temp.vrn could not be written\n",
+                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
+        exitCode = 1;
+    }
     leaveToText();
+    return exitCode;
 }
 }  // namespace
 
@@ -105,8 +114,9 @@ int runMainSequence() {
     readDataFile("temp", result);
     if (result == 0) screenState = kViewScreen;
 
-    do {
-        switch (screenState) {
+    for (;;) {
+        const std::uint8_t screen = screenState;
+        switch (screen) {
             case kInfoScreen:
                 runInfoScreen();
                 break;
@@ -119,8 +129,14 @@ int runMainSequence() {
             default:
                 break;
         }
-    } while (screenState != kQuit);
-
-    shutDown();
+        if (screenState != kQuit) continue;
+        if (keepPictureAtQuit()) break;
+        // The picture would be lost: the user stays where a name can be
+        // given (FILE) or X can quit without it (INFO); the VIEW screen has
+        // no row for words, so its Q leads to the INFO screen.
+        notePictureNotKept();
+        screenState = screen == kFileScreen ? kFileScreen : kInfoScreen;
+    }
+    leaveToText();
     return 0;
 }

@@ -1,25 +1,26 @@
 #include "tools/data_file_tool.h"
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
 #include "shell/platform/backend.h"
 #include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/regular_input.h"
 #include "shell/startup.h"
 
 namespace {
 
 class HostFileSource : public RecordSource {
 public:
-    explicit HostFileSource(std::FILE* file) : file_(file) {}
-    std::size_t readRecord(void* record) override { return std::fread(record, 1, kBufferBytes, file_); }
+    explicit HostFileSource(int fd) : fd_(fd) {}
+    std::size_t readRecord(void* record) override { return pc::host::readUpTo(fd_, record, kBufferBytes); }
 
 private:
-    std::FILE* file_;
+    int fd_;
 };
 
 }  // namespace
@@ -40,19 +41,19 @@ bool startBatchProgram(std::string& error) {
 }
 
 bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory";
+    const pc::host::InputFile file = pc::host::openRegularForReading(path);
+    if (file.fd < 0) {
+        if (file.directory)
+            error = path + ": is a directory";
+        else if (!file.regular)
+            error = path + " is not a regular file";
+        else
+            error = path + ": cannot be opened";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    HostFileSource source(file);
+    HostFileSource source(file.fd);
     const LoadFault fault = staged.read(source);
-    std::fclose(file);
+    ::close(file.fd);
     if (fault.code != 0) {
         error = path + ": refused: " + fault.reason;
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform/regular_input.h"
 #include "tools/commands.h"
 #include "tools/print_preview_page.h"
 #include "tools/print_preview_stream.h"
@@ -15,25 +16,6 @@
 namespace {
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-// A stream that cannot be read a second time (a pipe) is copied aside on the
-// first reading; the copy is a temporary file, not memory.
-File rereadable(File in, bool& ok) {
-    ok = in != nullptr;
-    if (!ok || std::fseek(in.get(), 0, SEEK_SET) == 0) return in;
-    File copy(std::tmpfile(), std::fclose);
-    if (!copy) {
-        ok = false;
-        return copy;
-    }
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-        if (std::fwrite(buffer, 1, n, copy.get()) != n) ok = false;
-    }
-    if (std::ferror(in.get()) || std::fflush(copy.get()) != 0) ok = false;
-    std::rewind(copy.get());
-    return copy;
-}
 }  // namespace
 
 int printPreviewCommand(int argc, char** argv) {
@@ -44,9 +26,19 @@ int printPreviewCommand(int argc, char** argv) {
                                          "  --help  print this usage and exit\n");
     if (usage >= 0) return usage;
     const std::string in = argv[1];
-    bool readable = false;
-    File file = rereadable(File(std::fopen(in.c_str(), "rb"), std::fclose), readable);
-    if (!file || !readable) {
+    const pc::host::InputFile input = pc::host::openRegularForReading(in);
+    if (input.fd < 0) {
+        if (input.directory)
+            std::fprintf(stderr, "vorntool print-preview: %s: is a directory\n", in.c_str());
+        else if (!input.regular)
+            std::fprintf(stderr, "vorntool print-preview: %s is not a regular file\n", in.c_str());
+        else
+            std::fprintf(stderr, "vorntool print-preview: cannot read %s: %s\n", in.c_str(),
+                         pc::host::describeInputFailure(input).c_str());
+        return 1;
+    }
+    const File file(fdopen(input.fd, "rb"), std::fclose);
+    if (!file) {
         std::fprintf(stderr, "vorntool print-preview: cannot read %s\n", in.c_str());
         return 1;
     }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/platform/atomic_output.h"
+
 namespace {
 
 constexpr std::uint8_t kFont[256 * 16] = {
@@ -136,19 +138,16 @@ bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& ne
         return sheet.data() + static_cast<std::size_t>(inPage) * kPaperWidth;
     };
 
-    // Written beside the target and renamed, so a failed write leaves any earlier file whole.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path;
+    // An atomic output: a failed write leaves any earlier file whole.
+    pc::host::AtomicOutput output;
+    if (!output.open(path)) {
+        error = "cannot write " + path + ": " + output.error();
         return false;
     }
-    bool written = writeGreyRows(file, kPaperWidth, static_cast<int>(height), rowAt);
-    written = std::fclose(file) == 0 && written && sheetsOk;
-    if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path;
+    if (!writeGreyRows(output.stream(), kPaperWidth, static_cast<int>(height), rowAt) || !sheetsOk ||
+        !output.commit()) {
+        error = "cannot write " + path + (output.error().empty() ? "" : ": " + output.error());
+        return false;
     }
-    return written;
+    return true;
 }

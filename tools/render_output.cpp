@@ -1,57 +1,15 @@
 #include "tools/render_output.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "files/data_file.h"
+#include "files/data_file_check.h"
 #include "shell/globals.h"
+#include "shell/platform/atomic_output.h"
 #include "shell/platform/frame_renderer.h"
 #include "shell/platform/pc.h"
 
 namespace render {
-
-namespace {
-
-// A host file that replaces `path` only once it is complete.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const std::string& path) : path_(path), temporary_(path + ".part") {
-        file_ = std::fopen(temporary_.c_str(), "wb");
-    }
-    ~ReplacingFile() {
-        if (file_ != nullptr) std::fclose(file_);
-        if (!committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary_, ignored);
-        }
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    bool opened() const { return file_ != nullptr; }
-    bool write(const void* bytes, std::size_t count) {
-        return file_ != nullptr && std::fwrite(bytes, 1, count, file_) == count;
-    }
-    bool commit() {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        if (file == nullptr || std::fclose(file) != 0) return false;
-        std::error_code ec;
-        std::filesystem::rename(temporary_, path_, ec);
-        committed_ = !ec;
-        return committed_;
-    }
-
-private:
-    std::string path_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    bool committed_ = false;
-};
-
-}  // namespace
 
 std::string summaryJson() {
     std::string used;
@@ -75,13 +33,13 @@ std::string summaryJson() {
 }
 
 bool writeRunBytes(const std::string& path, std::string& error) {
-    ReplacingFile file(path);
-    bool written = file.opened();
+    pc::host::AtomicOutput file;
+    bool written = file.open(path);
     for (const DataBlock* block = firstBlock; written && block != nullptr; block = block->next) {
         written = file.write(block->image.runs, block->image.used);
     }
     if (!written || !file.commit()) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + file.error();
         return false;
     }
     return true;
@@ -89,7 +47,8 @@ bool writeRunBytes(const std::string& path, std::string& error) {
 
 bool writeDataFileAt(const std::string& path, std::string& error) {
     if (!writeDataFileToPath(path)) {
-        error = "cannot write " + path;
+        const std::string refused = heldPictureFault();
+        error = "cannot write " + path + (refused.empty() ? "" : ": the picture would be refused on reading: " + refused);
         return false;
     }
     return true;

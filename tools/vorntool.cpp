@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/platform/atomic_output.h"
 #include "tools/commands.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* command = argv[1];
+    pc::host::waitForFifoReaders(true);
     if (std::strcmp(command, "render") == 0) return renderCommand(argc - 1, argv + 1);
     if (std::strcmp(command, "info") == 0) return infoCommand(argc - 1, argv + 1);
     if (std::strcmp(command, "export") == 0) return exportCommand(argc - 1, argv + 1);

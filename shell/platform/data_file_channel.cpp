@@ -1,20 +1,19 @@
 // The data-file channel: one file of 45056-byte records. A created file is
-// written to a temporary file beside it and renamed over the old one only
-// when every record was written and flushed, so a failed write never
-// destroys the previous file.
-#include <fcntl.h>
+// an atomic output (shell/platform/atomic_output.h), so a failed write never
+// destroys the previous file; only a regular file is opened for reading.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "shell/platform/atomic_output.h"
 #include "shell/platform/host_paths.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/platform_setup.h"
+#include "shell/platform/regular_input.h"
 #include "shell/platform/test_hooks.h"
-#include "shell/platform/write_all.h"
 #include "shell/screen_record.h"
 
 namespace pc {
@@ -24,9 +23,9 @@ enum class Mode { Closed, Reading, Writing };
 
 struct Channel {
     Mode mode = Mode::Closed;
-    int fd = -1;
+    int fd = -1;  // while reading
+    std::unique_ptr<host::AtomicOutput> output;  // while writing
     bool failed = false;
-    std::string temporaryPath;
     std::string finalPath;
 };
 Channel channel;
@@ -38,12 +37,13 @@ constexpr int kAccessDenied = 5;
 
 void abandon() {
     if (channel.fd >= 0) close(channel.fd);
-    if (channel.mode == Mode::Writing && !channel.temporaryPath.empty()) unlink(channel.temporaryPath.c_str());
-    channel = Channel{};
+    channel = Channel{};  // an output not committed is dropped with it
 }
 
-// A name whose base is empty or only blanks is no valid DOS name.
+// A name whose base is empty or only blanks is no valid DOS name; nor is
+// one holding a NUL, which the host would take as its end.
 bool validBase(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return false;
     const std::size_t dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     return base.find_first_not_of(' ') != std::string::npos;
@@ -69,15 +69,15 @@ int openDataFileForReading(std::string_view fileName) {
     const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
     if (!entry) return kFileNotFound;
     const std::string path = resolved->directory + *entry;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return kFileNotFound;
-    if (S_ISDIR(info.st_mode)) return kAccessDenied;
     // Opened for reading only: a read-only file (a kept picture the user
-    // protected) can still be read.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errorFor(errno) == kPathNotFound ? kFileNotFound : kAccessDenied;
+    // protected) can still be read. A FIFO, device or directory is refused.
+    const host::InputFile file = host::openRegularForReading(path);
+    if (file.fd < 0) {
+        if (!file.regular) return kAccessDenied;
+        return errorFor(file.error) == kPathNotFound ? kFileNotFound : kAccessDenied;
+    }
     channel.mode = Mode::Reading;
-    channel.fd = fd;
+    channel.fd = file.fd;
     logEvent("open " + path);
     return 0;
 }
@@ -89,26 +89,17 @@ int createDataFile(std::string_view fileName) {
     if (!validBase(resolved->name)) return kPathNotFound;
     const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
     const std::string finalPath = resolved->directory + (entry ? *entry : resolved->name);
-    mode_t fileMode = 0666;
     struct stat info {};
     if (entry && stat(finalPath.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return kAccessDenied;
         // A read-only file stays, also for a user whom the host would let write
         // it anyway: no write permission bits are DOS's read-only attribute.
         if ((info.st_mode & 0222) == 0 || access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;
-        fileMode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fileMode = 0666 & ~mask;
     }
-    std::string pattern = resolved->directory + ".vornax-write-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return errorFor(errno);
-    fchmod(fd, fileMode);
+    auto output = std::make_unique<host::AtomicOutput>();
+    if (!output->open(finalPath)) return errorFor(output->errorNumber());
     channel.mode = Mode::Writing;
-    channel.fd = fd;
-    channel.temporaryPath = pattern;
+    channel.output = std::move(output);
     channel.finalPath = finalPath;
     logEvent("create " + finalPath);
     return 0;
@@ -116,15 +107,7 @@ int createDataFile(std::string_view fileName) {
 
 std::size_t readRecord(void* record) {
     if (channel.mode != Mode::Reading) return 0;
-    auto* bytes = static_cast<unsigned char*>(record);
-    std::size_t done = 0;
-    while (done < kBufferBytes) {
-        const ssize_t n = read(channel.fd, bytes + done, kBufferBytes - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return host::readUpTo(channel.fd, record, kBufferBytes);
 }
 
 bool writeRecord(const void* record) {
@@ -133,7 +116,7 @@ bool writeRecord(const void* record) {
         channel.failed = true;
         return false;
     }
-    if (!host::writeAll(channel.fd, record, kBufferBytes)) {
+    if (!channel.output->write(record, kBufferBytes)) {
         channel.failed = true;
         return false;
     }
@@ -148,12 +131,9 @@ bool closeDataFile() {
         channel = Channel{};
         return true;
     }
-    bool complete = !channel.failed && fsync(channel.fd) == 0;
-    complete = close(channel.fd) == 0 && complete;
-    channel.fd = -1;
-    if (complete) complete = rename(channel.temporaryPath.c_str(), channel.finalPath.c_str()) == 0;
+    bool complete = !channel.failed;
+    if (complete) complete = channel.output->commit();
     if (!complete) {
-        unlink(channel.temporaryPath.c_str());
         logEvent("not saved " + channel.finalPath);
     } else {
         logEvent("saved " + channel.finalPath);

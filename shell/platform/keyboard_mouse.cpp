@@ -18,7 +18,7 @@ long motionX = 0, motionY = 0;
 std::uint16_t buttonState = 0;
 bool mouseInstalled = true;
 bool activitySincePoll = true;  // the first poll follows the program's start
-void (*hostQuitHandler)() = nullptr;
+int (*hostQuitHandler)() = nullptr;
 
 std::int16_t takeCounter(long& counter) {
     const long clamped = counter < -32768 ? -32768 : (counter > 32767 ? 32767 : counter);
@@ -70,13 +70,14 @@ void takeEvent(const InputEvent& event) {
             }
             break;
         }
-        case InputEvent::Kind::Quit:
+        case InputEvent::Kind::Quit: {
             logEvent("quit");
-            if (hostQuitHandler != nullptr) hostQuitHandler();
+            const int exitCode = hostQuitHandler != nullptr ? hostQuitHandler() : 0;
             // As after a quit: a page collected for a print command is handed over.
             closePrinter();
             closeEventLog();
-            std::exit(0);
+            std::exit(exitCode);
+        }
     }
 }
 }  // namespace detail
@@ -105,7 +106,7 @@ std::uint8_t readKey() {
     return character;
 }
 
-void setHostQuitHandler(void (*handler)()) { hostQuitHandler = handler; }
+void setHostQuitHandler(int (*handler)()) { hostQuitHandler = handler; }
 
 void setMouseInstalled(bool installed) {
     mouseInstalled = installed;

@@ -78,8 +78,9 @@ bool keyPressed();        // a character is waiting (removes nothing)
 std::uint8_t readKey();   // waits for and removes one character; extended keys give 0, scan code
 
 // Called when the user closes the window (a Quit event from the backend); the
-// process ends after it returns. Without a handler the process ends with 0.
-void setHostQuitHandler(void (*handler)());
+// process ends after it returns, with the exit code it returns. Without a
+// handler the process ends with 0.
+void setHostQuitHandler(int (*handler)());
 
 // ---- mouse driver (int 33h) ----
 int mouseReset();  // number of buttons, 0 = no mouse

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/platform/atomic_output.h"
 #include "shell/platform/frame_renderer.h"
 
 namespace pc {
@@ -18,13 +19,12 @@ bool writePng(const std::string& path, const RgbImage& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    // Written beside the target and renamed, so a failed write leaves any earlier file whole.
-    const std::string temporary = path + ".tmp";
-    bool written = png_image_write_to_file(&png, temporary.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+    // An atomic output: a failed write leaves any earlier file whole.
+    host::AtomicOutput output;
+    if (!output.open(path)) return false;
+    bool written = png_image_write_to_stdio(&png, output.stream(), 0, image.rgb.data(), 0, nullptr) != 0;
     png_image_free(&png);
-    if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) std::remove(temporary.c_str());
-    return written;
+    return written && output.commit();
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "compute/run_store.h"
 #include "files/data_file.h"
@@ -339,6 +340,40 @@ TEST_F(DataFileTest, WritingToAPathNamesTheLineageAfterTheFile) {
     ASSERT_EQ(bytes.size(), 2 * kBufferBytes);
     EXPECT_EQ(bytes[offsetof(ScreenRecord, videoMode)], 6);
     EXPECT_FALSE(writeDataFileToPath(file("missing/dir/x.vrn")));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever is written can be read: a picture the reader would refuse is not
+// written, and the file of that name stays as it was.
+TEST_F(DataFileTest, APictureTheReaderWouldRefuseIsNeverWritten) {
+    struct Case {
+        const char* what;
+        void (*spoil)();
+    };
+    const Case cases[] = {
+        {"a centre that is not a number", [] { centerX = std::numeric_limits<double>::quiet_NaN(); }},
+        {"an infinite length", [] { frameLength = std::numeric_limits<double>::infinity(); }},
+        {"video mode 0", [] { screenRecord->videoMode = 0; }},
+        {"maximum depth 0", [] { screenRecord->maxDepth = 0; }},
+        {"minimum depth 9000", [] { screenRecord->minDepth = 9000; }},
+        {"a negative count", [] { screenRecord->histogram[7] = -1; }},
+        {"an overfull block", [] { firstBlock->image.used = static_cast<std::uint16_t>(kRunAreaBytes + 1); }},
+    };
+    for (const Case& c : cases) {
+        storeTestPicture(4, 20);
+        ASSERT_TRUE(writeDataFileChecked("PIC")) << c.what;
+        const std::vector<unsigned char> old = fileBytes("PIC.vrn");
+        c.spoil();
+        EXPECT_FALSE(writeDataFileChecked("PIC")) << c.what;
+        EXPECT_FALSE(writeDataFileToPath("other.vrn")) << c.what;
+        EXPECT_EQ(fileBytes("PIC.vrn"), old) << c.what;
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"PIC.vrn"}) << c.what;
+        centerX = -0.3;
+        frameLength = 4.0;
+    }
 }
 
 }  // namespace

@@ -190,6 +190,68 @@ TEST_F(FileScreenTest, ReadParentReadsEntryOne) {
     EXPECT_EQ(lineageText(), "A");
 }
 
+// Every file and directory below `root`, for "nothing on the host was touched".
+std::set<std::string> treeBelow(const fs::path& root) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) names.insert(entry.path().string());
+    return names;
+}
+
+// Lineage names come from files, which travel: W with an empty line and P
+// use them as file names only when DOS could hold them. The data directory
+// is a subdirectory here, so that a name reaching out of it lands in the
+// test's own directory.
+TEST_F(FileScreenTest, LineageNamesThatAreNoDosNamesTouchNoFile) {
+    fs::create_directories("data/sub");
+    fs::current_path("data");
+    keepPicture("PAR");
+    fs::copy_file("PAR.vrn", "../PAR.vrn");
+    fs::copy_file("PAR.vrn", "sub/PAR.vrn");
+    fs::remove("PAR.vrn");
+    const std::string crafted[] = {
+        "../PAR", "sub/PAR", "..\\PAR", "/tmp/PAR", "C:PAR", std::string("A\0B", 3), "A\nB", "A\x01", "A.B", "A B",
+        "A*", "A?", "A:B", "A|B", "A>B",
+    };
+    for (const std::string& name : crafted) {
+        const std::set<std::string> before = treeBelow("..");
+        FilesBackend& k = keyboard();
+        // How the console shows a line feed is its own matter.
+        const bool oneRow = name.find('\n') == std::string::npos;
+
+        // W with an empty line under entry 0.
+        screenRecord->lineage[0].assign(name);
+        k.rowTwelveDuringWaits.clear();
+        run(keys({key('W'), typed(""), key('Q')}));
+        ASSERT_EQ(k.rowTwelveDuringWaits.size(), 1u) << name;
+        if (oneRow) {
+            EXPECT_EQ(k.rowTwelveDuringWaits[0], padded("     File " + name + " could not be written."));
+        }
+        EXPECT_EQ(k.beeps, 1) << name;
+        EXPECT_EQ(treeBelow(".."), before) << name;
+        EXPECT_EQ(screenRecord->lineage[0].str(), name);
+
+        // P under entry 1: the file it points at is never read.
+        screenRecord->lineage[1].assign(name);
+        const ProgramState held = captureState();
+        k.rowTwelveDuringWaits.clear();
+        run(keys({key('P'), key('Q')}));
+        ASSERT_EQ(k.rowTwelveDuringWaits.size(), 1u) << name;
+        if (oneRow) {
+            EXPECT_EQ(k.rowTwelveDuringWaits[0], padded("     File " + name + " not found."));
+        }
+        EXPECT_EQ(k.beeps, 1) << name;
+        EXPECT_EQ(captureState(), held) << name;
+        EXPECT_EQ(screenState, kQuit) << name;
+    }
+    // Names of the DOS set, up to 8 characters, are used as they are.
+    for (const std::string name : {"P-1_(x)", "A~#$%&'@", "\x80\xE1"}) {
+        screenRecord->lineage[0].assign(name);
+        run(keys({key('W'), typed(""), key('Q')}));
+        EXPECT_EQ(keyboard().beeps, 0) << name;
+        EXPECT_TRUE(fs::exists(name + ".vrn")) << name;
+    }
+}
+
 TEST_F(FileScreenTest, ExtendedKeysActThroughTheirScanCodes) {
     keepPicture("A");
     keepPicture("B", {"A"});

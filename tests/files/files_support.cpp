@@ -37,6 +37,7 @@ pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
 void FilesBackend::sleepMicros(std::uint64_t micros) {
     if (micros >= 1000000) {
         rowTwelveDuringWaits.push_back(textRow(12));
+        rowElevenDuringWaits.push_back(textRow(11));
         waitMillis.push_back(micros / 1000);
     }
     micros_ += micros;

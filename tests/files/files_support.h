@@ -32,6 +32,7 @@ public:
     int beeps = 0;
     // Row 12 of the text screen at the start of every wait of a second or more.
     std::vector<std::string> rowTwelveDuringWaits;
+    std::vector<std::string> rowElevenDuringWaits;  // the INFO screen's message row
     std::vector<std::uint64_t> waitMillis;
 
     void attach(const pc::Adapter&) override {}

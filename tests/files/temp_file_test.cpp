@@ -1,6 +1,9 @@
 // The kept picture when the user closes the window instead of quitting: the
 // program ends as a quit does, keeping a complete picture in temp.vrn.
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "compute/run_store.h"
 #include "files/data_file.h"
@@ -17,23 +20,28 @@ using TempFileTest = FilesTest;
 
 // Runs the whole program on these keys, then closes the window; returns in
 // the parent when the program's process has ended with exit code 0.
-void runUntilTheWindowCloses(FilesBackend& backend, std::vector<FilesBackend::Key> keys, bool whileBusy = false) {
+// The program's start-up takes buffers of its own: the test's are given
+// back first, so that nothing is lost when the process ends.
+void giveBackTheTestsBuffers() {
+    resetRunStore();
+    pc::heapRelease(screenRecord, sizeof(ScreenRecord));
+    pc::heapRelease(firstBlock, sizeof(DataBlock));
+    screenRecord = nullptr;
+    firstBlock = nullptr;
+}
+
+void runUntilTheWindowCloses(FilesBackend& backend, std::vector<FilesBackend::Key> keys, bool whileBusy = false,
+                             int exitCode = 0, const char* stderrPattern = "") {
     backend.keys = std::move(keys);
     backend.closeWindowWhenDone = !whileBusy;
     backend.closeWindowWhenBusy = whileBusy;
     EXPECT_EXIT(
         {
-            // The program's start-up takes buffers of its own: the test's are
-            // given back first, so that nothing is lost when the process ends.
-            resetRunStore();
-            pc::heapRelease(screenRecord, sizeof(ScreenRecord));
-            pc::heapRelease(firstBlock, sizeof(DataBlock));
-            screenRecord = nullptr;
-            firstBlock = nullptr;
+            giveBackTheTestsBuffers();
             runMainSequence();
             std::exit(99);  // the close must end the process before this
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(exitCode), stderrPattern);
 }
 
 TEST_F(TempFileTest, ClosingTheWindowKeepsACompletePicture) {
@@ -79,6 +87,53 @@ TEST_F(TempFileTest, ClosingTheWindowDuringAGenerationKeepsThePreviousTempFile) 
         runUntilTheWindowCloses(keyboard(), {{static_cast<std::uint8_t>(command), 0}}, true);
         EXPECT_EQ(fileBytes("temp.vrn"), kept) << command;
     }
+}
+
+// temp.vrn cannot be written (a directory stands in its place): Q never
+// drops the picture without a word. It beeps, says so, and leaves the user
+// on the INFO screen (from INFO or VIEW) or the FILE screen; X still quits.
+// Runs the program to its end and reports on stderr where the message that
+// the picture was not kept was shown ("info": row 11, "file": row 12).
+[[noreturn]] void runAndTellWhereTheMessageWasShown(FilesBackend& backend) {
+    giveBackTheTestsBuffers();
+    const int code = runMainSequence();
+    const std::string message = "     File TEMP could not be written.";
+    const std::string row = message + std::string(80 - message.size(), ' ');
+    std::string shown;
+    for (std::size_t i = 0; i < backend.waitMillis.size(); ++i) {
+        if (backend.waitMillis[i] != 3000) continue;
+        if (backend.rowElevenDuringWaits[i] == row) shown += " info";
+        if (backend.rowTwelveDuringWaits[i] == row) shown += " file";
+    }
+    std::fprintf(stderr, "code %d, beeps %d, shown%s, temp %s\n", code, backend.beeps, shown.c_str(),
+                 fs::is_directory("temp.vrn") ? "stays" : "replaced");
+    std::exit(backend.ranOut ? 1 : 0);
+}
+
+// temp.vrn cannot be written (a directory stands in its place): Q never
+// drops the picture without a word. It beeps, says so, and leaves the user
+// on the INFO screen (from INFO or VIEW) or the FILE screen; X still quits.
+TEST_F(TempFileTest, AQuitThatCannotKeepThePictureStaysAndSaysSo) {
+    storeTestPicture(4);
+    ASSERT_TRUE(writeDataFileChecked("PIC"));
+    fs::create_directory("temp.vrn");  // the start beeps once: no kept picture
+    // Read PIC, Q on VIEW; Q on the FILE screen; Q on INFO; then X.
+    std::vector<FilesBackend::Key> keys = {{'F', 0}, {'R', 0}};
+    for (const FilesBackend::Key& k : typed("PIC")) keys.push_back(k);
+    for (const char c : {'Q', 'F', 'Q', 'I', 'Q', 'X'}) keys.push_back({static_cast<std::uint8_t>(c), 0});
+    keyboard().keys = keys;
+    keyboard().closeWindowWhenDone = true;  // should the keys not reach the end
+    EXPECT_EXIT(runAndTellWhereTheMessageWasShown(keyboard()), ::testing::ExitedWithCode(0),
+                "code 0, beeps 4, shown info file info, temp stays");
+}
+
+// Closing the window when the picture cannot be kept says so and ends with 1.
+TEST_F(TempFileTest, ClosingTheWindowWhenThePictureCannotBeKeptEndsWithOne) {
+    fs::create_directory("temp.vrn");
+    runUntilTheWindowCloses(keyboard(), {{'G', 0}, {'I', 0}}, false, 1, "the picture could not be kept");
+    EXPECT_TRUE(fs::is_directory("temp.vrn"));
+    // Without a picture there is nothing to lose.
+    runUntilTheWindowCloses(keyboard(), {{'F', 0}}, false, 0, "");
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ TEST_F(KeyStreamDeathTest, ClosingTheWindowRunsTheQuitHandlerAndEndsWithZero) {
         {
             static ClosingBackend closing;
             pc::installBackend(closing);
-            pc::setHostQuitHandler([] { std::fputs("quit handled\n", stderr); });
+            pc::setHostQuitHandler([] {
+                std::fputs("quit handled\n", stderr);
+                return 0;
+            });
             pc::readKey();
         },
         ::testing::ExitedWithCode(0), "quit handled");

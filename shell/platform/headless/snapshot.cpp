@@ -1,7 +1,6 @@
 #include "shell/platform/headless/snapshot.h"
 
-#include <cstdio>
-
+#include "shell/platform/atomic_output.h"
 #include "shell/platform/cp437.h"
 #include "shell/platform/frame_renderer.h"
 
@@ -19,10 +18,8 @@ std::string textScreenUtf8(const Adapter& adapter) {
 
 bool writeSnapshot(const Adapter& adapter, const std::string& base, std::string& error) {
     const std::string text = textScreenUtf8(adapter);
-    std::FILE* file = std::fopen((base + ".txt").c_str(), "wb");
-    bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
+    host::AtomicOutput file;
+    if (!file.open(base + ".txt") || !file.write(text.data(), text.size()) || !file.commit()) {
         error = "cannot write " + base + ".txt";
         return false;
     }

@@ -1,0 +1,195 @@
+// libFuzzer target for the FILE screen's read path: any bytes as a file on
+// disk, read by name through the data-file channel as R and P read it.
+//   - A refused file changes nothing: the record, the chain, the frame, the
+//     colours, the settings and pictureValid are as before, byte for byte.
+//   - An accepted file survives a write and a read: written back under a
+//     name, read again and written again under that name, the two files
+//     are the same bytes.
+// The files live in a private directory (in /dev/shm when there is one).
+// An empty corpus directory given on the command line is first filled with a
+// few sound files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compute/kernels.h"
+#include "compute/run_store.h"
+#include "files/data_file.h"
+#include "files/data_file_store.h"
+#include "files/record_stream.h"
+#include "shell/globals.h"
+#include "shell/platform/backend.h"
+#include "shell/platform/headless/headless_backend.h"
+#include "shell/platform/pc.h"
+#include "shell/startup.h"
+
+namespace {
+
+std::unique_ptr<pc::Backend> backend;
+std::filesystem::path workDirectory;
+int workFd = -1, startFd = -1;  // the program's files are named in the work directory
+
+// In the work directory while it lives; libFuzzer's own paths are relative to the start one.
+class InWorkDirectory {
+public:
+    InWorkDirectory() {
+        if (fchdir(workFd) != 0) std::abort();
+    }
+    ~InWorkDirectory() {
+        if (fchdir(startFd) != 0) std::abort();
+    }
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "fuzz_file_screen_read: %s\n", what);
+    std::abort();
+}
+
+// Everything a read may change.
+struct HeldState {
+    std::vector<std::uint8_t> record;
+    std::vector<std::vector<std::uint8_t>> blocks;
+    double centerX, centerY, frameLength;
+    std::vector<std::uint8_t> palette, colorMap;
+    int videoMode, maxDepth, computeMode;
+    bool pictureValid;
+    bool operator==(const HeldState&) const = default;
+};
+
+HeldState capture() {
+    HeldState state;
+    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
+    state.record.assign(record, record + sizeof(ScreenRecord));
+    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
+        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
+        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
+    }
+    state.centerX = ::centerX;
+    state.centerY = ::centerY;
+    state.frameLength = ::frameLength;
+    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
+    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
+    state.videoMode = ::videoMode;
+    state.maxDepth = ::maxDepth;
+    state.computeMode = ::computeMode;
+    state.pictureValid = ::pictureValid;
+    return state;
+}
+
+std::vector<std::uint8_t> bytesOf(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putFile(const char* path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
+        fail("cannot put the input on disk");
+}
+
+// A picture of `columns` x `rows` made of runs the pattern gives, as a file.
+std::vector<std::uint8_t> seedFile(std::uint8_t mode, int columns, int rows, int runLength) {
+    resetRunStore();
+    std::uint32_t state = 4321;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns;) {
+            state = state * 1103515245u + 12345u;
+            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
+            if (!appendRun(static_cast<std::uint16_t>((state >> 8) % 60), static_cast<std::uint16_t>(count)))
+                fail("seed picture does not fit");
+            x += count;
+        }
+    }
+    screenRecord->videoMode = mode;
+    screenRecord->computeMode = 1;
+    screenRecord->maxDepth = 60;
+    screenRecord->minDepth = 1;
+    screenRecord->lineage[0].assign("SEED");
+    screenRecord->lineage[1].assign("PARENT");
+    MemoryRecordSink sink;
+    if (!storeDataFile(sink)) fail("seed picture cannot be stored");
+    resetRunStore();
+    return sink.bytes;
+}
+
+void writeSeeds(const std::filesystem::path& directory) {
+    const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {
+        {"cga_long_runs.vrn", seedFile(5, 320, 200, 40)},
+        {"vga256_short_runs.vrn", seedFile(3, 320, 200, 2)},
+        {"ega_aborted.vrn", seedFile(4, 640, 57, 9)},
+    };
+    for (const auto& [name, bytes] : seeds) {
+        const std::string path = (directory / name).string();
+        putFile(path.c_str(), bytes.data(), bytes.size());
+    }
+}
+
+void removeWorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(workDirectory, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    std::string error;
+    backend = pc::makeHeadlessBackend(pc::HeadlessOptions{}, error);
+    if (!backend) fail(error.c_str());
+    pc::installBackend(*backend);
+    currentBuild = &kernels32::build;
+    if (!startUp()) fail("start-up failed");
+
+    for (int i = 1; i < *argc; ++i) {
+        const char* argument = (*argv)[i];
+        if (argument[0] == '-') continue;
+        std::error_code ec;
+        if (std::filesystem::is_directory(argument, ec) && std::filesystem::is_empty(argument, ec))
+            writeSeeds(argument);
+    }
+    resetRunStore();
+
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "vornax-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a work directory");
+    workDirectory = pattern;
+    workFd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    startFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (workFd < 0 || startFd < 0) fail("cannot open the work directory");
+    std::atexit(removeWorkDirectory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const InWorkDirectory inWork;
+    putFile("IN.vrn", data, size);
+    const HeldState before = capture();
+    std::uint16_t result = 0xFFFF;
+    readDataFile("IN", result);
+    if (result != 0) {
+        if (!(capture() == before)) fail("a refused file changed the held picture");
+        return 0;
+    }
+    if (!pictureValid) fail("an accepted file is not a valid picture");
+    // Write it back, read that, write again under the same name.
+    if (!writeDataFileChecked("BACK")) fail("an accepted picture cannot be written");
+    const std::vector<std::uint8_t> first = bytesOf("BACK.vrn");
+    readDataFile("BACK", result);
+    if (result != 0) fail("a file the program wrote is refused");
+    if (!writeDataFileChecked("BACK")) fail("a picture read back cannot be written");
+    if (bytesOf("BACK.vrn") != first) fail("a picture changed in a write and a read");
+    return 0;
+}
