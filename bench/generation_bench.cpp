@@ -15,15 +15,15 @@
 #include <string>
 
 #include "compute/frame_geometry.h"
-#include "compute/generation.h"
+#include "app/generation.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "shell/globals.h"
-#include "shell/platform/backend.h"
-#include "shell/platform/headless/headless_backend.h"
-#include "shell/startup.h"
+#include "core/globals.h"
+#include "pc/backend.h"
+#include "pc/backends/headless/headless_backend.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
 #include "compute/fast_kernels.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/frame_renderer.h"
+#include "pc/frame_renderer.h"
 #ifdef VORNAX_HAVE_SDL
 #include <SDL.h>
 
-#include "shell/platform/sdl/sdl_backend.h"
+#include "pc/backends/sdl/sdl_backend.h"
 #endif
 
 namespace {

@@ -13,7 +13,7 @@
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
 #include "compute/engine/fast_engine.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "compute/kernels.h"
-#include "shell/platform/adapter.h"
+#include "pc/adapter.h"
 
 // The coordinates of every column and row exactly as the driver accumulates
 // them (repeated additions), for one method.

@@ -4,7 +4,7 @@
 // restores the picture in the CGA modes as in the others.
 #include "display/line_routines.h"
 #include "display/pixel_runs.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 std::uint8_t cgaColor(std::uint16_t color) {

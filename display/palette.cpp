@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
-#include "shell/random.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "core/random.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/platform/pc.h"
+#include "pc/pc.h"
 
 namespace display_detail {
 

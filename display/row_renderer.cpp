@@ -9,8 +9,8 @@
 // colour 0 after a mode set).
 #include "display/row_renderer.h"
 
-#include "compute/run_codec.h"
-#include "shell/globals.h"
+#include "core/run_codec.h"
+#include "core/globals.h"
 
 void plotRow(std::uint16_t& rowPos, std::uint16_t y) {
     const std::uint32_t width = static_cast<std::uint32_t>(lastX) + 1;

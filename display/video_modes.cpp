@@ -3,8 +3,8 @@
 #include "display/video_modes.h"
 
 #include "display/line_routines.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
+#include "core/globals.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/lineage.h"
-#include "shell/beep_stamp.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
+#include "core/beep_stamp.h"
+#include "core/globals.h"
+#include "pc/pc.h"
 
 namespace {
 

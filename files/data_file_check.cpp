@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 constexpr long long kMostPixels = 640LL * 480;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compute/data_block.h"
-#include "shell/screen_record.h"
+#include "core/data_block.h"
+#include "core/screen_record.h"
 
 // blockCount is an unsigned byte: no picture has more blocks than it can count.
 constexpr int kMaxChainBlocks = 255;

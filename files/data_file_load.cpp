@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "display/palette.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "compute/data_block.h"
+#include "core/data_block.h"
 #include "files/record_stream.h"
-#include "shell/screen_record.h"
+#include "core/screen_record.h"
 
 struct LoadFault {
     std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge (files/data_file.h)

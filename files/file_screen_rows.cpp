@@ -1,6 +1,6 @@
 #include "files/file_screen_rows.h"
 
-#include "shell/format.h"
+#include "pc/text_format.h"
 
 namespace {
 constexpr int kNamesPerRow = 8;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/globals.h"
 
 FileName cutDataFileName(std::string_view name) {
     FileName cut{};  // the bytes after the text stay zero

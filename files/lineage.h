@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/screen_record.h"
+#include "core/screen_record.h"
 
 // The name as a data file uses it: its first 8 characters.
 FileName cutDataFileName(std::string_view name);

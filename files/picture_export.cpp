@@ -5,9 +5,9 @@
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "shell/globals.h"
-#include "shell/platform/frame_renderer.h"
-#include "shell/platform/pc.h"
+#include "core/globals.h"
+#include "pc/frame_renderer.h"
+#include "pc/pc.h"
 
 bool exportCurrentPicturePng(const std::string& path, std::string& error) {
     const std::uint8_t mode = screenRecord->videoMode;

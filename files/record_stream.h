@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/screen_record.h"
+#include "core/screen_record.h"
 
 class RecordSource {
 public:

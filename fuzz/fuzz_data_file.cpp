@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "compute/kernels.h"
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
-#include "shell/globals.h"
-#include "shell/platform/backend.h"
-#include "shell/platform/headless/headless_backend.h"
-#include "shell/platform/pc.h"
-#include "shell/startup.h"
+#include "core/globals.h"
+#include "pc/backend.h"
+#include "pc/backends/headless/headless_backend.h"
+#include "pc/pc.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "compute/kernels.h"
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "files/data_file.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
-#include "shell/globals.h"
-#include "shell/platform/backend.h"
-#include "shell/platform/headless/headless_backend.h"
-#include "shell/platform/pc.h"
-#include "shell/startup.h"
+#include "core/globals.h"
+#include "pc/backend.h"
+#include "pc/backends/headless/headless_backend.h"
+#include "pc/pc.h"
+#include "app/startup.h"
 
 namespace {
 

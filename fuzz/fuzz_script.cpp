@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/headless/script.h"
+#include "pc/backends/headless/script.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "print/halftone_parts.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 const std::uint8_t grayPatterns[40] = {
     0x0, 0x0, 0x0, 0x0,  // 0: white paper

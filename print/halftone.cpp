@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "compute/run_codec.h"
+#include "core/run_codec.h"
 #include "print/halftone_parts.h"
-#include "shell/beep_stamp.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
+#include "core/beep_stamp.h"
+#include "core/globals.h"
+#include "pc/pc.h"
 
 namespace {
 

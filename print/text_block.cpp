@@ -4,8 +4,8 @@
 #include <string>
 
 #include "print/halftone_parts.h"
-#include "shell/format.h"
-#include "shell/globals.h"
+#include "pc/text_format.h"
+#include "core/globals.h"
 
 namespace {
 

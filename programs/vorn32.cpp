@@ -1,7 +1,7 @@
 #include "compute/kernels.h"
-#include "shell/platform/launcher.h"
+#include "programs/launcher.h"
 #ifdef VORNAX_HAVE_SDL
-#include "shell/platform/sdl/sdl_backend.h"
+#include "pc/backends/sdl/sdl_backend.h"
 #endif
 
 int main(int argc, char** argv) {

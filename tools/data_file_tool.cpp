@@ -7,10 +7,10 @@
 
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
-#include "shell/platform/backend.h"
-#include "shell/platform/headless/headless_backend.h"
-#include "shell/platform/regular_input.h"
-#include "shell/startup.h"
+#include "pc/backend.h"
+#include "pc/backends/headless/headless_backend.h"
+#include "pc/regular_input.h"
+#include "app/startup.h"
 
 namespace {
 

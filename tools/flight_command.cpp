@@ -11,8 +11,8 @@
 
 #include "compute/row_engine.h"
 #include "files/lineage.h"
-#include "shell/globals.h"
-#include "shell/platform/host_paths.h"
+#include "core/globals.h"
+#include "pc/host_paths.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/flight_path.h"

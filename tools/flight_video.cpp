@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/platform/write_all.h"
+#include "pc/write_all.h"
 #include "tools/interrupt_cleanup.h"
 
 extern char** environ;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "display/video_modes.h"
 #include "files/data_file_load.h"
-#include "shell/constants.h"
-#include "shell/globals.h"
-#include "shell/platform/cp437.h"
+#include "core/constants.h"
+#include "core/globals.h"
+#include "pc/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 

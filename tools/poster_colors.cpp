@@ -6,9 +6,9 @@
 
 #include "display/palette.h"
 #include "display/video_modes.h"
-#include "shell/globals.h"
-#include "shell/platform/frame_renderer.h"
-#include "shell/platform/pc.h"
+#include "core/globals.h"
+#include "pc/frame_renderer.h"
+#include "pc/pc.h"
 
 namespace {
 

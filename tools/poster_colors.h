@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/screen_record.h"
+#include "core/screen_record.h"
 
 struct PictureColors {
     std::array<std::uint8_t, kHistogramSize> indexOfDepth{};  // the pixel value each depth is drawn with

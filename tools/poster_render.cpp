@@ -11,7 +11,7 @@
 #include "compute/engine/fast_engine.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "tools/png_stream.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "display/video_modes.h"
 #include "files/data_file_load.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "tools/data_file_tool.h"
 
 namespace {

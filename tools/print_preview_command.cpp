@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/regular_input.h"
+#include "pc/regular_input.h"
 #include "tools/commands.h"
 #include "tools/print_preview_page.h"
 #include "tools/print_preview_stream.h"

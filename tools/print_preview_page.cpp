@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/platform/atomic_output.h"
+#include "pc/atomic_output.h"
 
 namespace {
 

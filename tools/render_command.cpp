@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "compute/generation.h"
+#include "app/generation.h"
 #include "display/video_modes.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
+#include "core/globals.h"
+#include "pc/pc.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/render_options.h"

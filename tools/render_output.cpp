@@ -4,10 +4,10 @@
 
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "shell/globals.h"
-#include "shell/platform/atomic_output.h"
-#include "shell/platform/frame_renderer.h"
-#include "shell/platform/pc.h"
+#include "core/globals.h"
+#include "pc/atomic_output.h"
+#include "pc/frame_renderer.h"
+#include "pc/pc.h"
 
 namespace render {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/platform/backend.h"
+#include "pc/backend.h"
 
 namespace render {
 

@@ -3,7 +3,7 @@
 // depthReal.
 #include "compute/depth_real_x87.h"
 #include "compute/kernels.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace kernels16 {
 

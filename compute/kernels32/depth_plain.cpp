@@ -2,7 +2,7 @@
 // the shared extended-precision depthReal.
 #include "compute/depth_real_x87.h"
 #include "compute/kernels.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace kernels32 {
 

@@ -13,14 +13,14 @@
 #include "compute/engine/fast_engine.h"
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
-#include "compute/generation.h"
+#include "app/generation.h"
 #include "compute/kernels.h"
 #include "compute/plain_engine.h"
 #include "compute/row_engine.h"
-#include "compute/run_store.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
-#include "tests/compute/compute_support.h"
+#include "core/run_store.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "tests/support/compute_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "display/palette.h"
 #include "display/video_modes.h"
-#include "recording_backend.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
-#include "shell/random.h"
+#include "tests/support/recording_backend.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "core/random.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/video_modes.h"
-#include "recording_backend.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
+#include "tests/support/recording_backend.h"
+#include "core/globals.h"
+#include "pc/pc.h"
 
 namespace {
 

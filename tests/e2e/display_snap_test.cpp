@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/cp437.h"
-#include "tests/e2e/render_support.h"
+#include "pc/cp437.h"
+#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/render_support.h"
-#include "tests/e2e/view_support.h"
+#include "tests/support/render_support.h"
+#include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/render_support.h"
+#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

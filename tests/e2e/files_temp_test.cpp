@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/view_support.h"
+#include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

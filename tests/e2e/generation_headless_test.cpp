@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/e2e/render_support.h"
+#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

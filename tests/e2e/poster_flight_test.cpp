@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
-#include "tests/e2e/render_support.h"
+#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace fs = std::filesystem;

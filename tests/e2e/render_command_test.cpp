@@ -10,8 +10,8 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
-#include "shell/globals.h"
-#include "tests/e2e/render_support.h"
+#include "core/globals.h"
+#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {

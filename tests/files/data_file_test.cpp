@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <limits>
 
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "files/data_file.h"
-#include "shell/globals.h"
-#include "shell/platform/test_hooks.h"
-#include "tests/files/files_support.h"
+#include "core/globals.h"
+#include "pc/test_hooks.h"
+#include "tests/support/files_support.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "files/data_file.h"
-#include "shell/globals.h"
-#include "tests/files/files_support.h"
+#include "core/globals.h"
+#include "tests/support/files_support.h"
 
 namespace {
 

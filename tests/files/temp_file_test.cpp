@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "compute/run_store.h"
+#include "core/run_store.h"
 #include "files/data_file.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
-#include "shell/startup.h"
-#include "tests/files/files_support.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "app/startup.h"
+#include "tests/support/files_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "print/halftone.h"
 #include "print/halftone_parts.h"
-#include "shell/globals.h"
-#include "tests/print/fake_backend.h"
-#include "tests/print/picture_fixture.h"
+#include "core/globals.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/picture_fixture.h"
 
 namespace {
 

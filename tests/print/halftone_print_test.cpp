@@ -12,11 +12,11 @@
 
 #include "print/halftone.h"
 #include "print/halftone_parts.h"
-#include "shell/globals.h"
-#include "shell/platform/pc.h"
-#include "tests/print/fake_backend.h"
-#include "tests/print/picture_fixture.h"
-#include "tests/print/print_capture.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/print_capture.h"
 
 namespace {
 

@@ -1,0 +1,177 @@
+#include "app/file_screen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compute/kernels.h"
+#include "display/video_modes.h"
+#include "files/data_file.h"
+#include "files/file_screen_rows.h"
+#include "files/lineage.h"
+#include "core/beep_stamp.h"
+#include "core/data_path.h"
+#include "pc/text_format.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "app/quit_notice.h"
+
+namespace con = pc::console;
+
+namespace {
+
+constexpr std::uint8_t kLightGreen = 0x0A;
+constexpr std::uint8_t kLightCyan = 0x0B;
+constexpr int kMessageMillis = 3000;
+constexpr int kPromptColumn = 5;
+constexpr int kPromptRow = 12;
+
+constexpr int kListingTop = 16;
+constexpr int kPathColumns = 17;  // what row 5 leaves between its label and the free space
+
+// The listing of the data files, once per visit, in its own rows: a crowded
+// directory shows what fits and how many more there are.
+void drawListing() {
+    con::gotoXY(1, 14);
+    con::textAttr(kLightCyan);
+    con::write(std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB");
+    con::write("\n");
+    con::writeLn();
+    con::clrEol();
+    std::vector<std::string> names;
+    std::string found;
+    // The search for index 0 takes a fresh look at the directory.
+    for (int index = 0; pc::findDataFile(index, found); ++index) {
+        if (const std::size_t at = found.find(".VRN"); at != std::string::npos) found.erase(at, 4);
+        names.push_back(found);
+    }
+    const std::vector<std::string> rows = listingRows(names, pc::kTextRows - kListingTop + 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        con::gotoXY(1, kListingTop + static_cast<int>(k));
+        con::writeGlyphs(rows[k]);
+    }
+    con::textAttr(kLightGreen);
+}
+
+void drawHead() {
+    con::gotoXY(1, 1);
+    con::writeLn(currentBuild->title);
+    con::writeLn();
+    con::writeLn(std::string(33, ' ') + "FILE Screen");
+    con::writeLn();
+    // Row 5 keeps to its 80 columns, so the lineage always starts on row 6.
+    con::write("File lineage:" + std::string(30, ' '));
+    con::writeGlyphs(dataPathInColumns(dataPath.str(), kPathColumns));
+    con::write("   " + freeSpaceText(pc::freeDiskBytes()));
+    con::clrEol();
+    con::gotoXY(1, 6);
+    for (int k = 0; k < kLineageEntries; ++k) {
+        const FileName entry = screenRecord->lineage[k];
+        if (isBlank(entry)) break;
+        con::writeGlyphs(rightAligned(entry.str(), 8) + " \x1B");
+    }
+    con::clrEol();
+    con::gotoXY(1, 8);
+    con::write("Commands:");
+    con::gotoXY(1, 9);
+    con::write("   R : Read file           P : Read Parent         W : Write file");
+    con::gotoXY(1, 10);
+    con::write("   I : INFO Screen         V : VIEW Screen         Q : Exit to DOS");
+}
+
+void clearPromptRow() {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::clrEol();
+}
+
+// Shows a message on the prompt row for three seconds.
+void showTimedMessage(const std::string& message) {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::writeGlyphs(message);  // the name may come from a file's lineage
+    con::clrEol();
+    pc::delay(kMessageMillis);
+    clearPromptRow();
+}
+
+std::string promptForName(const char* prompt) {
+    con::gotoXY(kPromptColumn, kPromptRow);
+    con::write(prompt);
+    return cutDataFileName(con::readLine()).str();
+}
+
+// Reads `name`; on success the VIEW screen shows the picture next.
+void readAndShow(const std::string& name) {
+    std::uint16_t result = 0;
+    readDataFile(name, result);
+    if (result == 0) {
+        clearPromptRow();
+        screenState = kViewScreen;
+        return;
+    }
+    // readDataFile has sounded the beep.
+    if (result == kDataFileDamaged)
+        showTimedMessage(" File " + name + " is damaged.");
+    else if (result == kDataFileTooLarge)
+        showTimedMessage(" File " + name + " does not fit in memory.");
+    else
+        showTimedMessage(" File " + name + " not found.");
+}
+
+void writeFile() {
+    std::string name = promptForName("Enter new filename ");
+    bool written = false;
+    if (name.empty()) {
+        name = screenRecord->lineage[0].str();
+        written = writeDataFileUnderCurrentName();
+    } else {
+        written = writeDataFileChecked(name);
+    }
+    if (written) {
+        clearPromptRow();
+        return;
+    }
+    beep();
+    showTimedMessage(" File " + name + " could not be written.");
+}
+
+// P: the parent's name comes from the file's lineage and is read only when
+// it is a name DOS could hold; otherwise it fails as a missing file does.
+void readParent() {
+    const FileName parent = screenRecord->lineage[1];
+    if (isDosFileName(parent)) {
+        readAndShow(parent.str());
+        return;
+    }
+    beep();
+    showTimedMessage(" File " + parent.str() + " not found.");
+}
+
+}  // namespace
+
+void runFileScreen() {
+    setVideoMode(0);
+    // The text-mode set shows the cursor, also after the INFO screen hid it:
+    // names are typed here.
+    pc::setTextCursorHidden(false);
+    con::window(1, 1, pc::kTextColumns, pc::kTextRows);
+    drawListing();
+    while (screenState == kFileScreen) {
+        drawHead();
+        showPictureNotKept(kPromptColumn, kPromptRow);
+        lastKey = pc::readKey();
+        switch (upperCase(lastKey)) {
+            case 'V':
+                if (pictureValid)
+                    screenState = kViewScreen;
+                else
+                    beep();
+                break;
+            case 'Q': screenState = kQuit; break;
+            case 'I': screenState = kInfoScreen; break;
+            case 'W': writeFile(); break;
+            case 'R': readAndShow(promptForName("Enter name of file to read ")); break;
+            case 'P': readParent(); break;
+            default: break;  // the 0 of an extended key, and every other key
+        }
+    }
+}

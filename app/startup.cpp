@@ -1,0 +1,142 @@
+// The main sequence: start-up, the read of the kept picture, the screen
+// dispatcher and the shutdown.
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "compute/kernels.h"
+#include "display/palette.h"
+#include "display/video_modes.h"
+#include "files/data_file.h"
+#include "app/file_screen.h"
+#include "core/data_path.h"
+#include "pc/text_format.h"
+#include "core/globals.h"
+#include "app/info_screen.h"
+#include "pc/pc.h"
+#include "app/quit_notice.h"
+#include "core/random.h"
+#include "app/view_screen.h"
+
+namespace {
+void seedFromTimeOfDay() {
+    const pc::DosTime time = pc::getTime();
+    const std::uint32_t low = static_cast<std::uint32_t>(time.hour) * 256 + time.minute;
+    const std::uint32_t high = static_cast<std::uint32_t>(time.second) * 256 + time.hundredths;
+    seedRandom(high << 16 | low);
+}
+
+void leaveToText() {
+    setVideoMode(0);
+    pc::console::clrScr();
+}
+
+// At a quit: keeps the held picture for the next run, unless the user quit
+// with "X". False when it could not be kept.
+bool keepPictureAtQuit() {
+    if (!pictureValid || upperCase(lastKey) == 'X') return true;
+    return writeDataFileChecked("temp");
+}
+
+// The window was closed: end as "Q" does, whatever key came last (an "x" of
+// the VIEW or FILE screen is no INFO "X"). A picture still being generated
+// is incomplete and is not kept. A picture that cannot be kept is lost with
+// the window: that is said, and the exit code tells it.
+int quitFromHost() {
+    int exitCode = 0;
+    if (pictureValid && !generationRunning() && !writeDataFileChecked("temp")) {
+        std::fprintf(stderr, "%s: the picture could not be kept: temp.vrn could not be written\n",
+                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
+        exitCode = 1;
+    }
+    leaveToText();
+    return exitCode;
+}
+}  // namespace
+
+bool startUp() {
+    seedFromTimeOfDay();
+    pictureValid = false;
+
+    void* record = pc::heapAllocate(sizeof(ScreenRecord));
+    void* block = record != nullptr ? pc::heapAllocate(sizeof(DataBlock)) : nullptr;
+    if (block == nullptr) {
+        pc::heapRelease(record, sizeof(ScreenRecord));
+        return false;
+    }
+    screenRecord = ::new (record) ScreenRecord{};
+    firstBlock = ::new (block) DataBlock{};  // zeroed: an empty last block
+
+    videoMode = 4;
+    computeMode = 1;
+    maxDepth = 50;
+    screenRecord->videoMode = 4;
+    screenRecord->computeMode = 1;
+    screenRecord->maxDepth = 50;
+
+    viewAction = 0;
+    screenState = kInfoScreen;
+    readDataPath();
+    mouseAbsent = pc::mouseReset() == 0;
+
+    centerX = -0.3;
+    centerY = 0.0;
+    frameLength = 4.0;
+
+    setVideoMode(videoMode);
+    pc::readDacBlock(0, 256, &screenRecord->palette[0][0]);
+
+    cursorX = midX;
+    cursorY = midY;
+    cursorHalfHeight = 40;
+    cursorShown = false;
+    cursorDrawn = false;
+
+    for (int d = 0; d < kHistogramSize; ++d) {
+        screenRecord->colorMap[d] = static_cast<std::uint8_t>(d & colorMask);
+    }
+    takeSavedColors();
+    for (FileName& entry : screenRecord->lineage) setBlank(entry);
+    return true;
+}
+
+int runMainSequence() {
+    if (!startUp()) {
+        std::fprintf(stderr, "%s: not enough memory for the picture buffers (2 x 45056 bytes): cannot start\n",
+                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
+        return 1;
+    }
+    pc::setHostQuitHandler(&quitFromHost);
+
+    std::uint16_t result = 0;
+    readDataFile("temp", result);
+    if (result == 0) screenState = kViewScreen;
+
+    for (;;) {
+        const std::uint8_t screen = screenState;
+        switch (screen) {
+            case kInfoScreen:
+                runInfoScreen();
+                break;
+            case kViewScreen:
+                runViewScreen();
+                break;
+            case kFileScreen:
+                runFileScreen();
+                break;
+            default:
+                break;
+        }
+        if (screenState != kQuit) continue;
+        if (keepPictureAtQuit()) break;
+        // The picture would be lost: the user stays where a name can be
+        // given (FILE) or X can quit without it (INFO); the VIEW screen has
+        // no row for words, so its Q leads to the INFO screen.
+        notePictureNotKept();
+        screenState = screen == kFileScreen ? kFileScreen : kInfoScreen;
+    }
+    leaveToText();
+    return 0;
+}

@@ -1,0 +1,95 @@
+// DOS directory services on the host file system, which is drive C:.
+#include <sys/statvfs.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "pc/host_paths.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+namespace {
+constexpr int kDriveC = 2;
+std::vector<std::string> searchSnapshot;
+bool snapshotTaken = false;
+
+// Only what DOS could hold in the directory is found: a name of 1 to 8
+// printable characters without a dot, and the extension .vrn in any case.
+bool isDosDataFileName(const std::string& name) {
+    if (name.size() < 5 || name.size() > 12) return false;
+    if (!host::sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".vrn")) return false;
+    for (std::size_t i = 0; i + 4 < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c <= ' ' || c >= 0x7F || c == '.') return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string currentDirectory() {
+    char buffer[PATH_MAX];
+    const std::string hostDirectory = getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+    // Drive C: is the host's root; DOS writes the path with backslashes.
+    std::string dosPath = "C:";
+    dosPath += hostDirectory;
+    for (char& c : dosPath) {
+        if (c == '/') c = '\\';
+    }
+    return dosPath;
+}
+
+int currentDrive() { return kDriveC; }
+
+void selectDrive(int) {
+    // Only drive C exists; selecting another leaves C current, which the
+    // caller sees by reading the current drive again.
+}
+
+int changeDirectory(std::string_view path) {
+    const std::optional<std::string> hostPath = host::hostPath(path);
+    if (!hostPath) return 3;
+    if (hostPath->empty()) return 0;  // a bare drive: nothing to change
+    return chdir(hostPath->c_str()) == 0 ? 0 : 3;
+}
+
+void beginDataFileSearch() {
+    searchSnapshot.clear();
+    snapshotTaken = true;
+    DIR* dir = opendir(".");
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!isDosDataFileName(name)) continue;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        searchSnapshot.push_back(name);
+    }
+    closedir(dir);
+    // The host's directory order is a hash, which means nothing to a user:
+    // the search returns the names in order, without their extension first.
+    const auto stem = [](const std::string& name) { return std::string_view(name).substr(0, name.size() - 4); };
+    std::sort(searchSnapshot.begin(), searchSnapshot.end(),
+              [&](const std::string& a, const std::string& b) { return stem(a) < stem(b); });
+    // "sea.vrn" and "SEA.VRN" are one file to DOS.
+    searchSnapshot.erase(std::unique(searchSnapshot.begin(), searchSnapshot.end()), searchSnapshot.end());
+}
+
+bool findDataFile(int index, std::string& name) {
+    if (index == 0 || !snapshotTaken) beginDataFileSearch();
+    if (index < 0 || static_cast<std::size_t>(index) >= searchSnapshot.size()) return false;
+    name = searchSnapshot[static_cast<std::size_t>(index)];
+    return true;
+}
+
+std::uint64_t freeDiskBytes() {
+    struct statvfs info {};
+    if (statvfs(".", &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+}  // namespace pc

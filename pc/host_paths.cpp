@@ -1,0 +1,61 @@
+#include "pc/host_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+namespace pc::host {
+
+std::optional<std::string> hostPath(std::string_view dosPath) {
+    std::string path(dosPath);
+    if (path.size() >= 2 && path[1] == ':') {
+        if (path[0] != 'C' && path[0] != 'c') return std::nullopt;
+        path.erase(0, 2);
+    }
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+std::optional<ResolvedName> splitName(std::string_view dosPath) {
+    const std::optional<std::string> path = hostPath(dosPath);
+    if (!path) return std::nullopt;
+    const std::size_t slash = path->rfind('/');
+    if (slash == std::string::npos) return ResolvedName{"", *path};
+    return ResolvedName{path->substr(0, slash + 1), path->substr(slash + 1)};
+}
+
+bool directoryExists(const std::string& directory) {
+    struct stat info {};
+    return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> findEntry(const std::string& directory, const std::string& name) {
+    struct stat info {};
+    if (lstat((directory + name).c_str(), &info) == 0) return name;
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(dir)) {
+        if (sameNameIgnoringCase(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,155 @@
+// The command line, the choice of backend and the platform set-up around the
+// main sequence.
+#include "programs/launcher.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pc/backends/headless/headless_backend.h"
+#include "pc/pc.h"
+#include "pc/platform_setup.h"
+#include "app/startup.h"
+
+namespace {
+struct Options {
+    bool headless = false;
+    bool noMouse = false;
+    std::string script, clock, log, printer;
+    bool hasScript = false, hasClock = false, hasLog = false, hasPrinter = false;
+};
+
+std::string programName(const char* argv0) {
+    const char* slash = std::strrchr(argv0, '/');
+    return slash != nullptr ? slash + 1 : argv0;
+}
+
+void printUsage(const std::string& program, std::FILE* out) {
+    std::fprintf(out,
+                 "usage: %s [--headless --script FILE] [--clock YYYY-MM-DDTHH:MM:SS.hh] [--log FILE]\n"
+                 "       %*s [--printer PATH|'|COMMAND'] [--no-mouse] [--help]\n"
+                 "  --headless       no window: the display is kept in memory, input comes from --script\n"
+                 "  --script FILE    the input script of a headless run\n"
+                 "  --clock TIME     start of the headless run's virtual clock (default: the local time)\n"
+                 "  --log FILE       one line per platform event (beep, mode, key, snap, ...)\n"
+                 "  --printer PATH   the printer: a file or device (default: vornax.prn, appended),\n"
+                 "                   or '|COMMAND' to hand each page to a shell command\n"
+                 "  --no-mouse       run without a mouse\n"
+                 "  --help           print this usage and exit\n",
+                 program.c_str(), static_cast<int>(program.size()), "");
+}
+
+// 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
+int parseOptions(int argc, char** argv, Options& options, const std::string& program, bool& done) {
+    done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+            hasValue = true;
+        }
+        const auto takeValue = [&](std::string& target) {
+            if (!hasValue) {
+                if (i + 1 >= argc) return false;
+                value = argv[++i];
+            }
+            target = value;
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--headless" && !hasValue) {
+            options.headless = true;
+        } else if (arg == "--no-mouse" && !hasValue) {
+            options.noMouse = true;
+        } else if (arg == "--script") {
+            ok = takeValue(options.script);
+            options.hasScript = true;
+        } else if (arg == "--clock") {
+            ok = takeValue(options.clock);
+            options.hasClock = true;
+        } else if (arg == "--log") {
+            ok = takeValue(options.log);
+            options.hasLog = true;
+        } else if (arg == "--printer") {
+            ok = takeValue(options.printer);
+            options.hasPrinter = true;
+        } else if ((arg == "--help" || arg == "-h") && !hasValue) {
+            printUsage(program, stdout);
+            done = true;
+            return 0;
+        } else {
+            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), argv[i]);
+            printUsage(program, stderr);
+            done = true;
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s: %s needs a value\n", program.c_str(), arg.c_str());
+            printUsage(program, stderr);
+            done = true;
+            return 2;
+        }
+    }
+    const char* problem = nullptr;
+    if (options.headless && !options.hasScript) problem = "--headless needs --script FILE";
+    if (!options.headless && options.hasScript) problem = "--script works only with --headless";
+    if (!options.headless && options.hasClock) problem = "--clock works only with --headless";
+    if (options.hasScript && options.script.empty()) problem = "--script needs a file name";
+    if (options.hasClock && options.clock.empty()) problem = "--clock needs a time of the form YYYY-MM-DDTHH:MM:SS.hh";
+    if (options.hasLog && options.log.empty()) problem = "--log needs a file name";
+    if (options.hasPrinter && options.printer.empty()) problem = "--printer needs a file, a device or '|COMMAND'";
+    if (problem != nullptr) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem);
+        printUsage(program, stderr);
+        done = true;
+        return 2;
+    }
+    return 0;
+}
+}  // namespace
+
+int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFactory windowFactory) {
+    const std::string program = programName(argc > 0 ? argv[0] : build.name);
+    Options options;
+    bool done = false;
+    const int usageResult = parseOptions(argc, argv, options, program, done);
+    if (done) return usageResult;
+
+    std::unique_ptr<pc::Backend> backend;
+    std::string error;
+    if (options.headless) {
+        backend = pc::makeHeadlessBackend(pc::HeadlessOptions{options.script, options.clock}, error);
+        if (!backend) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 2;
+        }
+    } else {
+        if (windowFactory != nullptr) backend = windowFactory(build.name, error);
+        if (!backend) {
+            if (error.empty()) error = "this build has no window backend";
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
+            return 1;
+        }
+    }
+    if (!options.log.empty() && !pc::openEventLog(options.log)) {
+        std::fprintf(stderr, "%s: cannot write the log %s\n", program.c_str(), options.log.c_str());
+        return 2;
+    }
+    currentBuild = &build;
+    pc::installBackend(*backend);
+    pc::setMouseInstalled(!options.noMouse);
+    pc::setPrinterReports(program, options.headless);
+    if (!pc::openPrinter(options.printer)) {
+        // The program runs on; every print reports a write error.
+        pc::logEvent("printer error");
+    }
+    const int exitCode = runMainSequence();
+    pc::closePrinter();
+    pc::closeEventLog();
+    return exitCode;
+}

@@ -1,0 +1,92 @@
+// DOS directory services on the host: the current directory as DOS shows it,
+// changing it, the "*.vrn" search and the free space.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+// Runs a test inside a fresh directory and returns to the old one after it.
+class Directories : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buffer[PATH_MAX];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        previous_ = buffer;
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        // The DOS form of the test directory, "C:\tmp\vornax-..."
+        dosPath_ = "C:" + std::filesystem::current_path().string();
+        for (char& c : dosPath_) c = c == '/' ? '\\' : c;
+    }
+    void TearDown() override { ASSERT_EQ(chdir(previous_.c_str()), 0); }
+    std::set<std::string> found() {
+        std::set<std::string> names;
+        std::string name;
+        for (int i = 0; pc::findDataFile(i, name); ++i) EXPECT_TRUE(names.insert(name).second) << name;
+        return names;
+    }
+    TempDir dir_;
+    std::string previous_, dosPath_;
+};
+
+TEST_F(Directories, CurrentDirectoryIsDriveCWithBackslashes) {
+    EXPECT_EQ(pc::currentDirectory(), dosPath_);
+    EXPECT_EQ(pc::currentDrive(), 2);
+    pc::selectDrive(0);  // there is no drive A: C stays current
+    EXPECT_EQ(pc::currentDrive(), 2);
+}
+
+TEST_F(Directories, ChangeDirectoryTakesDosAndHostPathsAndRefusesMissingOnes) {
+    std::filesystem::create_directories("maps/deep");
+    EXPECT_EQ(pc::changeDirectory("maps\\deep"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\maps\\deep");
+    EXPECT_EQ(pc::changeDirectory(".."), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\maps");
+    EXPECT_EQ(pc::changeDirectory(dosPath_), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_);
+    EXPECT_EQ(pc::changeDirectory("c:" + dosPath_.substr(2) + "\\maps"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\maps");
+
+    EXPECT_EQ(pc::changeDirectory("nowhere"), 3);
+    EXPECT_EQ(pc::changeDirectory("D:\\"), 3);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\maps");
+    EXPECT_EQ(pc::changeDirectory("C:\\"), 0);
+    EXPECT_EQ(pc::currentDirectory(), "C:\\");
+}
+
+TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {
+    for (const char* name : {"sea.vrn", "SEA.VRN", "Horse.VrN", "12345678.vrn", "123456789.vrn", "a.b.vrn",
+                             "two words.vrn", ".vrn", "notes.txt", "vrn", "temp.vrn.bak"}) {
+        writeTextFile(name, "x");
+    }
+    EXPECT_EQ(found(), (std::set<std::string>{"SEA.VRN", "HORSE.VRN", "12345678.VRN"}));
+
+    // Each search starts afresh: a file removed since is not found again.
+    std::filesystem::remove("Horse.VrN");
+    EXPECT_EQ(found(), (std::set<std::string>{"SEA.VRN", "12345678.VRN"}));
+    std::string name;
+    EXPECT_FALSE(pc::findDataFile(2, name));
+    EXPECT_FALSE(pc::findDataFile(-1, name));
+}
+
+TEST_F(Directories, FreeSpaceIsABytecount) { EXPECT_GT(pc::freeDiskBytes(), 0u); }
+
+}  // namespace
+
+TEST_F(Directories, SearchReturnsTheNamesInOrderOfTheirBases) {
+    // Created out of order. By the whole name "A-B.VRN" would come before "A.VRN".
+    for (const char* name : {"zeta.vrn", "A1.vrn", "a-b.vrn", "m.VRN", "A.vrn", "b.vrn"}) writeTextFile(name, "x");
+    std::vector<std::string> names;
+    std::string name;
+    for (int i = 0; pc::findDataFile(i, name); ++i) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.VRN", "A-B.VRN", "A1.VRN", "B.VRN", "M.VRN", "ZETA.VRN"}));
+}

@@ -1,0 +1,177 @@
+#include "tests/support/files_support.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "compute/kernels.h"
+#include "core/run_store.h"
+#include "display/video_modes.h"
+#include "core/globals.h"
+#include "pc/pc.h"
+#include "pc/test_hooks.h"
+#include "app/startup.h"
+
+pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
+    pc::InputEvent event;
+    if (nextKey < keys.size()) {
+        event.kind = pc::InputEvent::Kind::Key;
+        event.character = keys[nextKey].character;
+        event.scanCode = keys[nextKey].scanCode;
+        ++nextKey;
+    } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenDone) {
+        event.kind = pc::InputEvent::Kind::Quit;
+    } else if (need == pc::InputNeed::BusyPoll && closeWindowWhenBusy) {
+        event.kind = pc::InputEvent::Kind::Quit;
+    } else if (need == pc::InputNeed::Waiting) {
+        // Out of keys: end any line, then leave the screen.
+        ranOut = true;
+        event.kind = pc::InputEvent::Kind::Key;
+        event.character = (micros_++ & 1) != 0 ? 'Q' : 13;
+    }
+    return event;
+}
+
+void FilesBackend::sleepMicros(std::uint64_t micros) {
+    if (micros >= 1000000) {
+        rowTwelveDuringWaits.push_back(textRow(12));
+        rowElevenDuringWaits.push_back(textRow(11));
+        waitMillis.push_back(micros / 1000);
+    }
+    micros_ += micros;
+}
+
+void FilesBackend::tone(int hertz, int milliseconds) {
+    if (hertz == 880 && milliseconds == 400) ++beeps;
+}
+
+std::vector<FilesBackend::Key> typed(const std::string& text) {
+    std::vector<FilesBackend::Key> keys;
+    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
+    keys.push_back({13, 0});
+    return keys;
+}
+
+namespace {
+std::size_t heapAfterStartUp = 0;
+}  // namespace
+
+void FilesTest::SetUp() {
+    backend_ = std::make_unique<FilesBackend>();
+    pc::installBackend(*backend_);
+    pc::testing::resetInput();
+    pc::testing::failDataFileWrites(-1);
+    if (screenRecord == nullptr) {
+        currentBuild = &kernels32::build;
+        ASSERT_TRUE(startUp());
+        heapAfterStartUp = pc::heapFreeBytes();
+    }
+    // Back to the start-up state: one empty block, a blank lineage, the defaults.
+    resetRunStore();
+    pc::testing::setHeapBudget(heapAfterStartUp);
+    for (FileName& entry : screenRecord->lineage) setBlank(entry);
+    videoMode = 4;
+    computeMode = 1;
+    maxDepth = 50;
+    centerX = -0.3;
+    centerY = 0.0;
+    frameLength = 4.0;
+    pictureValid = false;
+    screenState = kFileScreen;
+    setVideoMode(videoMode);
+
+    previousDirectory_ = std::filesystem::current_path().string();
+    dir_ = std::make_unique<TempDir>();
+    std::filesystem::current_path(dir_->path());
+    dataPath.assign(dir_->path());
+}
+
+void FilesTest::TearDown() {
+    pc::testing::failDataFileWrites(-1);
+    std::filesystem::current_path(previousDirectory_);
+    dir_.reset();
+}
+
+void storeTestPicture(std::uint8_t mode, int rows, int maxRun, std::uint32_t seed) {
+    setVideoMode(mode);
+    resetRunStore();
+    const int width = lastX + 1;
+    const int height = rows < 0 ? lastY + 1 : rows;
+    std::uint32_t state = seed;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            state = state * 1103515245u + 12345u;
+            const int count = std::min(width - x, 1 + static_cast<int>((state >> 16) % maxRun));
+            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
+            ASSERT_TRUE(appendRun(depth, static_cast<std::uint16_t>(count)));
+            x += count;
+        }
+    }
+    videoMode = mode;
+    screenRecord->videoMode = mode;
+    screenRecord->computeMode = computeMode;
+    screenRecord->maxDepth = maxDepth;
+    screenRecord->minDepth = 1;
+    screenRecord->startStamp = {100, 1, 2, 3, 4, 5};
+    screenRecord->endStamp = {100, 1, 2, 3, 5, 6};
+    pictureValid = true;
+}
+
+void storePictureOfBlocks(int blocks) {
+    resetRunStore();
+    for (std::uint16_t n = 0; screenRecord->blockCount < blocks; ++n)
+        ASSERT_TRUE(appendRun(n % 50, static_cast<std::uint16_t>(1 + n % 4)));
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(appendRun(7, 3));
+    screenRecord->videoMode = videoMode;
+    screenRecord->computeMode = computeMode;
+    screenRecord->maxDepth = maxDepth;
+    screenRecord->minDepth = 1;
+    pictureValid = true;
+}
+
+ProgramState captureState() {
+    ProgramState state;
+    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
+    state.record.assign(record, record + sizeof(ScreenRecord));
+    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
+        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
+        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
+    }
+    state.centerX = centerX;
+    state.centerY = centerY;
+    state.frameLength = frameLength;
+    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
+    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
+    state.videoMode = videoMode;
+    state.maxDepth = maxDepth;
+    state.computeMode = computeMode;
+    state.pictureValid = pictureValid;
+    return state;
+}
+
+std::string lineageText() {
+    std::string text;
+    for (const FileName& entry : screenRecord->lineage) {
+        if (isBlank(entry)) break;
+        if (!text.empty()) text += ",";
+        text += entry.str();
+    }
+    return text;
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path) { return readBinaryFile(path); }
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string textRow(int row) {
+    std::string text;
+    for (const pc::TextCell& cell : pc::adapter().text[row - 1]) text += static_cast<char>(cell.character);
+    return text;
+}
+
+std::uint8_t attributeAt(int column, int row) { return pc::adapter().text[row - 1][column - 1].attribute; }
