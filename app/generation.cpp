@@ -3,6 +3,7 @@
 // the keyboard once per row. The depths come from the selected row engine.
 #include "app/generation.h"
 
+#include "app/current_build.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"
@@ -10,7 +11,12 @@
 #include "display/video_modes.h"
 #include "core/beep_stamp.h"
 #include "core/globals.h"
+#include "pc/adapter.h"
 #include "pc/pc.h"
+
+// The engines take frames up to their own limits; every screen must fit.
+static_assert(kMaxFrameColumns == pc::kMaxWidth && kMaxFrameRows == pc::kMaxHeight,
+              "the engines' frame limits differ from the adapter's");
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "compute/kernels.h"
+#include "app/current_build.h"
 #include "display/palette.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"

@@ -16,6 +16,7 @@
 
 #include "compute/frame_geometry.h"
 #include "app/generation.h"
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "display/row_renderer.h"
@@ -64,8 +65,8 @@ double secondsOfKernelCallsAlone(bool fixedPoint) {
     unsigned sum = 0;
     for (int r = 0; r < kRows; ++r) {
         for (int j = 0; j < kColumns; ++j) {
-            sum += fixedPoint ? currentBuild->depthFixed(frame.fixedX[j], frame.fixedY[r])
-                              : currentBuild->depthReal(frame.realX[j], frame.realY[r]);
+            sum += fixedPoint ? currentBuild->depthFixed(frame.fixedX[j], frame.fixedY[r], maxDepth)
+                              : currentBuild->depthReal(frame.realX[j], frame.realY[r], maxDepth);
         }
     }
     benchmark::DoNotOptimize(sum);
@@ -115,11 +116,11 @@ void registerGenerations() {
 // never escapes.
 void nonEscapingPoint(benchmark::State& state, const Build& build, bool fixedPoint) {
     ensureProgram();
-    maxDepth = 8191;
+    constexpr std::int16_t kLimit = 8191;
     const double cx = -0.1, cy = 0.1;  // inside the main cardioid
     const Fixed28 fx = toFixed28(cx), fy = toFixed28(cy);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fixedPoint ? build.depthFixed(fx, fy) : build.depthReal(cx, cy));
+        benchmark::DoNotOptimize(fixedPoint ? build.depthFixed(fx, fy, kLimit) : build.depthReal(cx, cy, kLimit));
     }
     state.SetItemsProcessed(state.iterations() * 8191);
 }
@@ -128,21 +129,21 @@ void nonEscapingPoint(benchmark::State& state, const Build& build, bool fixedPoi
 // orbits and the set's interior side by side.
 void typicalRow(benchmark::State& state, const Build& build, bool fixedPoint) {
     ensureProgram();
-    maxDepth = 1000;
+    constexpr std::int16_t kLimit = 1000;
     static FrameCoordinates frame;
     accumulateCoordinates(frameGeometry(-0.3, 0.0, 4.0, kColumns, kRows), fixedPoint, kColumns, kRows, frame);
     constexpr int kRow = 200;
     std::int64_t iterations = 0;
     for (int j = 0; j < kColumns; ++j) {
-        const int depth = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[kRow])
-                                     : build.depthReal(frame.realX[j], frame.realY[kRow]);
-        iterations += depth == 0 ? 1000 : depth;
+        const int depth = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[kRow], kLimit)
+                                     : build.depthReal(frame.realX[j], frame.realY[kRow], kLimit);
+        iterations += depth == 0 ? kLimit : depth;
     }
     for (auto _ : state) {
         unsigned sum = 0;
         for (int j = 0; j < kColumns; ++j) {
-            sum += fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[kRow])
-                              : build.depthReal(frame.realX[j], frame.realY[kRow]);
+            sum += fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[kRow], kLimit)
+                              : build.depthReal(frame.realX[j], frame.realY[kRow], kLimit);
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -32,12 +32,12 @@ std::uint64_t depthSum(const std::uint16_t* depths, int count) {
     return sum;
 }
 
-void plainFrame(BenchKernel kernel, const FrameCoordinates& f, std::uint16_t* depths) {
+void plainFrame(BenchKernel kernel, const FrameCoordinates& f, std::int16_t limit, std::uint16_t* depths) {
     const Build& build = buildOf(kernel);
     for (int r = 0; r < f.rows; ++r) {
         for (int j = 0; j < f.columns; ++j) {
-            depths[j] = usesFixedPoint(kernel) ? build.depthFixed(f.fixedX[j], f.fixedY[r])
-                                               : build.depthReal(f.realX[j], f.realY[r]);
+            depths[j] = usesFixedPoint(kernel) ? build.depthFixed(f.fixedX[j], f.fixedY[r], limit)
+                                               : build.depthReal(f.realX[j], f.realY[r], limit);
         }
         benchmark::DoNotOptimize(depthSum(depths, f.columns));
     }
@@ -47,8 +47,8 @@ void fastFrame(BenchKernel kernel, Variant variant, const FrameCoordinates& f, s
                std::uint16_t* depths) {
     const FastKernels& fast = *buildOf(kernel).fast;
     const FixedRowKernel fixedKernel = variant == Variant::Scalar ? fast.fixedScalar : chooseFixedKernel(fast);
-    std::array<Fixed28, pc::kMaxWidth> rowFixedY{};
-    std::array<double, pc::kMaxWidth> rowRealY{};
+    std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
+    std::array<double, kMaxFrameColumns> rowRealY{};
     for (int r = 0; r < f.rows; ++r) {
         if (usesFixedPoint(kernel)) {
             std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
@@ -66,11 +66,10 @@ void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant
                              variantName(variant);
     benchmark::RegisterBenchmark(name.c_str(), [kernel, &frame, variant](benchmark::State& state) {
         const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
-        std::array<std::uint16_t, pc::kMaxWidth> depths{};
-        maxDepth = frame.depthLimit;
+        std::array<std::uint16_t, kMaxFrameColumns> depths{};
         for (auto _ : state) {
             if (variant == Variant::Plain) {
-                plainFrame(kernel, f, depths.data());
+                plainFrame(kernel, f, frame.depthLimit, depths.data());
             } else {
                 fastFrame(kernel, variant, f, frame.depthLimit, depths.data());
             }

@@ -91,9 +91,9 @@ std::uint64_t frameWork(const FamilyInfo& info, const BenchFrame& frame) {
     std::uint64_t work = 0;
     for (int r = 0; r < f.rows; ++r) {
         if (info.realMethod) {
-            std::array<double, pc::kMaxWidth> rowY{};
-            std::array<std::uint16_t, pc::kMaxWidth> depths{};
-            std::array<std::uint32_t, pc::kMaxWidth> iterations{};
+            std::array<double, kMaxFrameColumns> rowY{};
+            std::array<std::uint16_t, kMaxFrameColumns> depths{};
+            std::array<std::uint32_t, kMaxFrameColumns> iterations{};
             std::fill_n(rowY.begin(), f.columns, f.realY[r]);
             depthRealRowCounted(f.realX.data(), rowY.data(), f.columns, frame.depthLimit, depths.data(),
                                 iterations.data());
@@ -149,9 +149,9 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
     benchmark::RegisterBenchmark(name.c_str(), [family, info, &frame, vectors](benchmark::State& state) {
         const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
         const FixedRowKernel fixed = kernelOf(family, vectors);
-        std::array<std::uint16_t, pc::kMaxWidth> depths{};
-        std::array<Fixed28, pc::kMaxWidth> rowFixedY{};
-        std::array<double, pc::kMaxWidth> rowRealY{};
+        std::array<std::uint16_t, kMaxFrameColumns> depths{};
+        std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
+        std::array<double, kMaxFrameColumns> rowRealY{};
         for (auto _ : state) {
             for (int r = 0; r < f.rows; ++r) {
                 if (info.realMethod) {
@@ -180,8 +180,8 @@ void registerPeak(Family family, const BenchFrame& frame, int vectors) {
     benchmark::RegisterBenchmark(name.c_str(), [family, info, &frame, vectors](benchmark::State& state) {
         const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
         const FixedPeakLoop peak = peakOf(family, vectors);
-        std::array<Fixed28, pc::kMaxWidth> rowFixedY{};
-        std::array<double, pc::kMaxWidth> rowRealY{};
+        std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
+        std::array<double, kMaxFrameColumns> rowRealY{};
         std::uint64_t checksum = 0;
         for (auto _ : state) {
             for (int r = 0; r < f.rows; ++r) {

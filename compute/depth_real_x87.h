@@ -29,7 +29,7 @@ inline void ensureInitialState() {
 }
 
 // The loop in its order: test, step, count. The last iterate is
-// computed and not tested, so depths are 0 to maxDepth - 1.
+// computed and not tested, so depths are 0 to depthLimit - 1.
 inline std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) {
     ensureInitialState();
     const long double realC = cx;

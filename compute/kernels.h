@@ -14,27 +14,22 @@ struct FastKernels;
 struct Build {
     const char* name;   // "VORN16" or "VORN32"
     const char* title;  // title line of the INFO and FILE screens
-    std::uint16_t (*depthReal)(double cx, double cy);
-    std::uint16_t (*depthFixed)(Fixed28 cx, Fixed28 cy);
+    // The depth of c = cx + i·cy with the iteration limit `depthLimit` (1 to 8191).
+    std::uint16_t (*depthReal)(double cx, double cy, std::int16_t depthLimit);
+    std::uint16_t (*depthFixed)(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit);
     const FastKernels* fast;  // nullptr: the fast engine falls back to the plain kernels
 };
 
-// The build the program runs with; set once before startUp.
-extern const Build* currentBuild;
-
-inline std::uint16_t depthReal(double cx, double cy) { return currentBuild->depthReal(cx, cy); }
-inline std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy) { return currentBuild->depthFixed(cx, cy); }
-
 namespace kernels16 {
-std::uint16_t depthReal(double cx, double cy);
-std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy);
+std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit);
+std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit);
 extern const Build build;
 extern const FastKernels fastKernels;  // compute/fast_kernels.h
 }  // namespace kernels16
 
 namespace kernels32 {
-std::uint16_t depthReal(double cx, double cy);
-std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy);
+std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit);
+std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit);
 extern const Build build;
 extern const FastKernels fastKernels;  // compute/fast_kernels.h
 }  // namespace kernels32

@@ -6,20 +6,20 @@ namespace {
 
 class PlainRowEngine final : public RowEngine {
 public:
-    // The plain kernels read maxDepth, which the driver passes as depthLimit.
-    void start(const FrameCoordinates& frame, const Build& build, std::int16_t) override {
+    void start(const FrameCoordinates& frame, const Build& build, std::int16_t depthLimit) override {
         frame_ = &frame;
         build_ = &build;
+        depthLimit_ = depthLimit;
     }
 
     const std::uint16_t* row(int r) override {
         const FrameCoordinates& f = *frame_;
         if (f.fixedPoint) {
             const Fixed28 y = f.fixedY[r];
-            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthFixed(f.fixedX[j], y);
+            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthFixed(f.fixedX[j], y, depthLimit_);
         } else {
             const double y = f.realY[r];
-            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthReal(f.realX[j], y);
+            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthReal(f.realX[j], y, depthLimit_);
         }
         return depths_;
     }
@@ -32,7 +32,8 @@ public:
 private:
     const FrameCoordinates* frame_ = nullptr;
     const Build* build_ = nullptr;
-    std::uint16_t depths_[pc::kMaxWidth]{};
+    std::int16_t depthLimit_ = 1;
+    std::uint16_t depths_[kMaxFrameColumns]{};
 };
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <cstdint>
 
 #include "compute/kernels.h"
-#include "pc/adapter.h"
+
+// The largest frame the engines take. The layer that hands frames to them
+// checks that these agree with the screen's largest mode.
+constexpr int kMaxFrameColumns = 640;
+constexpr int kMaxFrameRows = 480;
 
 // The coordinates of every column and row exactly as the driver accumulates
 // them (repeated additions), for one method.
@@ -16,10 +20,10 @@ struct FrameCoordinates {
     bool fixedPoint = false;
     int columns = 0;
     int rows = 0;
-    std::array<double, pc::kMaxWidth> realX{};
-    std::array<double, pc::kMaxHeight> realY{};
-    std::array<Fixed28, pc::kMaxWidth> fixedX{};
-    std::array<Fixed28, pc::kMaxHeight> fixedY{};
+    std::array<double, kMaxFrameColumns> realX{};
+    std::array<double, kMaxFrameRows> realY{};
+    std::array<Fixed28, kMaxFrameColumns> fixedX{};
+    std::array<Fixed28, kMaxFrameRows> fixedY{};
 };
 
 class RowEngine {

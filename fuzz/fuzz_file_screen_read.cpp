@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "files/data_file.h"

@@ -23,11 +23,11 @@ class ColumnAxis {
 public:
     ColumnAxis(const FrameGeometry& g, bool fixedPoint, int columns)
         : geometry_(g), fixedPoint_(fixedPoint), columns_(columns) {
-        std::array<double, pc::kMaxWidth> real{};
-        std::array<Fixed28, pc::kMaxWidth> fixed{};
+        std::array<double, kMaxFrameColumns> real{};
+        std::array<Fixed28, kMaxFrameColumns> fixed{};
         double x = g.x0;
         long double units = g.x0Units;
-        for (int first = 0; first < columns; first += pc::kMaxWidth) {
+        for (int first = 0; first < columns; first += kMaxFrameColumns) {
             realStarts_.push_back(x);
             fixedStarts_.push_back(units);
             const int count = pieceWidth(pieces() - 1);
@@ -39,7 +39,7 @@ public:
         }
     }
     int pieces() const { return static_cast<int>(realStarts_.size()); }
-    int pieceWidth(int piece) const { return std::min(pc::kMaxWidth, columns_ - piece * pc::kMaxWidth); }
+    int pieceWidth(int piece) const { return std::min(kMaxFrameColumns, columns_ - piece * kMaxFrameColumns); }
     void fill(int piece, FrameCoordinates& frame) const {
         const auto p = static_cast<std::size_t>(piece);
         if (fixedPoint_) {
@@ -79,7 +79,7 @@ public:
         const int n = job.supersample;
         const std::int64_t rowBytes = columns_;
         const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / (rowBytes * n));  // pixel rows
-        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, pc::kMaxHeight / n)) * n;
+        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kMaxFrameRows / n)) * n;
         bandRows_ = std::max(bandRows_, n);
         for (Band& band : bands_) band.samples.resize(static_cast<std::size_t>(columns_) * bandRows_);
         frame_->fixedPoint = job.fixedPoint;
@@ -140,7 +140,7 @@ private:
             frame_->columns = width;
             axis_.fill(piece, *frame_);
             engine.start(*frame_, *job_.build, job_.maxDepth);
-            std::uint8_t* out = band.samples.data() + static_cast<std::size_t>(piece) * pc::kMaxWidth;
+            std::uint8_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
             const auto& indexOfDepth = job_.colors->indexOfDepth;
             for (int r = 0; r < rows; ++r, out += columns_) {
                 const std::uint16_t* depths = engine.row(r);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/current_build.h"
 #include "app/generation.h"
 #include "display/video_modes.h"
 #include "core/globals.h"

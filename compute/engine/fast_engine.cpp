@@ -26,7 +26,7 @@ constexpr int kWakeBatch = 8;
 
 class FastRowEngine final : public RowEngine {
 public:
-    FastRowEngine() : depths_(static_cast<std::size_t>(pc::kMaxWidth) * pc::kMaxHeight, 0) {}
+    FastRowEngine() : depths_(static_cast<std::size_t>(kMaxFrameColumns) * kMaxFrameRows, 0) {}
 
     ~FastRowEngine() override {
         {
@@ -45,8 +45,8 @@ public:
 
         std::unique_lock<std::mutex> lock(mutex_);
         frame_ = frame;
-        frame_.columns = std::clamp(frame_.columns, 0, pc::kMaxWidth);
-        frame_.rows = std::clamp(frame_.rows, 0, pc::kMaxHeight);
+        frame_.columns = std::clamp(frame_.columns, 0, kMaxFrameColumns);
+        frame_.rows = std::clamp(frame_.rows, 0, kMaxFrameRows);
         depthLimit_ = depthLimit;
         build_ = &build;
         if (build.fast != nullptr) {
@@ -123,12 +123,12 @@ private:
         }
     }
 
-    std::uint16_t* rowDepths(int r) { return depths_.data() + static_cast<std::size_t>(r) * pc::kMaxWidth; }
+    std::uint16_t* rowDepths(int r) { return depths_.data() + static_cast<std::size_t>(r) * kMaxFrameColumns; }
 
     void workerLoop(int index) {
         std::uint64_t seen = 0;
-        std::array<double, pc::kMaxWidth> rowRealY{};
-        std::array<Fixed28, pc::kMaxWidth> rowFixedY{};
+        std::array<double, kMaxFrameColumns> rowRealY{};
+        std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             workAvailable_.wait(lock, [&] {
@@ -155,8 +155,8 @@ private:
         }
     }
 
-    void computeRowFast(int r, std::uint16_t* depths, std::array<double, pc::kMaxWidth>& rowRealY,
-                        std::array<Fixed28, pc::kMaxWidth>& rowFixedY) const {
+    void computeRowFast(int r, std::uint16_t* depths, std::array<double, kMaxFrameColumns>& rowRealY,
+                        std::array<Fixed28, kMaxFrameColumns>& rowFixedY) const {
         const int columns = frame_.columns;
         if (frame_.fixedPoint) {
             std::fill_n(rowFixedY.begin(), columns, frame_.fixedY[static_cast<std::size_t>(r)]);
@@ -167,13 +167,13 @@ private:
         }
     }
 
-    // The driver's thread, plain kernels (they read the global maxDepth).
+    // The driver's thread, plain kernels.
     void computeRowPlain(int r, std::uint16_t* depths) const {
         for (int j = 0; j < frame_.columns; ++j) {
             const auto column = static_cast<std::size_t>(j);
             const auto line = static_cast<std::size_t>(r);
-            depths[j] = frame_.fixedPoint ? build_->depthFixed(frame_.fixedX[column], frame_.fixedY[line])
-                                          : build_->depthReal(frame_.realX[column], frame_.realY[line]);
+            depths[j] = frame_.fixedPoint ? build_->depthFixed(frame_.fixedX[column], frame_.fixedY[line], depthLimit_)
+                                          : build_->depthReal(frame_.realX[column], frame_.realY[line], depthLimit_);
         }
     }
 
@@ -189,15 +189,15 @@ private:
     FixedRowKernel fixedKernel_ = nullptr;
     RealRowKernel realKernel_ = nullptr;
 
-    std::vector<std::uint16_t> depths_;  // one row of kMaxWidth per picture row
-    std::array<std::uint16_t, pc::kMaxWidth> blankRow_{};
+    std::vector<std::uint16_t> depths_;  // one row of kMaxFrameColumns per picture row
+    std::array<std::uint16_t, kMaxFrameColumns> blankRow_{};
 
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable rowReady_;
     std::condition_variable workersIdle_;
     std::vector<std::thread> workers_;
-    std::array<std::atomic<bool>, pc::kMaxHeight> ready_{};  // row r is computed
+    std::array<std::atomic<bool>, kMaxFrameRows> ready_{};  // row r is computed
     std::atomic<int> rowWanted_{-1};                          // the row the driver waits for
     std::atomic<int> batchEndWanted_{-1};                     // and the last row of its batch
     std::uint64_t generation_ = 0;              // guarded by mutex_

@@ -215,7 +215,7 @@ template <bool kCount>
 void realRow(const double* cxs, const double* cys, int count, std::int16_t depthLimit, std::uint16_t* depths,
              std::uint32_t* iterations) {
     x87::ensureInitialState();  // extended precision, round to nearest, masked
-    // The iterates z_1 to z_(maxDepth − 1) are tested; the last one computed is not.
+    // The iterates z_1 to z_(depthLimit − 1) are tested; the last one computed is not.
     const int limit = depthLimit - 1;
     if (limit < 1) {
         for (int i = 0; i < count; ++i) depths[i] = 0;

@@ -3,7 +3,6 @@
 // depthReal.
 #include "compute/depth_real_x87.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
 
 namespace kernels16 {
 
@@ -38,12 +37,12 @@ inline std::uint32_t upper32After(std::uint64_t value48, int shift) {
 
 }  // namespace
 
-std::uint16_t depthReal(double cx, double cy) { return x87::depthReal(cx, cy, maxDepth); }
+std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) { return x87::depthReal(cx, cy, depthLimit); }
 
 // x, y in Fixed28; the squares in units of 2^-40. 2xy is rounded towards
 // zero, x^2 - y^2 from the truncated squares; additions wrap modulo 2^32.
-std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy) {
-    const std::uint16_t limit = static_cast<std::uint16_t>(maxDepth);
+std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit) {
+    const std::uint16_t limit = static_cast<std::uint16_t>(depthLimit);
     std::uint16_t counter = limit;
     std::int32_t x = 0, y = 0;
     std::uint64_t xx = 0, yy = 0;  // 48 bits each

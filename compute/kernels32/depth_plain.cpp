@@ -2,17 +2,16 @@
 // the shared extended-precision depthReal.
 #include "compute/depth_real_x87.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
 
 namespace kernels32 {
 
-std::uint16_t depthReal(double cx, double cy) { return x87::depthReal(cx, cy, maxDepth); }
+std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) { return x87::depthReal(cx, cy, depthLimit); }
 
 // x, y in Fixed28; the squares exact in units of 2^-56. Additions wrap
 // modulo 2^32 (done in unsigned arithmetic); >> of a negative value is
 // arithmetic, so 2xy and x^2 - y^2 round towards minus infinity.
-std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy) {
-    const std::uint16_t limit = static_cast<std::uint16_t>(maxDepth);
+std::uint16_t depthFixed(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit) {
+    const std::uint16_t limit = static_cast<std::uint16_t>(depthLimit);
     std::uint16_t counter = limit;
     std::int32_t x = 0, y = 0;
     std::int64_t xx = 0, yy = 0;

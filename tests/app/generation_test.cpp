@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/generation.h"
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"
@@ -169,8 +170,8 @@ TEST_F(GenerationTest, TheStartUpFramesFirstPixelsAreTheKernelsDepths) {
         double x = -2.3;
         Fixed28 xF = -617401549;  // round(-2.3 * 2^28)
         for (int j = 0; j < kWidth; ++j) {
-            const std::uint16_t expected = method == 0 ? kernels32::depthReal(x, -1.25)
-                                                       : kernels32::depthFixed(xF, -335544320);  // -1.25
+            const std::uint16_t expected = method == 0 ? kernels32::depthReal(x, -1.25, maxDepth)
+                                                       : kernels32::depthFixed(xF, -335544320, maxDepth);  // -1.25
             ASSERT_EQ(row0[j], expected) << "method " << int{method} << " column " << j;
             x = static_cast<double>(static_cast<long double>(x) + 0.0625);
             xF += 16777216;  // 1/16

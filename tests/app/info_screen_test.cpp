@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "core/globals.h"
 #include "app/info_screen.h"

@@ -14,6 +14,7 @@
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
 #include "app/generation.h"
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "compute/plain_engine.h"
 #include "compute/row_engine.h"
@@ -226,8 +227,9 @@ TEST_F(FastEngineTest, AGenerationAfterAnAbortStartsAfresh) {
 }
 
 // The engine on its own: rows are asked for in order and each is the plain
-// kernel's, also when a generation is stopped early and another starts, when
-// stop() comes before any row, and for a build without fast kernels.
+// kernel's at the depth limit the engine is given (the program's maxDepth
+// stays as it is), also when a generation is stopped early and another
+// starts, when stop() comes before any row, and for a build without fast kernels.
 TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
     const Build withoutFast{"VORN32", "plain only", &kernels32::depthReal, &kernels32::depthFixed, nullptr};
     RowEngine& fast = fastRowEngine();
@@ -236,15 +238,15 @@ TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
     for (int round = 0; round < 6; ++round) {
         const bool fixedPoint = round % 2 == 1;
         const Build& build = round >= 4 ? withoutFast : (round < 2 ? kernels16::build : kernels32::build);
-        maxDepth = static_cast<std::int16_t>(100 + 700 * round);
+        const auto depthLimit = static_cast<std::int16_t>(100 + 700 * round);
         engineSettings.threads = round + 1;
         const Frame& f = kFrames[round % 4];
         accumulateCoordinates(frameGeometry(f.centerX, f.centerY, f.frameLength, 200, 150), fixedPoint, 200, 150,
                               frame);
-        fast.start(frame, build, maxDepth);
+        fast.start(frame, build, depthLimit);
         fast.stop();  // before any row
-        fast.start(frame, build, maxDepth);
-        plain.start(frame, build, maxDepth);
+        fast.start(frame, build, depthLimit);
+        plain.start(frame, build, depthLimit);
         const int rowsTaken = round % 3 == 0 ? 150 : 37;
         for (int r = 0; r < rowsTaken; ++r) {
             const std::uint16_t* want = plain.row(r);

@@ -15,18 +15,10 @@
 
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
-#include "core/globals.h"
 
 namespace {
 
-class FastKernelTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = maxDepth; }
-    void TearDown() override { maxDepth = saved_; }
-
-private:
-    std::int16_t saved_ = 50;
-};
+class FastKernelTest : public ::testing::Test {};
 
 struct FixedVariant {
     std::string name;
@@ -124,12 +116,11 @@ Points boundaryPoints(const Build& build, std::int16_t limit, int wanted) {
     std::mt19937_64 random(7);
     const double centres[][2] = {{0.2501, 0.0}, {-0.7435669, 0.1314023}, {-0.75, 0.0}, {-1.25, 0.0}, {-0.1, 0.65}};
     std::uniform_real_distribution<double> offset(-0.005, 0.005);
-    maxDepth = limit;
     while (static_cast<int>(p.size()) < wanted) {
         for (const auto& c : centres) {
             const double cx = c[0] + offset(random);
             const double cy = c[1] + offset(random);
-            const std::uint16_t depth = build.depthFixed(toFixed28(cx), toFixed28(cy));
+            const std::uint16_t depth = build.depthFixed(toFixed28(cx), toFixed28(cy), limit);
             if (depth == 0 || depth > limit / 8) p.add(cx, cy);
         }
     }
@@ -161,18 +152,16 @@ std::string differences(const std::vector<std::uint16_t>& fast, const std::vecto
 
 void expectFixedIdentity(const FixedVariant& variant, const FixedPoints& points, std::int16_t limit,
                          std::size_t count) {
-    maxDepth = limit;
     std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
-    for (std::size_t i = 0; i < count; ++i) plain[i] = variant.build->depthFixed(points.x[i], points.y[i]);
+    for (std::size_t i = 0; i < count; ++i) plain[i] = variant.build->depthFixed(points.x[i], points.y[i], limit);
     variant.kernel(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
     EXPECT_EQ(fast, plain) << variant.name << ", maxDepth " << limit << ", " << count << " points:"
                            << differences(fast, plain, points.x, points.y);
 }
 
 void expectRealIdentity(const Points& points, std::int16_t limit, std::size_t count) {
-    maxDepth = limit;
     std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
-    for (std::size_t i = 0; i < count; ++i) plain[i] = kernels32::depthReal(points.x[i], points.y[i]);
+    for (std::size_t i = 0; i < count; ++i) plain[i] = kernels32::depthReal(points.x[i], points.y[i], limit);
     depthRealRowInterleaved(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
     EXPECT_EQ(fast, plain) << "depthReal, maxDepth " << limit << ", " << count << " points:"
                            << differences(fast, plain, points.x, points.y);

@@ -11,18 +11,11 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
 
 namespace {
 
-class KernelTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = maxDepth; }
-    void TearDown() override { maxDepth = saved_; }
-
-private:
-    std::int16_t saved_ = 50;
-};
+// The kernels take their iteration limit as an argument and read no program state.
+class KernelTest : public ::testing::Test {};
 
 const Build* const kBuilds[] = {&kernels16::build, &kernels32::build};
 
@@ -43,13 +36,12 @@ const PointCase kTable[] = {
 
 TEST_F(KernelTest, TheTableOfDepthsHoldsForEveryKernelAndBuild) {
     for (std::int16_t limit : {50, 51, 1000, 8191}) {
-        maxDepth = limit;
         for (const Build* build : kBuilds) {
             for (const PointCase& c : kTable) {
                 SCOPED_TRACE(testing::Message() << build->name << " maxDepth " << limit << " c = " << c.cx
                                                 << (c.cy < 0 ? " - " : " + ") << std::abs(c.cy) << "i");
-                EXPECT_EQ(build->depthReal(c.cx, c.cy), c.depth) << "depthReal";
-                EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy)), c.depth) << "depthFixed";
+                EXPECT_EQ(build->depthReal(c.cx, c.cy, limit), c.depth) << "depthReal";
+                EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy), limit), c.depth) << "depthFixed";
             }
         }
     }
@@ -58,18 +50,18 @@ TEST_F(KernelTest, TheTableOfDepthsHoldsForEveryKernelAndBuild) {
 TEST_F(KernelTest, AtTheLimitTheRealKernelLeavesTheLastIterateUntested) {
     for (const Build* build : kBuilds) {
         SCOPED_TRACE(build->name);
-        maxDepth = 12;  // 0.3 first escapes at z_12
-        EXPECT_EQ(build->depthReal(0.3, 0), 0);
-        EXPECT_EQ(build->depthFixed(fixed(0.3), 0), 12);
-        maxDepth = 13;
-        EXPECT_EQ(build->depthReal(0.3, 0), 12);
-        EXPECT_EQ(build->depthFixed(fixed(0.3), 0), 12);
+        std::int16_t depthLimit = 12;  // 0.3 first escapes at z_12
+        EXPECT_EQ(build->depthReal(0.3, 0, depthLimit), 0);
+        EXPECT_EQ(build->depthFixed(fixed(0.3), 0, depthLimit), 12);
+        depthLimit = 13;
+        EXPECT_EQ(build->depthReal(0.3, 0, depthLimit), 12);
+        EXPECT_EQ(build->depthFixed(fixed(0.3), 0, depthLimit), 12);
 
-        maxDepth = 1;
+        depthLimit = 1;
         for (const PointCase& c : kTable) {
-            EXPECT_EQ(build->depthReal(c.cx, c.cy), 0);
+            EXPECT_EQ(build->depthReal(c.cx, c.cy, depthLimit), 0);
             const bool outside = c.cx * c.cx + c.cy * c.cy >= 4;
-            EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy)), outside ? 1 : 0) << c.cx << "," << c.cy;
+            EXPECT_EQ(build->depthFixed(fixed(c.cx), fixed(c.cy), depthLimit), outside ? 1 : 0) << c.cx << "," << c.cy;
         }
     }
 }
@@ -78,33 +70,33 @@ TEST_F(KernelTest, ExtremeFixedPointsEscapeAtOnceWithoutOverflow) {
     constexpr Fixed28 kMin = std::numeric_limits<Fixed28>::min();
     constexpr Fixed28 kMax = std::numeric_limits<Fixed28>::max();
     const Fixed28 points[][2] = {{kMin, kMin}, {fixed(4), 0}, {kMax, kMax}, {kMin, 0}, {0, kMin}, {kMax, kMin}};
-    maxDepth = 8191;
+    const std::int16_t depthLimit = 8191;
     for (const Build* build : kBuilds) {
         for (const auto& p : points) {
-            EXPECT_EQ(build->depthFixed(p[0], p[1]), 1) << build->name << " " << p[0] << "," << p[1];
+            EXPECT_EQ(build->depthFixed(p[0], p[1], depthLimit), 1) << build->name << " " << p[0] << "," << p[1];
         }
     }
 }
 
 TEST_F(KernelTest, TheRealKernelTakesAnyDouble) {
-    maxDepth = 100;
+    const std::int16_t depthLimit = 100;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Build* build : kBuilds) {
-        EXPECT_EQ(build->depthReal(nan, 0), 0);  // unordered comparisons never stop the loop
-        EXPECT_EQ(build->depthReal(inf, 0), 1);
-        EXPECT_EQ(build->depthReal(1e300, -1e300), 1);
-        EXPECT_EQ(build->depthReal(std::numeric_limits<double>::denorm_min(), 0), 0);
+        EXPECT_EQ(build->depthReal(nan, 0, depthLimit), 0);  // unordered comparisons never stop the loop
+        EXPECT_EQ(build->depthReal(inf, 0, depthLimit), 1);
+        EXPECT_EQ(build->depthReal(1e300, -1e300, depthLimit), 1);
+        EXPECT_EQ(build->depthReal(std::numeric_limits<double>::denorm_min(), 0, depthLimit), 0);
     }
 }
 
 TEST_F(KernelTest, BothBuildsRunTheSameRealKernel) {
     std::mt19937_64 random(4);
     std::uniform_real_distribution<double> real(-2.2, 1.0), imag(-1.3, 1.3);
-    maxDepth = 500;
+    const std::int16_t depthLimit = 500;
     for (int i = 0; i < 20000; ++i) {
         const double cx = real(random), cy = imag(random);
-        ASSERT_EQ(kernels16::depthReal(cx, cy), kernels32::depthReal(cx, cy)) << cx << "," << cy;
+        ASSERT_EQ(kernels16::depthReal(cx, cy, depthLimit), kernels32::depthReal(cx, cy, depthLimit)) << cx << "," << cy;
     }
 }
 
@@ -126,9 +118,9 @@ TEST_F(KernelTest, TheRealKernelRunsInAndLeavesTheUnitsInitialState) {
     std::uniform_real_distribution<double> real(-2.0, 0.5), imag(-1.2, 1.2);
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < 3000; ++i) points.emplace_back(real(random), imag(random));
-    maxDepth = 2000;
+    const std::int16_t depthLimit = 2000;
     std::vector<std::uint16_t> expected;
-    for (const auto& [cx, cy] : points) expected.push_back(kernels32::depthReal(cx, cy));
+    for (const auto& [cx, cy] : points) expected.push_back(kernels32::depthReal(cx, cy, depthLimit));
 
     // Single precision rounding towards zero; double precision rounding up.
     for (const std::uint16_t disturbed : {std::uint16_t{0x0C7F}, std::uint16_t{0x0A7F}}) {
@@ -137,7 +129,7 @@ TEST_F(KernelTest, TheRealKernelRunsInAndLeavesTheUnitsInitialState) {
             int differing = 0;
             for (std::size_t i = 0; i < points.size(); ++i) {
                 loadFpuControlWord(disturbed);
-                differing += build->depthReal(points[i].first, points[i].second) != expected[i];
+                differing += build->depthReal(points[i].first, points[i].second, depthLimit) != expected[i];
                 ASSERT_EQ(fpuControlWord() & 0x0F3F, kInitial & 0x0F3F) << "the unit was not left initial";
             }
             EXPECT_EQ(differing, 0);
@@ -153,7 +145,7 @@ TEST_F(KernelTest, TheRealKernelRunsInAndLeavesTheUnitsInitialState) {
 // chaotic, it may change a few.
 TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeExceptWhereTheirRoundingsCanDiffer) {
     std::mt19937_64 random(16);
-    maxDepth = 256;
+    const std::int16_t depthLimit = 256;
     const struct {
         double x0, x1, y0, y1;
         double minAgreement;
@@ -169,9 +161,9 @@ TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeExceptWhereTheirRoundingsCanDiffer
         const int points = 20000;
         for (int i = 0; i < points; ++i) {
             const Fixed28 cx = fixed(rx(random)), cy = fixed(ry(random));
-            const int d16 = kernels16::depthFixed(cx, cy), d32 = kernels32::depthFixed(cx, cy);
-            ASSERT_LE(d16, maxDepth);
-            ASSERT_LE(d32, maxDepth);
+            const int d16 = kernels16::depthFixed(cx, cy, depthLimit), d32 = kernels32::depthFixed(cx, cy, depthLimit);
+            ASSERT_LE(d16, depthLimit);
+            ASSERT_LE(d32, depthLimit);
             agree += d16 == d32;
         }
         EXPECT_GE(agree, region.minAgreement * points)
@@ -217,7 +209,6 @@ TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeOnEveryOrbitTheirRoundingsLeaveAli
                                                     std::numeric_limits<Fixed28>::max());
     std::uniform_real_distribution<double> real(-2.1, 0.7), imag(-1.3, 1.3);
     for (const std::int16_t limit : {1, 64, 1000}) {
-        maxDepth = limit;
         int alike = 0, differing = 0;
         const int points = 30000;
         for (int i = 0; i < points; ++i) {
@@ -235,7 +226,7 @@ TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeOnEveryOrbitTheirRoundingsLeaveAli
                     cy &= ~0x3FFF;
                 }
             }
-            const int d16 = kernels16::depthFixed(cx, cy), d32 = kernels32::depthFixed(cx, cy);
+            const int d16 = kernels16::depthFixed(cx, cy, limit), d32 = kernels32::depthFixed(cx, cy, limit);
             if (followVorn32Orbit(cx, cy, limit) == Agreement::Same) {
                 ++alike;
                 ASSERT_EQ(d16, d32) << "maxDepth " << limit << " c = " << cx << ", " << cy;

@@ -107,8 +107,6 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
         static FrameCoordinates frame;
         accumulateCoordinates(frameGeometry(c.x, c.y, c.length, columns, rows), fixedPoint, columns, rows, frame);
         const Build& build = c.bits == 16 ? kernels16::build : kernels32::build;
-        const std::int16_t savedLimit = maxDepth;
-        maxDepth = depthLimit;
         std::size_t next = 0;
         int minDepth = 8191;
         std::int64_t pixels = 0;
@@ -122,8 +120,8 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
                 ASSERT_NE(run.depth, previousDepth) << "row " << r << " has two runs of one depth side by side";
                 ASSERT_LE(x + run.count, columns) << "a run crosses the end of row " << r;
                 for (int j = x; j < x + run.count; ++j) {
-                    const std::uint16_t expected = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[r])
-                                                              : build.depthReal(frame.realX[j], frame.realY[r]);
+                    const std::uint16_t expected = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[r], depthLimit)
+                                                              : build.depthReal(frame.realX[j], frame.realY[r], depthLimit);
                     ASSERT_EQ(run.depth, expected) << "row " << r << " column " << j;
                     iterations += expected == 0 ? depthLimit : expected;
                 }
@@ -133,7 +131,6 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
                 pixels += run.count;
             }
         }
-        maxDepth = savedLimit;
         EXPECT_EQ(next, runs.size()) << "runs after the last row";
 
         // The chain the bytes fill: a block takes runs while it holds at most 45046 bytes.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/current_build.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "display/video_modes.h"

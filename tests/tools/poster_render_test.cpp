@@ -71,13 +71,12 @@ TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) 
         accumulateRealAxis(g.y0, g.step, height, y.data());
         accumulateFixedAxis(g.x0Units, g.stepUnits, width, xF.data());
         accumulateFixedAxis(g.y0Units, g.stepUnits, height, yF.data());
-        maxDepth = job.maxDepth;
         int mismatches = 0;
         for (int r = 0; r < height; ++r)
             for (int j = 0; j < width; ++j) {
                 const auto column = static_cast<std::size_t>(j), row = static_cast<std::size_t>(r);
-                const std::uint16_t depth = fixedPoint ? kernels32::depthFixed(xF[column], yF[row])
-                                                       : kernels32::depthReal(x[column], y[row]);
+                const std::uint16_t depth = fixedPoint ? kernels32::depthFixed(xF[column], yF[row], job.maxDepth)
+                                                       : kernels32::depthReal(x[column], y[row], job.maxDepth);
                 const auto& expected = colors.srgb[depth & 0xFF];
                 const std::uint8_t* got = &rgb[(row * static_cast<std::size_t>(width) + column) * 3];
                 if (!std::equal(expected.begin(), expected.end(), got) && ++mismatches < 5)
