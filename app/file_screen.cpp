@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"
 #include "files/file_screen_rows.h"

@@ -3,7 +3,7 @@
 // the keyboard once per row. The depths come from the selected row engine.
 #include "app/generation.h"
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "display/video_modes.h"
 #include "core/beep_stamp.h"
 #include "core/constants.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "display/palette.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"

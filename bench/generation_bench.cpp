@@ -16,7 +16,7 @@
 
 #include "compute/frame_geometry.h"
 #include "app/generation.h"
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "display/row_renderer.h"

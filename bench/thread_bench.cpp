@@ -29,10 +29,7 @@ void registerThreads(BenchKernel kernel, const BenchFrame& frame, int threads) {
         std::string("threads/") + kernelName(kernel) + "/" + frame.name + "/" + std::to_string(threads);
     benchmark::RegisterBenchmark(name.c_str(), [kernel, &frame, threads](benchmark::State& state) {
         const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
-        maxDepth = frame.depthLimit;
-        engineSettings.kind = EngineKind::Fast;
-        engineSettings.threads = threads;
-        RowEngine& engine = fastRowEngine();
+        RowEngine& engine = fastRowEngine(threads);
         const long switchesBefore = contextSwitches();
         for (auto _ : state) {
             engine.start(f, buildOf(kernel), frame.depthLimit);

@@ -1,11 +1,9 @@
-// Which row engine the generation driver uses.
+// The row engine of a choice of engine.
 #include "compute/row_engine.h"
 
 #include "compute/engine/fast_engine.h"
 #include "compute/plain_engine.h"
 
-EngineSettings engineSettings;
-
-RowEngine& selectedRowEngine() {
-    return engineSettings.kind == EngineKind::Fast ? fastRowEngine() : plainRowEngine();
+RowEngine& rowEngineFor(const EngineSettings& settings) {
+    return settings.kind == EngineKind::Fast ? fastRowEngine(settings.threads) : plainRowEngine();
 }

@@ -44,7 +44,5 @@ struct EngineSettings {
     int threads = 0;  // 0: all cores
 };
 
-extern EngineSettings engineSettings;
-
-// The engine the driver uses for the next generation, per engineSettings.
-RowEngine& selectedRowEngine();
+// The engine of `settings`, set up for its next generation.
+RowEngine& rowEngineFor(const EngineSettings& settings);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "display/row_renderer.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "files/data_file.h"

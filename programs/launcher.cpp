@@ -9,7 +9,7 @@
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "app/startup.h"
 
 namespace {

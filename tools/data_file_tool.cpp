@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
 #include "pc/backend.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compute/row_engine.h"
+#include "app/compute_settings.h"
 #include "files/lineage.h"
 #include "core/globals.h"
 #include "pc/host_paths.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compute/row_engine.h"
+#include "app/compute_settings.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/poster_progress.h"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/compute_settings.h"
 #include "compute/engine/fast_engine.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
@@ -96,8 +97,7 @@ public:
             error = "the system refused a thread for writing " + path;
             return false;
         }
-        RowEngine& engine = fastRowEngine();
-        maxDepth = job_.maxDepth;  // the plain kernels' fallback reads it
+        RowEngine& engine = fastRowEngine(engineSettings.threads);
         for (int first = 0, index = 0; first < rows_; first += bandRows_, ++index) {
             Band& band = bands_[index % 2];
             {

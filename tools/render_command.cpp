@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "app/generation.h"
 #include "display/video_modes.h"
 #include "core/globals.h"

@@ -96,6 +96,8 @@ public:
         return depths;
     }
 
+    void useThreads(int threads) { threads_ = threads; }
+
     void stop() override {
         if (!running_) return;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -105,8 +107,8 @@ public:
     }
 
 private:
-    static int workerCount() {
-        if (engineSettings.threads > 0) return engineSettings.threads;
+    int workerCount() const {
+        if (threads_ > 0) return threads_;
         const unsigned cores = std::thread::hardware_concurrency();
         return cores > 0 ? static_cast<int>(cores) : 1;
     }
@@ -178,6 +180,7 @@ private:
     }
 
     // Driver side (touched only by the driver's thread).
+    int threads_ = 0;  // workers wanted; 0: one per core
     bool running_ = false;
     bool inline_ = false;
 
@@ -210,7 +213,8 @@ private:
 
 }  // namespace
 
-RowEngine& fastRowEngine() {
+RowEngine& fastRowEngine(int threads) {
     static FastRowEngine engine;
+    engine.useThreads(threads);
     return engine;
 }

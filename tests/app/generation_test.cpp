@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/generation.h"
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"

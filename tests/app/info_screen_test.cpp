@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/globals.h"
 #include "app/info_screen.h"

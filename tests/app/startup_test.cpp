@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/constants.h"
 #include "core/data_path.h"

@@ -14,7 +14,7 @@
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
 #include "app/generation.h"
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "compute/plain_engine.h"
 #include "compute/row_engine.h"
@@ -232,14 +232,13 @@ TEST_F(FastEngineTest, AGenerationAfterAnAbortStartsAfresh) {
 // starts, when stop() comes before any row, and for a build without fast kernels.
 TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
     const Build withoutFast{"VORN32", "plain only", &kernels32::depthReal, &kernels32::depthFixed, nullptr};
-    RowEngine& fast = fastRowEngine();
     RowEngine& plain = plainRowEngine();
     FrameCoordinates frame;
     for (int round = 0; round < 6; ++round) {
         const bool fixedPoint = round % 2 == 1;
         const Build& build = round >= 4 ? withoutFast : (round < 2 ? kernels16::build : kernels32::build);
         const auto depthLimit = static_cast<std::int16_t>(100 + 700 * round);
-        engineSettings.threads = round + 1;
+        RowEngine& fast = fastRowEngine(round + 1);
         const Frame& f = kFrames[round % 4];
         accumulateCoordinates(frameGeometry(f.centerX, f.centerY, f.frameLength, 200, 150), fixedPoint, 200, 150,
                               frame);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/current_build.h"
+#include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "display/video_modes.h"

@@ -1,0 +1,7 @@
+#include "app/compute_settings.h"
+
+// No default build: a program links only one of the two kernel sets.
+const Build* currentBuild = nullptr;
+EngineSettings engineSettings;
+
+RowEngine& selectedRowEngine() { return rowEngineFor(engineSettings); }
