@@ -8,7 +8,10 @@
 
 #include "display/palette.h"
 #include "display/row_renderer.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/settings.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/random.h"
 #include "app/color_assignment.h"

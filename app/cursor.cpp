@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/frame_state.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
 #include "pc/pc.h"
 
 namespace {

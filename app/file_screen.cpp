@@ -12,7 +12,9 @@
 #include "core/beep_stamp.h"
 #include "core/data_path.h"
 #include "pc/text_format.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
 #include "pc/pc.h"
 #include "app/quit_notice.h"
 

@@ -10,7 +10,11 @@
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "core/beep_stamp.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/display_state.h"
 #include "pc/adapter.h"
 #include "pc/pc.h"
 

@@ -5,7 +5,8 @@
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
 #include "pc/pc.h"
 
 namespace {

@@ -12,7 +12,11 @@
 #include "core/constants.h"
 #include "core/data_path.h"
 #include "pc/text_format.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/cursor_state.h"
 #include "pc/pc.h"
 #include "app/quit_notice.h"
 #include "core/scan_codes.h"
@@ -261,7 +265,7 @@ void enterOnField(int field) {
             videoMode = static_cast<std::uint8_t>(videoMode >= 6 ? 1 : videoMode + 1);
             break;
         case kFieldMaxDepth: enterMaxDepth(); break;
-        case kFieldComputeMode: computeMode = computeMode != 0 ? 0 : 1; break;
+        case kFieldComputeMode: computeMode = computeMode != kReals ? kReals : kIntegers; break;
         case kFieldDataPath: enterDataPath(); break;
         default: break;
     }
@@ -334,7 +338,7 @@ void runInfoScreen() {
             case 'V':
                 if (pictureValid) {
                     screenState = kViewScreen;
-                    viewAction = 0;
+                    viewAction = kShowPicture;
                 } else {
                     beep();
                 }
@@ -342,11 +346,11 @@ void runInfoScreen() {
             case 'F': screenState = kFileScreen; break;
             case 'G':
                 screenState = kViewScreen;
-                viewAction = 1;
+                viewAction = kGenerateFrame;
                 break;
             case 'M':
                 screenState = kViewScreen;
-                viewAction = 2;
+                viewAction = kMagnifyFrame;
                 break;
             case 13: enterOnField(infoField); break;
             case 0:

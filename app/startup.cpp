@@ -13,7 +13,12 @@
 #include "app/file_screen.h"
 #include "core/data_path.h"
 #include "pc/text_format.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
 #include "app/info_screen.h"
 #include "pc/pc.h"
 #include "app/quit_notice.h"
@@ -70,13 +75,13 @@ bool startUp() {
     firstBlock = ::new (block) DataBlock{};  // zeroed: an empty last block
 
     videoMode = 4;
-    computeMode = 1;
+    computeMode = kIntegers;
     maxDepth = 50;
     screenRecord->videoMode = 4;
     screenRecord->computeMode = 1;
     screenRecord->maxDepth = 50;
 
-    viewAction = 0;
+    viewAction = kShowPicture;
     screenState = kInfoScreen;
     readDataPath();
     mouseAbsent = pc::mouseReset() == 0;

@@ -10,7 +10,13 @@
 #include "print/halftone.h"
 #include "core/beep_stamp.h"
 #include "pc/text_format.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/scan_codes.h"
 #include "app/color_commands.h"
@@ -143,16 +149,16 @@ void runViewScreen() {
     setVideoMode(videoMode);
     colorBarsShown = false;
     bool refused = false;
-    if (viewAction == 1) {
+    if (viewAction == kGenerateFrame) {
         generateCurrentFrame();
-    } else if (viewAction == 2) {
+    } else if (viewAction == kMagnifyFrame) {
         refused = !magnify();
     }
     // A refused magnify leaves the held picture, shown as on any other entry.
-    if ((viewAction != 1 && viewAction != 2) || (refused && pictureValid)) {
+    if ((viewAction != kGenerateFrame && viewAction != kMagnifyFrame) || (refused && pictureValid)) {
         restoreColors();  // the held picture with its saved colours
     }
-    viewAction = 0;
+    viewAction = kShowPicture;
 
     if (refused && !pictureValid) {
         screenState = kInfoScreen;  // nothing to show: back to where the frame is

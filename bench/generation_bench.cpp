@@ -21,7 +21,9 @@
 #include "compute/row_engine.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "app/startup.h"
@@ -49,7 +51,7 @@ void setUpStartUpFrame(const Build& build, std::uint8_t method, std::int16_t dep
     videoMode = 1;
     setVideoMode(1);
     screenRecord->videoMode = 1;
-    computeMode = method;
+    computeMode = static_cast<ComputeMode>(method);
     maxDepth = depthLimit;
     centerX = -0.3;
     centerY = 0.0;

@@ -11,7 +11,6 @@
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
 #include "compute/fast_kernels.h"
-#include "core/globals.h"
 
 namespace {
 

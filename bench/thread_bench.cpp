@@ -13,7 +13,6 @@
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
 #include "compute/engine/fast_engine.h"
-#include "core/globals.h"
 
 namespace {
 

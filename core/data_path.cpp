@@ -1,6 +1,6 @@
 #include "core/data_path.h"
 
-#include "core/globals.h"
+#include "core/settings.h"
 #include "pc/pc.h"
 
 namespace {

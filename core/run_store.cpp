@@ -6,7 +6,9 @@
 #include <new>
 
 #include "core/run_codec.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 
 namespace {

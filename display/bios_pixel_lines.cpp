@@ -4,7 +4,7 @@
 // restores the picture in the CGA modes as in the others.
 #include "display/line_routines.h"
 #include "display/pixel_runs.h"
-#include "core/globals.h"
+#include "core/display_state.h"
 
 namespace {
 std::uint8_t cgaColor(std::uint16_t color) {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/random.h"
 

@@ -10,7 +10,10 @@
 #include "display/row_renderer.h"
 
 #include "core/run_codec.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 
 void plotRow(std::uint16_t& rowPos, std::uint16_t y) {
     const std::uint32_t width = static_cast<std::uint32_t>(lastX) + 1;

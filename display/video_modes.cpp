@@ -3,7 +3,7 @@
 #include "display/video_modes.h"
 
 #include "display/line_routines.h"
-#include "core/globals.h"
+#include "core/display_state.h"
 #include "pc/pc.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "files/data_file_store.h"
 #include "files/lineage.h"
 #include "core/beep_stamp.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 
 namespace {

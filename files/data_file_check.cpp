@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/globals.h"
+#include "core/picture_state.h"
 
 namespace {
 constexpr long long kMostPixels = 640LL * 480;

@@ -6,7 +6,9 @@
 #include "display/palette.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ bool StagedDataFile::takeOver() {
     takeSavedColors();
     videoMode = screenRecord->videoMode;
     maxDepth = screenRecord->maxDepth;
-    computeMode = screenRecord->computeMode;
+    computeMode = static_cast<ComputeMode>(screenRecord->computeMode);
     pictureValid = true;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "files/data_file_store.h"
 
-#include "core/globals.h"
+#include "core/picture_state.h"
 
 namespace {
 // In a file only zero against non-zero counts: 1 when a block follows.

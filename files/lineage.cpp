@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/globals.h"
+#include "core/picture_state.h"
 
 FileName cutDataFileName(std::string_view name) {
     FileName cut{};  // the bytes after the text stay zero

@@ -5,7 +5,8 @@
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/color_state.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "print/halftone_parts.h"
-#include "core/globals.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 
 const std::uint8_t grayPatterns[40] = {
     0x0, 0x0, 0x0, 0x0,  // 0: white paper

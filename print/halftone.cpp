@@ -10,7 +10,9 @@
 #include "core/run_codec.h"
 #include "print/halftone_parts.h"
 #include "core/beep_stamp.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 
 namespace {

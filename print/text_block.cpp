@@ -5,7 +5,8 @@
 
 #include "print/halftone_parts.h"
 #include "pc/text_format.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/compute_settings.h"
 #include "files/lineage.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
 #include "pc/host_paths.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"

@@ -6,7 +6,9 @@
 
 #include "display/palette.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 

@@ -12,7 +12,6 @@
 #include "compute/engine/fast_engine.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
-#include "core/globals.h"
 #include "tools/png_stream.h"
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include "display/video_modes.h"
 #include "files/data_file_load.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/display_state.h"
 #include "tools/data_file_tool.h"
 
 namespace {

@@ -8,7 +8,11 @@
 #include "app/compute_settings.h"
 #include "app/generation.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
@@ -30,7 +34,7 @@ void generate(const RenderOptions& o) {
     render::ProgressBackend progress(headless);
     pc::installBackend(progress);
     videoMode = o.videoMode;
-    computeMode = o.computeMode;
+    computeMode = static_cast<ComputeMode>(o.computeMode);
     maxDepth = o.maxDepth;
     centerX = o.centerX;
     centerY = o.centerY;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/frame_state.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
 #include "pc/pc.h"
 #include "app/cursor.h"
 

@@ -13,7 +13,11 @@
 #include "compute/row_engine.h"
 #include "core/run_store.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "tests/support/compute_support.h"
@@ -50,7 +54,7 @@ protected:
         centerY = 0.0;
         frameLength = 4.0;
         maxDepth = 50;
-        computeMode = 1;
+        computeMode = kIntegers;
         // Marks for what an aborted generation must leave alone.
         screenRecord->minDepth = 777;
         screenRecord->endStamp = DateStamp{1, 2, 3, 4, 5, 6};
@@ -119,7 +123,7 @@ TEST_F(GenerationTest, ACompletePictureIsStoredDrawnCountedAndStamped) {
         for (const std::uint8_t method : {0, 1}) {
             SCOPED_TRACE(testing::Message() << engineName(engine) << " method " << int{method});
             engineSettings.kind = engine;
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             maxDepth = 60;
             backend_->beeps = 0;
             calls_->clear();
@@ -160,7 +164,7 @@ TEST_F(GenerationTest, ACompletePictureIsStoredDrawnCountedAndStamped) {
 TEST_F(GenerationTest, TheStartUpFramesFirstPixelsAreTheKernelsDepths) {
     // 64 columns over 4 units: s = 1/16, column j at -2.3 + j/16, row 0 at -1.25.
     for (const std::uint8_t method : {0, 1}) {
-        computeMode = method;
+        computeMode = static_cast<ComputeMode>(method);
         generatePicture();
         const auto stored = storedRows();
         ASSERT_FALSE(stored.empty());
@@ -186,7 +190,7 @@ TEST_F(GenerationTest, AnAbortLeavesTheRowsOfEachMethodsOrder) {
         for (const std::uint8_t method : {0, 1}) {
             SCOPED_TRACE(testing::Message() << engineName(engine) << " method " << int{method});
             engineSettings.kind = engine;
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             backend_ = &installScriptedBackend();
             press(11, kEscape);
             calls_->clear();
@@ -236,7 +240,7 @@ TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
         SCOPED_TRACE(c.what);
         backend_ = &installScriptedBackend();
         backend_->keys = c.keys;
-        computeMode = 0;
+        computeMode = kReals;
         generatePicture();
         EXPECT_EQ(backend_->beeps, 1);
         EXPECT_EQ(pictureValid, c.rowsKept == 0);
@@ -256,7 +260,7 @@ TEST_F(GenerationTest, MinDepthIsTheSmallestEscapingDepthOr8191) {
     for (const std::uint8_t method : {0, 1}) {
         for (const auto& f : frames) {
             SCOPED_TRACE(testing::Message() << "method " << int{method} << " frame " << f.x << "," << f.y);
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             centerX = f.x;
             centerY = f.y;
             frameLength = f.length;
@@ -280,7 +284,7 @@ TEST_F(GenerationTest, AFrameOfOneDepthStoresOneLongRunPerRow) {
     centerY = 5.0;
     frameLength = 1.0;
     for (const std::uint8_t method : {0, 1}) {
-        computeMode = method;
+        computeMode = static_cast<ComputeMode>(method);
         generatePicture();
         const auto runs = allRuns();
         ASSERT_EQ(runs.size(), static_cast<std::size_t>(kHeight));
@@ -293,7 +297,7 @@ TEST_F(GenerationTest, AFrameOfOneDepthStoresOneLongRunPerRow) {
 // coordinate at the range's end, where it escapes at once as its true point
 // does; the columns inside the range get their exact coordinates.
 TEST_F(GenerationTest, IntegerFramesBeyondTheFixed28RangeGiveTheirTruePointsDepths) {
-    computeMode = 1;
+    computeMode = kIntegers;
     const struct {
         double x, y, length;
     } frames[] = {{100.0, -1e6, 4.0}, {9.0, 0.0, 4.0}, {-7.9, 7.9, 3.0}, {0.0, 0.0, 1e300}};
@@ -320,7 +324,7 @@ TEST_F(GenerationTest, ABlockTheHeapCannotSupplyEndsTheGenerationAsAnAbort) {
     centerY = 0.131;
     frameLength = 0.01;
     maxDepth = 1000;
-    computeMode = 1;
+    computeMode = kIntegers;
     pc::testing::setHeapBudget(0);
     for (const EngineKind engine : kEngines) {
         SCOPED_TRACE(engineName(engine));
@@ -347,7 +351,7 @@ TEST_F(GenerationTest, RowsWhoseRunsCrossIntoNewBlocksAreDrawnWhole) {
     centerY = 0.131;
     frameLength = 0.01;
     maxDepth = 1000;
-    computeMode = 1;
+    computeMode = kIntegers;
     generatePicture();
     ASSERT_TRUE(pictureValid);
     ASSERT_GE(screenRecord->blockCount, 2);
@@ -378,7 +382,7 @@ TEST_F(GenerationTest, RowsWhoseRunsCrossIntoNewBlocksAreDrawnWhole) {
 TEST_F(GenerationTest, TheModeIsSetOnlyWhenTheRecordNamesAnother) {
     screenRecord->videoMode = 4;
     videoMode = 5;  // CGA 320 x 200
-    computeMode = 0;
+    computeMode = kReals;
     generatePicture();
     EXPECT_EQ(screenRecord->videoMode, 5);
     EXPECT_EQ(lastX, 319);

@@ -9,7 +9,10 @@
 
 #include "app/compute_settings.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
 #include "app/info_screen.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
@@ -113,7 +116,7 @@ TEST_F(InfoScreenInProcess, CommandKeysInEitherCase) {
                           {"g", kViewScreen, 1}, {"m", kViewScreen, 2}, {"M", kViewScreen, 2}};
     for (const Case& c : cases) {
         start(std::string("key ") + c.key + "\n");
-        viewAction = 7;
+        viewAction = static_cast<ViewAction>(7);
         runInfoScreen();
         EXPECT_EQ(screenState, c.state) << c.key;
         EXPECT_EQ(viewAction, c.action < 0 ? 7 : c.action) << c.key;

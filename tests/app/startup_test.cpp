@@ -11,7 +11,13 @@
 #include "compute/kernels.h"
 #include "core/constants.h"
 #include "core/data_path.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/display_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/test_hooks.h"
@@ -36,9 +42,9 @@ TEST_F(StartUp, SetsEveryStartUpValue) {
     // Disturb what startUp must set.
     pictureValid = true;
     videoMode = 1;
-    computeMode = 0;
+    computeMode = kReals;
     maxDepth = 9;
-    viewAction = 2;
+    viewAction = kMagnifyFrame;
     screenState = kQuit;
     centerX = centerY = frameLength = 7.0;
     cursorShown = cursorDrawn = true;

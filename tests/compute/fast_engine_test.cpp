@@ -19,7 +19,11 @@
 #include "compute/plain_engine.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "tests/support/compute_support.h"
 
@@ -134,7 +138,7 @@ TEST_F(FastEngineTest, EveryFrameGivesThePlainPictureInBothBuildsAndMethods) {
     for (const Build* build : kBuilds) {
         currentBuild = build;
         for (const std::uint8_t method : {0, 1}) {
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             for (const Frame& frame : kFrames) {
                 for (const std::int16_t limit : {std::int16_t{1}, std::int16_t{9}, std::int16_t{250}}) {
                     maxDepth = limit;
@@ -154,7 +158,7 @@ TEST_F(FastEngineTest, InteriorHeavyFramesAtTheDeepestLimitGiveThePlainPicture) 
     for (const Build* build : kBuilds) {
         currentBuild = build;
         for (const std::uint8_t method : {0, 1}) {
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             for (const Frame& frame : deep) expectSamePictures(frame, 80, 50, {EngineKind::Fast, 0});
         }
     }
@@ -166,7 +170,7 @@ TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndAnySimdLevelGiveThePlainP
     maxDepth = 120;
     const int screens[][2] = {{320, 200}, {640, 350}, {640, 480}};
     for (const std::uint8_t method : {0, 1}) {
-        computeMode = method;
+        computeMode = static_cast<ComputeMode>(method);
         for (const auto& screen : screens) {
             for (const int threads : {1, 3, 0}) {
                 currentBuild = &kernels32::build;
@@ -174,7 +178,7 @@ TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndAnySimdLevelGiveThePlainP
             }
         }
     }
-    computeMode = 1;
+    computeMode = kIntegers;
     for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Scalar}) {
         if (level > cpuSimdLevel()) continue;
         SCOPED_TRACE(simdLevelName(level));
@@ -200,7 +204,7 @@ TEST_F(FastEngineTest, AnAbortLeavesExactlyThePlainEnginesRows) {
     for (const Build* build : kBuilds) {
         currentBuild = build;
         for (const std::uint8_t method : {0, 1}) {
-            computeMode = method;
+            computeMode = static_cast<ComputeMode>(method);
             for (const int poll : {1, 2, 11, 199, 200}) {
                 for (const std::uint8_t key : {kEscape, std::uint8_t{'x'}, std::uint8_t{'X'}}) {
                     SCOPED_TRACE(testing::Message() << "abort at poll " << poll << " with " << int{key});
@@ -216,7 +220,7 @@ TEST_F(FastEngineTest, AGenerationAfterAnAbortStartsAfresh) {
     currentBuild = &kernels32::build;
     maxDepth = 300;
     for (const std::uint8_t method : {0, 1}) {
-        computeMode = method;
+        computeMode = static_cast<ComputeMode>(method);
         const Picture aborted = generate(kFrames[2], 200, 120, {EngineKind::Fast, 0}, {{3, 'x', 0}});
         EXPECT_FALSE(aborted.valid);
         EXPECT_EQ(aborted.beeps, 1);

@@ -6,7 +6,9 @@
 
 #include "core/run_codec.h"
 #include "core/run_store.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "tests/support/compute_support.h"

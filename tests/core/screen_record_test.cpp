@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/beep_stamp.h"
-#include "core/globals.h"
+#include "core/frame_state.h"
 #include "core/screen_record.h"
 #include "tests/support/shell_support.h"
 

@@ -11,7 +11,7 @@
 #include "display/palette.h"
 #include "display/video_modes.h"
 #include "tests/support/recording_backend.h"
-#include "core/globals.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/random.h"
 

@@ -7,7 +7,9 @@
 #include "core/run_codec.h"
 #include "core/run_store.h"
 #include "display/row_renderer.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/cursor_state.h"
+#include "core/color_state.h"
 #include "tests/support/compute_support.h"
 
 namespace {

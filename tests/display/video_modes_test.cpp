@@ -7,7 +7,7 @@
 
 #include "display/video_modes.h"
 #include "tests/support/recording_backend.h"
-#include "core/globals.h"
+#include "core/display_state.h"
 #include "pc/pc.h"
 
 namespace {

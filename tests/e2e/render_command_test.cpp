@@ -10,7 +10,6 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
 #include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 

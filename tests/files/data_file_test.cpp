@@ -10,7 +10,10 @@
 
 #include "core/run_store.h"
 #include "files/data_file.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/color_state.h"
 #include "pc/test_hooks.h"
 #include "tests/support/files_support.h"
 
@@ -82,7 +85,7 @@ TEST_F(DataFileTest, ReadTakesOverTheFileAndWriteStoresWhatIsLive) {
     colorMap[9] = 1;
     videoMode = 4;
     maxDepth = 50;
-    computeMode = 1;
+    computeMode = kIntegers;
     pictureValid = false;
 
     ASSERT_EQ(readFile("PIC"), 0);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "files/data_file.h"
-#include "core/globals.h"
 #include "tests/support/files_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/run_store.h"
 #include "files/data_file.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
 #include "pc/pc.h"
 #include "app/startup.h"
 #include "tests/support/files_support.h"

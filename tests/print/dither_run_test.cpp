@@ -7,7 +7,7 @@
 
 #include "print/halftone.h"
 #include "print/halftone_parts.h"
-#include "core/globals.h"
+#include "core/color_state.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/picture_fixture.h"
 

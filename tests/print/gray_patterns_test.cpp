@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "print/halftone_parts.h"
-#include "core/globals.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/picture_fixture.h"
 

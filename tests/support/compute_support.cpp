@@ -4,7 +4,8 @@
 
 #include "core/run_codec.h"
 #include "core/run_store.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/display_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 

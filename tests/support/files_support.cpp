@@ -10,7 +10,12 @@
 #include "compute/kernels.h"
 #include "core/run_store.h"
 #include "display/video_modes.h"
-#include "core/globals.h"
+#include "core/picture_state.h"
+#include "core/frame_state.h"
+#include "core/settings.h"
+#include "core/screen_flow.h"
+#include "core/display_state.h"
+#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "app/startup.h"
@@ -74,7 +79,7 @@ void FilesTest::SetUp() {
     pc::testing::setHeapBudget(heapAfterStartUp);
     for (FileName& entry : screenRecord->lineage) setBlank(entry);
     videoMode = 4;
-    computeMode = 1;
+    computeMode = kIntegers;
     maxDepth = 50;
     centerX = -0.3;
     centerY = 0.0;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/globals.h"
+#include "core/picture_state.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"

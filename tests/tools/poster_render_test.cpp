@@ -11,7 +11,6 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
-#include "core/globals.h"
 #include "tools/poster_render.h"
 
 namespace {

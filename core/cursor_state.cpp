@@ -1,0 +1,10 @@
+#include "core/cursor_state.h"
+
+std::int16_t cursorX = 319, cursorY = 174, cursorHalfHeight = 40;
+CursorBox drawnBox{};
+
+double cursorCenterX = 0.0, cursorCenterY = 0.0, cursorLength = 0.0;
+
+bool cursorShown = false;
+bool cursorDrawn = false;
+bool mouseAbsent = true;

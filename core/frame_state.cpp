@@ -1,0 +1,3 @@
+#include "core/frame_state.h"
+
+double centerX = -0.3, centerY = 0.0, frameLength = 4.0;

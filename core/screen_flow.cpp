@@ -1,0 +1,5 @@
+#include "core/screen_flow.h"
+
+Screen screenState = kInfoScreen;
+ViewAction viewAction = kShowPicture;
+std::uint8_t lastKey = 0;
