@@ -40,11 +40,13 @@ bool keepPictureAtQuit() {
     return writeDataFileChecked("temp");
 }
 
-// The window was closed: end as "Q" does, whatever key came last (an "x" of
-// the VIEW or FILE screen is no INFO "X"). A picture still being generated
-// is incomplete and is not kept. A picture that cannot be kept is lost with
-// the window: that is said, and the exit code tells it.
-int quitFromHost() {
+}  // namespace
+
+// A picture still being generated is incomplete and is not kept: the quit
+// unwound out of the generation, which leaves generationRunning() true. A
+// picture that cannot be kept is lost with the window: that is said, and the
+// exit code tells it.
+int shutDownAtHostQuit() {
     int exitCode = 0;
     if (pictureValid && !generationRunning() && !writeDataFileChecked("temp")) {
         std::fprintf(stderr, "%s: the picture could not be kept: temp.vrn could not be written\n",
@@ -54,7 +56,6 @@ int quitFromHost() {
     leaveToText();
     return exitCode;
 }
-}  // namespace
 
 bool startUp() {
     seedFromTimeOfDay();
@@ -108,7 +109,6 @@ int runMainSequence() {
                      currentBuild != nullptr ? currentBuild->name : "VORNAX");
         return 1;
     }
-    pc::setHostQuitHandler(&quitFromHost);
 
     std::uint16_t result = 0;
     readDataFile("temp", result);

@@ -24,6 +24,8 @@ constexpr std::int16_t kStartHalfHeight = 40;
 
 bool generating = false;
 
+// A quit that unwinds out of generatePicture leaves `generating` set on
+// purpose: the shutdown then knows the picture is incomplete.
 void generateCurrentFrame() {
     generating = true;
     generatePicture();

@@ -6,18 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "pc/backends/headless/headless_backend.h"
+#include "app/startup.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
-#include "app/startup.h"
+#include "programs/backend_list.h"
+#include "programs/launch_options.h"
 
 namespace {
-struct Options {
-    bool headless = false;
-    bool noMouse = false;
-    std::string script, clock, log, printer;
-    bool hasScript = false, hasClock = false, hasLog = false, hasPrinter = false;
-};
+using Options = LaunchOptions;
 
 std::string programName(const char* argv0) {
     const char* slash = std::strrchr(argv0, '/');
@@ -110,32 +106,61 @@ int parseOptions(int argc, char** argv, Options& options, const std::string& pro
     }
     return 0;
 }
+
+// The backend the command line asks for; nullptr when it cannot be made
+// (told on stderr, with the exit code in `failure`).
+std::unique_ptr<pc::Backend> makeBackend(const Options& options, const Build& build, const std::string& program,
+                                         int& failure) {
+    std::string error;
+    bool window = !options.headless;
+    for (const BackendEntry& entry : backendList()) {
+        if (!entry.serves(options)) continue;
+        window = entry.window;
+        if (std::unique_ptr<pc::Backend> backend = entry.make(options, build.name, error)) return backend;
+        break;
+    }
+    if (!window) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        failure = 2;
+        return nullptr;
+    }
+    if (error.empty()) error = "this build has no window backend";
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
+    failure = 1;
+    return nullptr;
+}
+
+// The main sequence, and the shutdown of a run that ended early: a closed
+// window ends as a quit does; ended input ends at once, keeping nothing.
+int runProgram() {
+    try {
+        const int exitCode = runMainSequence();
+        pc::closePrinter();
+        return exitCode;
+    } catch (const pc::RunEnds& end) {
+        if (end.cause == pc::RunEnds::Cause::InputEnded) {
+            pc::abandonPrinter();
+            return 3;
+        }
+        const int exitCode = shutDownAtHostQuit();
+        // As after a quit: a page collected for a print command is handed over.
+        pc::closePrinter();
+        return exitCode;
+    }
+}
 }  // namespace
 
-int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFactory windowFactory) {
+int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
     Options options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
     if (done) return usageResult;
 
-    std::unique_ptr<pc::Backend> backend;
-    std::string error;
-    if (options.headless) {
-        backend = pc::makeHeadlessBackend(pc::HeadlessOptions{options.script, options.clock}, error);
-        if (!backend) {
-            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-            return 2;
-        }
-    } else {
-        if (windowFactory != nullptr) backend = windowFactory(build.name, error);
-        if (!backend) {
-            if (error.empty()) error = "this build has no window backend";
-            std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
-            std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
-            return 1;
-        }
-    }
+    int failure = 0;
+    const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
+    if (!backend) return failure;
     if (!options.log.empty() && !pc::openEventLog(options.log)) {
         std::fprintf(stderr, "%s: cannot write the log %s\n", program.c_str(), options.log.c_str());
         return 2;
@@ -148,8 +173,7 @@ int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFa
         // The program runs on; every print reports a write error.
         pc::logEvent("printer error");
     }
-    const int exitCode = runMainSequence();
-    pc::closePrinter();
+    const int exitCode = runProgram();
     pc::closeEventLog();
     return exitCode;
 }
