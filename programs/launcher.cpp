@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "pc/option_reader.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "programs/backend_list.h"
@@ -38,47 +39,33 @@ void printUsage(const std::string& program, std::FILE* out) {
 // 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
 int parseOptions(int argc, char** argv, Options& options, const std::string& program, bool& done) {
     done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        const std::size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg.resize(equals);
-            hasValue = true;
-        }
-        const auto takeValue = [&](std::string& target) {
-            if (!hasValue) {
-                if (i + 1 >= argc) return false;
-                value = argv[++i];
-            }
-            target = value;
-            return true;
-        };
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& arg = reader.name();
+        const bool hasValue = reader.hasAttachedValue();
         bool ok = true;
         if (arg == "--headless" && !hasValue) {
             options.headless = true;
         } else if (arg == "--no-mouse" && !hasValue) {
             options.noMouse = true;
         } else if (arg == "--script") {
-            ok = takeValue(options.script);
+            ok = reader.takeValue(options.script);
             options.hasScript = true;
         } else if (arg == "--clock") {
-            ok = takeValue(options.clock);
+            ok = reader.takeValue(options.clock);
             options.hasClock = true;
         } else if (arg == "--log") {
-            ok = takeValue(options.log);
+            ok = reader.takeValue(options.log);
             options.hasLog = true;
         } else if (arg == "--printer") {
-            ok = takeValue(options.printer);
+            ok = reader.takeValue(options.printer);
             options.hasPrinter = true;
         } else if ((arg == "--help" || arg == "-h") && !hasValue) {
             printUsage(program, stdout);
             done = true;
             return 0;
         } else {
-            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), argv[i]);
+            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), reader.argument());
             printUsage(program, stderr);
             done = true;
             return 2;
