@@ -18,6 +18,7 @@
 #include "pc/pc.h"
 #include "app/quit_notice.h"
 #include "core/random.h"
+#include "core/start_settings.h"
 #include "app/view_screen.h"
 
 namespace {
@@ -70,28 +71,22 @@ bool startUp() {
     screenRecord = ::new (record) ScreenRecord{};
     firstBlock = ::new (block) DataBlock{};  // zeroed: an empty last block
 
-    videoMode = 4;
-    computeMode = 1;
-    maxDepth = 50;
-    screenRecord->videoMode = 4;
-    screenRecord->computeMode = 1;
-    screenRecord->maxDepth = 50;
+    takeStartSettings();
+    screenRecord->videoMode = kStartVideoMode;
+    screenRecord->computeMode = kStartComputeMode;
+    screenRecord->maxDepth = kStartMaxDepth;
 
     viewAction = 0;
     screenState = kInfoScreen;
     readDataPath();
     mouseAbsent = pc::mouseReset() == 0;
 
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
-
     setVideoMode(videoMode);
     pc::readDacBlock(0, 256, &screenRecord->palette[0][0]);
 
     cursorX = midX;
     cursorY = midY;
-    cursorHalfHeight = 40;
+    cursorHalfHeight = kStartCursorHalfHeight;
     cursorShown = false;
     cursorDrawn = false;
 

@@ -18,6 +18,7 @@
 #include "app/generation.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
+#include "core/start_settings.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "core/globals.h"
@@ -50,9 +51,9 @@ void setUpStartUpFrame(const Build& build, std::uint8_t method, std::int16_t dep
     screenRecord->videoMode = 1;
     computeMode = method;
     maxDepth = depthLimit;
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
+    centerX = kStartCenterX;
+    centerY = kStartCenterY;
+    frameLength = kStartFrameLength;
 }
 
 // Every kernel call of a generation of the current frame and nothing else.

@@ -8,6 +8,7 @@
 
 #include "compute/kernels.h"
 #include "core/run_store.h"
+#include "core/start_settings.h"
 #include "display/video_modes.h"
 #include "core/globals.h"
 #include "pc/pc.h"
@@ -72,12 +73,7 @@ void FilesTest::SetUp() {
     resetRunStore();
     pc::testing::setHeapBudget(heapAfterStartUp);
     for (FileName& entry : screenRecord->lineage) setBlank(entry);
-    videoMode = 4;
-    computeMode = 1;
-    maxDepth = 50;
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
+    takeStartSettings();
     pictureValid = false;
     screenState = kFileScreen;
     setVideoMode(videoMode);
