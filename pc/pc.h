@@ -80,7 +80,8 @@ std::uint8_t readKey();   // waits for and removes one character; extended keys 
 
 // The run ends before the program does: thrown out of keyPressed and readKey
 // (and so out of whatever polls) when the backend gives a Quit or an
-// InputEnded event. Only the launcher catches it; it runs the shutdown.
+// InputEnded event. Only the launchers (the programs' and vorntool's) catch
+// it; they run the shutdown.
 struct RunEnds {
     enum class Cause {
         HostQuit,    // the window was closed: end as a quit does

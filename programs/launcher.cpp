@@ -14,7 +14,6 @@
 #include "programs/launch_options.h"
 
 namespace {
-using Options = LaunchOptions;
 
 std::string programName(const char* argv0) {
     const char* slash = std::strrchr(argv0, '/');
@@ -37,7 +36,7 @@ void printUsage(const std::string& program, std::FILE* out) {
 }
 
 // 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
-int parseOptions(int argc, char** argv, Options& options, const std::string& program, bool& done) {
+int parseOptions(int argc, char** argv, LaunchOptions& options, const std::string& program, bool& done) {
     done = false;
     pc::host::OptionReader reader(argc, argv);
     while (reader.next()) {
@@ -96,7 +95,7 @@ int parseOptions(int argc, char** argv, Options& options, const std::string& pro
 
 // The backend the command line asks for; nullptr when it cannot be made
 // (told on stderr, with the exit code in `failure`).
-std::unique_ptr<pc::Backend> makeBackend(const Options& options, const Build& build, const std::string& program,
+std::unique_ptr<pc::Backend> makeBackend(const LaunchOptions& options, const Build& build, const std::string& program,
                                          int& failure) {
     std::string error;
     bool window = !options.headless;
@@ -140,7 +139,7 @@ int runProgram() {
 
 int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
-    Options options;
+    LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
     if (done) return usageResult;
