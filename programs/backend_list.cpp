@@ -8,12 +8,14 @@
 namespace {
 
 const BackendEntry kBackends[] = {
+    // --headless: the display in memory, input from the script.
     {[](const LaunchOptions& o) { return o.headless; },
      [](const LaunchOptions& o, const std::string&, std::string& error) {
          return pc::makeHeadlessBackend(pc::HeadlessOptions{o.script, o.clock}, error);
      },
      false},
 #ifdef VORNAX_HAVE_SDL  // built only where SDL2 is
+    // Otherwise a window.
     {[](const LaunchOptions& o) { return !o.headless; },
      [](const LaunchOptions&, const std::string& title, std::string& error) {
          return pc::makeSdlBackend(title, error);

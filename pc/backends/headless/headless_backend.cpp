@@ -99,7 +99,7 @@ private:
                          "waits for it to be idle, never came (a key that stops a palette rotation is written "
                          "'key K now')\n",
                          scriptPath_.c_str(), command.line);
-            return stop();
+            return inputEnded();
         }
         return {};
     }
@@ -143,11 +143,11 @@ private:
             std::fprintf(stderr, "%s: the program waits for input, but no input script was given\n",
                          program_invocation_short_name);
         }
-        return stop();
+        return inputEnded();
     }
 
     // The run ends at once (exit code 3): the launcher writes nothing more.
-    static InputEvent stop() {
+    static InputEvent inputEnded() {
         logEvent("script used up");
         InputEvent event;
         event.kind = InputEvent::Kind::InputEnded;
