@@ -73,6 +73,11 @@ void generateRows(bool fixedPoint) {
 
     RowEngine& engine = selectedRowEngine();
     engine.start(frame, *currentBuild, maxDepth);
+    // A quit unwinding out of the loop stops the engine's workers on its way.
+    struct StopAtExit {
+        RowEngine& engine;
+        ~StopAtExit() { engine.stop(); }
+    } stopAtExit{engine};
     for (int r = 0; r < rows; ++r) {
         currentBlock = appendBlock;
         std::uint16_t rowPos = appendBlock->image.used;

@@ -23,6 +23,7 @@
 #include "pc/pc.h"
 #include "app/quit_notice.h"
 #include "core/random.h"
+#include "core/start_settings.h"
 #include "app/view_screen.h"
 
 namespace {
@@ -45,11 +46,13 @@ bool keepPictureAtQuit() {
     return writeDataFileChecked("temp");
 }
 
-// The window was closed: end as "Q" does, whatever key came last (an "x" of
-// the VIEW or FILE screen is no INFO "X"). A picture still being generated
-// is incomplete and is not kept. A picture that cannot be kept is lost with
-// the window: that is said, and the exit code tells it.
-int quitFromHost() {
+}  // namespace
+
+// A picture still being generated is incomplete and is not kept: the quit
+// unwound out of the generation, which leaves generationRunning() true. A
+// picture that cannot be kept is lost with the window: that is said, and the
+// exit code tells it.
+int shutDownAtHostQuit() {
     int exitCode = 0;
     if (pictureValid && !generationRunning() && !writeDataFileChecked("temp")) {
         std::fprintf(stderr, "%s: the picture could not be kept: temp.vrn could not be written\n",
@@ -59,7 +62,6 @@ int quitFromHost() {
     leaveToText();
     return exitCode;
 }
-}  // namespace
 
 bool startUp() {
     seedFromTimeOfDay();
@@ -74,28 +76,22 @@ bool startUp() {
     screenRecord = ::new (record) ScreenRecord{};
     firstBlock = ::new (block) DataBlock{};  // zeroed: an empty last block
 
-    videoMode = 4;
-    computeMode = kIntegers;
-    maxDepth = 50;
-    screenRecord->videoMode = 4;
-    screenRecord->computeMode = 1;
-    screenRecord->maxDepth = 50;
+    takeStartSettings();
+    screenRecord->videoMode = kStartVideoMode;
+    screenRecord->computeMode = kStartComputeMode;
+    screenRecord->maxDepth = kStartMaxDepth;
 
     viewAction = kShowPicture;
     screenState = kInfoScreen;
     readDataPath();
     mouseAbsent = pc::mouseReset() == 0;
 
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
-
     setVideoMode(videoMode);
     pc::readDacBlock(0, 256, &screenRecord->palette[0][0]);
 
     cursorX = midX;
     cursorY = midY;
-    cursorHalfHeight = 40;
+    cursorHalfHeight = kStartCursorHalfHeight;
     cursorShown = false;
     cursorDrawn = false;
 
@@ -113,7 +109,6 @@ int runMainSequence() {
                      currentBuild != nullptr ? currentBuild->name : "VORNAX");
         return 1;
     }
-    pc::setHostQuitHandler(&quitFromHost);
 
     std::uint16_t result = 0;
     readDataFile("temp", result);

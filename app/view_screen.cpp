@@ -19,6 +19,7 @@
 #include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/scan_codes.h"
+#include "core/start_settings.h"
 #include "app/color_commands.h"
 #include "app/cursor.h"
 #include "app/help_screen.h"
@@ -26,10 +27,11 @@
 namespace {
 
 constexpr int kFastStep = 8;  // the digit keys: Shift with a cursor key
-constexpr std::int16_t kStartHalfHeight = 40;
 
 bool generating = false;
 
+// A quit that unwinds out of generatePicture leaves `generating` set on
+// purpose: the shutdown then knows the picture is incomplete.
 void generateCurrentFrame() {
     generating = true;
     generatePicture();
@@ -75,7 +77,7 @@ void handleDigitKey(std::uint8_t key) {
         case '5':
             cursorX = midX;
             cursorY = midY;
-            cursorHalfHeight = kStartHalfHeight;
+            cursorHalfHeight = kStartCursorHalfHeight;
             break;
         default: break;  // 0, 1 and 7 do nothing
     }

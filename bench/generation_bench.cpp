@@ -19,6 +19,7 @@
 #include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
+#include "core/start_settings.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "core/picture_state.h"
@@ -53,9 +54,9 @@ void setUpStartUpFrame(const Build& build, std::uint8_t method, std::int16_t dep
     screenRecord->videoMode = 1;
     computeMode = static_cast<ComputeMode>(method);
     maxDepth = depthLimit;
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
+    centerX = kStartCenterX;
+    centerY = kStartCenterY;
+    frameLength = kStartFrameLength;
 }
 
 // Every kernel call of a generation of the current frame and nothing else.

@@ -1,3 +1,5 @@
 #include "core/frame_state.h"
 
-double centerX = -0.3, centerY = 0.0, frameLength = 4.0;
+#include "core/start_settings.h"
+
+double centerX = kStartCenterX, centerY = kStartCenterY, frameLength = kStartFrameLength;

@@ -1,6 +1,8 @@
 #include "core/settings.h"
 
-std::uint8_t videoMode = 4;
-ComputeMode computeMode = kIntegers;
-std::int16_t maxDepth = 50;
+#include "core/start_settings.h"
+
+std::uint8_t videoMode = kStartVideoMode;
+ComputeMode computeMode = kStartComputeMode;
+std::int16_t maxDepth = kStartMaxDepth;
 PathString dataPath{};

@@ -19,7 +19,10 @@ struct WallTime {
 enum class InputNeed { Waiting, IdlePoll, BusyPoll };
 
 struct InputEvent {
-    enum class Kind { None, Key, Mouse, Quit };  // Quit: the user closed the window
+    // Quit: the user closed the window (or the host asked the program to end).
+    // InputEnded: the backend has no more input for a program that waits for
+    // some (a used-up script); the backend has said why on stderr.
+    enum class Kind { None, Key, Mouse, Quit, InputEnded };
     Kind kind = Kind::None;
     std::uint8_t character = 0;  // 0 for an extended key, then scanCode follows
     std::uint8_t scanCode = 0;

@@ -1,7 +1,6 @@
 // The keyboard BIOS's character stream and the mouse driver, fed by the
 // backend's input events.
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 #include "pc/pc.h"
@@ -18,7 +17,6 @@ long motionX = 0, motionY = 0;
 std::uint16_t buttonState = 0;
 bool mouseInstalled = true;
 bool activitySincePoll = true;  // the first poll follows the program's start
-int (*hostQuitHandler)() = nullptr;
 
 std::int16_t takeCounter(long& counter) {
     const long clamped = counter < -32768 ? -32768 : (counter > 32767 ? 32767 : counter);
@@ -70,14 +68,11 @@ void takeEvent(const InputEvent& event) {
             }
             break;
         }
-        case InputEvent::Kind::Quit: {
+        case InputEvent::Kind::Quit:
             logEvent("quit");
-            const int exitCode = hostQuitHandler != nullptr ? hostQuitHandler() : 0;
-            // As after a quit: a page collected for a print command is handed over.
-            closePrinter();
-            closeEventLog();
-            std::exit(exitCode);
-        }
+            throw RunEnds{RunEnds::Cause::HostQuit};
+        case InputEvent::Kind::InputEnded:
+            throw RunEnds{RunEnds::Cause::InputEnded};
     }
 }
 }  // namespace detail
@@ -105,8 +100,6 @@ std::uint8_t readKey() {
     keyQueue.pop_front();
     return character;
 }
-
-void setHostQuitHandler(int (*handler)()) { hostQuitHandler = handler; }
 
 void setMouseInstalled(bool installed) {
     mouseInstalled = installed;

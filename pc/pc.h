@@ -78,10 +78,17 @@ std::size_t heapFreeBytes();
 bool keyPressed();        // a character is waiting (removes nothing)
 std::uint8_t readKey();   // waits for and removes one character; extended keys give 0, scan code
 
-// Called when the user closes the window (a Quit event from the backend); the
-// process ends after it returns, with the exit code it returns. Without a
-// handler the process ends with 0.
-void setHostQuitHandler(int (*handler)());
+// The run ends before the program does: thrown out of keyPressed and readKey
+// (and so out of whatever polls) when the backend gives a Quit or an
+// InputEnded event. Only the launchers (the programs' and vorntool's) catch
+// it; they run the shutdown.
+struct RunEnds {
+    enum class Cause {
+        HostQuit,    // the window was closed: end as a quit does
+        InputEnded,  // no input can come: end at once, exit code 3, nothing kept
+    };
+    Cause cause;
+};
 
 // ---- mouse driver (int 33h) ----
 int mouseReset();  // number of buttons, 0 = no mouse

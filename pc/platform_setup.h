@@ -31,6 +31,9 @@ void setPrinterReports(const std::string& programName, bool settleAtPolls);
 // the pages still in hand, names on stderr every page of the run that did not
 // reach the command, and closes the sink.
 void closePrinter();
+// At a run that ends at once: drops the pages still in hand without a word
+// (the writer thread is stopped) and closes the sink.
+void abandonPrinter();
 
 // With false the mouse driver reports no buttons (and so no mouse).
 void setMouseInstalled(bool installed);

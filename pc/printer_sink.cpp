@@ -126,6 +126,12 @@ void closePrinter() {
     sink = Sink{};
 }
 
+void abandonPrinter() {
+    sink.courier.reset();  // the thread leaves the page it holds and what is queued
+    if (sink.fd >= 0) close(sink.fd);
+    sink = Sink{};
+}
+
 namespace detail {
 bool reportPrinterFailures() {
     if (!sink.courier) return false;

@@ -6,19 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "pc/backends/headless/headless_backend.h"
-#include "pc/pc.h"
-#include "pc/platform_setup.h"
 #include "app/compute_settings.h"
 #include "app/startup.h"
+#include "pc/option_reader.h"
+#include "pc/pc.h"
+#include "pc/platform_setup.h"
+#include "programs/backend_list.h"
+#include "programs/launch_options.h"
 
 namespace {
-struct Options {
-    bool headless = false;
-    bool noMouse = false;
-    std::string script, clock, log, printer;
-    bool hasScript = false, hasClock = false, hasLog = false, hasPrinter = false;
-};
 
 std::string programName(const char* argv0) {
     const char* slash = std::strrchr(argv0, '/');
@@ -41,49 +37,35 @@ void printUsage(const std::string& program, std::FILE* out) {
 }
 
 // 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
-int parseOptions(int argc, char** argv, Options& options, const std::string& program, bool& done) {
+int parseOptions(int argc, char** argv, LaunchOptions& options, const std::string& program, bool& done) {
     done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        const std::size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg.resize(equals);
-            hasValue = true;
-        }
-        const auto takeValue = [&](std::string& target) {
-            if (!hasValue) {
-                if (i + 1 >= argc) return false;
-                value = argv[++i];
-            }
-            target = value;
-            return true;
-        };
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string& arg = reader.name();
+        const bool hasValue = reader.hasAttachedValue();
         bool ok = true;
         if (arg == "--headless" && !hasValue) {
             options.headless = true;
         } else if (arg == "--no-mouse" && !hasValue) {
             options.noMouse = true;
         } else if (arg == "--script") {
-            ok = takeValue(options.script);
+            ok = reader.takeValue(options.script);
             options.hasScript = true;
         } else if (arg == "--clock") {
-            ok = takeValue(options.clock);
+            ok = reader.takeValue(options.clock);
             options.hasClock = true;
         } else if (arg == "--log") {
-            ok = takeValue(options.log);
+            ok = reader.takeValue(options.log);
             options.hasLog = true;
         } else if (arg == "--printer") {
-            ok = takeValue(options.printer);
+            ok = reader.takeValue(options.printer);
             options.hasPrinter = true;
         } else if ((arg == "--help" || arg == "-h") && !hasValue) {
             printUsage(program, stdout);
             done = true;
             return 0;
         } else {
-            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), argv[i]);
+            std::fprintf(stderr, "%s: unknown option '%s'\n", program.c_str(), reader.argument());
             printUsage(program, stderr);
             done = true;
             return 2;
@@ -111,32 +93,61 @@ int parseOptions(int argc, char** argv, Options& options, const std::string& pro
     }
     return 0;
 }
+
+// The backend the command line asks for; nullptr when it cannot be made
+// (told on stderr, with the exit code in `failure`).
+std::unique_ptr<pc::Backend> makeBackend(const LaunchOptions& options, const Build& build, const std::string& program,
+                                         int& failure) {
+    std::string error;
+    bool window = !options.headless;
+    for (const BackendEntry& entry : backendList()) {
+        if (!entry.serves(options)) continue;
+        window = entry.window;
+        if (std::unique_ptr<pc::Backend> backend = entry.make(options, build.name, error)) return backend;
+        break;
+    }
+    if (!window) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        failure = 2;
+        return nullptr;
+    }
+    if (error.empty()) error = "this build has no window backend";
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
+    failure = 1;
+    return nullptr;
+}
+
+// The main sequence, and the shutdown of a run that ended early: a closed
+// window ends as a quit does; ended input ends at once, keeping nothing.
+int runProgram() {
+    try {
+        const int exitCode = runMainSequence();
+        pc::closePrinter();
+        return exitCode;
+    } catch (const pc::RunEnds& end) {
+        if (end.cause == pc::RunEnds::Cause::InputEnded) {
+            pc::abandonPrinter();
+            return 3;
+        }
+        const int exitCode = shutDownAtHostQuit();
+        // As after a quit: a page collected for a print command is handed over.
+        pc::closePrinter();
+        return exitCode;
+    }
+}
 }  // namespace
 
-int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFactory windowFactory) {
+int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
-    Options options;
+    LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
     if (done) return usageResult;
 
-    std::unique_ptr<pc::Backend> backend;
-    std::string error;
-    if (options.headless) {
-        backend = pc::makeHeadlessBackend(pc::HeadlessOptions{options.script, options.clock}, error);
-        if (!backend) {
-            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-            return 2;
-        }
-    } else {
-        if (windowFactory != nullptr) backend = windowFactory(build.name, error);
-        if (!backend) {
-            if (error.empty()) error = "this build has no window backend";
-            std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
-            std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
-            return 1;
-        }
-    }
+    int failure = 0;
+    const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
+    if (!backend) return failure;
     if (!options.log.empty() && !pc::openEventLog(options.log)) {
         std::fprintf(stderr, "%s: cannot write the log %s\n", program.c_str(), options.log.c_str());
         return 2;
@@ -149,8 +160,7 @@ int launchProgram(int argc, char** argv, const Build& build, pc::WindowBackendFa
         // The program runs on; every print reports a write error.
         pc::logEvent("printer error");
     }
-    const int exitCode = runMainSequence();
-    pc::closePrinter();
+    const int exitCode = runProgram();
     pc::closeEventLog();
     return exitCode;
 }

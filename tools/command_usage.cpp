@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/option_reader.h"
 #include "tools/commands.h"
 
 int checkFileArguments(int argc, char** argv, int count, const char* usage) {
@@ -8,10 +9,10 @@ int checkFileArguments(int argc, char** argv, int count, const char* usage) {
         std::fputs(usage, stdout);
         return 0;
     }
-    for (int i = 1; i < argc; ++i) {
-        // A file whose name starts with '-' is still reachable as ./-name.
-        if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "vorntool %s: unknown option '%s'\n%s", argv[0], argv[i], usage);
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        if (reader.isOption()) {
+            std::fprintf(stderr, "vorntool %s: unknown option '%s'\n%s", argv[0], reader.argument(), usage);
             return 2;
         }
     }

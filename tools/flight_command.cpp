@@ -68,37 +68,38 @@ bool parseRange(const std::string& text, int& first, int& last) {
 // 0 when parsed, else the exit code of the usage error already reported.
 int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
     std::string error;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string arg = reader.name();
         if (arg == "--help" || arg == "-h") {
             std::fputs(kFlightUsage, stdout);
             return -1;
         }
-        const OptionTaken taken = takePosterOption(argc, argv, i, o.poster, error);
+        const OptionTaken taken = takePosterOption(reader, o.poster, error);
         if (taken == OptionTaken::Bad) return usageError(error);
         if (taken == OptionTaken::Yes) continue;
         const bool valued = arg == "-o" || arg == "--frames" || arg == "--range" || arg == "--video" || arg == "--fps";
-        if (valued && (i + 1 >= argc || argv[i + 1][0] == '\0')) return usageError(arg + " needs a value");
+        std::string value;
+        if (valued && (!reader.takeValue(value) || value.empty())) return usageError(arg + " needs a value");
         if (arg == "-o") {
-            o.directory = argv[++i];
+            o.directory = value;
         } else if (arg == "--frames") {
             long n = 0;
-            if (!parseWholeNumber(argv[++i], 1, kMaxFrames, n))
+            if (!parseWholeNumber(value, 1, kMaxFrames, n))
                 return usageError("--frames takes a number from 1 to " + std::to_string(kMaxFrames) + ", not '" +
-                                  argv[i] + "'");
+                                  value + "'");
             o.frames = static_cast<int>(n);
         } else if (arg == "--range") {
-            if (!parseRange(argv[++i], o.first, o.last))
-                return usageError(std::string("--range takes K:M with 1 <= K <= M, not '") + argv[i] + "'");
+            if (!parseRange(value, o.first, o.last))
+                return usageError("--range takes K:M with 1 <= K <= M, not '" + value + "'");
         } else if (arg == "--video") {
-            o.videoPath = argv[++i];
+            o.videoPath = value;
         } else if (arg == "--fps") {
             char* end = nullptr;
-            const char* text = argv[++i];
-            o.fps = std::strtod(text, &end);
+            o.fps = std::strtod(value.c_str(), &end);
             if (*end != '\0' || !(o.fps >= 1.0 && o.fps <= 1000.0))
-                return usageError(std::string("--fps takes a number from 1 to 1000, not '") + text + "'");
-        } else if (arg.size() > 1 && arg[0] == '-') {
+                return usageError("--fps takes a number from 1 to 1000, not '" + value + "'");
+        } else if (reader.isOption()) {
             return usageError("unknown option '" + arg + "'");
         } else {
             o.files.push_back(arg);
@@ -151,10 +152,8 @@ std::string frameName(int index) {
 }  // namespace
 
 int flightCommand(int argc, char** argv) {
-    std::vector<std::string> storage;
-    std::vector<char*> split = splitOptionValues(argc, argv, storage);
     FlightOptions o;
-    const int parsed = parseFlightOptions(static_cast<int>(split.size()) - 1, split.data(), o);
+    const int parsed = parseFlightOptions(argc, argv, o);
     if (parsed != 0) return parsed < 0 ? 0 : parsed;
     if (!o.videoPath.empty() && !ffmpegAvailable())
         return fail("--video needs the ffmpeg program, which is not installed (e.g. apt-get install ffmpeg)");

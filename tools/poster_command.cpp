@@ -33,27 +33,25 @@ int fail(const std::string& error) {
 
 }  // namespace
 
-int posterCommand(int argc0, char** argv0) {
-    std::vector<std::string> storage;
-    std::vector<char*> split = splitOptionValues(argc0, argv0, storage);
-    const int argc = static_cast<int>(split.size()) - 1;
-    char** argv = split.data();
+int posterCommand(int argc, char** argv) {
     PosterSettings settings;
     std::string input, output, error;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string arg = reader.name();
         if (arg == "--help" || arg == "-h") {
             std::fputs(kPosterUsage, stdout);
             return 0;
         }
-        const OptionTaken taken = takePosterOption(argc, argv, i, settings, error);
+        const OptionTaken taken = takePosterOption(reader, settings, error);
         if (taken == OptionTaken::Bad) return usageError(error);
         if (taken == OptionTaken::Yes) continue;
         if (arg == "-o") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("-o needs a file name");
+            std::string value;
+            if (!reader.takeValue(value) || value.empty()) return usageError("-o needs a file name");
             if (!output.empty()) return usageError("-o is given twice");
-            output = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
+            output = value;
+        } else if (reader.isOption()) {
             return usageError("unknown option '" + arg + "'");
         } else if (input.empty()) {
             input = arg;

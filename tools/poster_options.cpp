@@ -25,24 +25,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
-std::vector<char*> splitOptionValues(int argc, char** argv, std::vector<std::string>& storage) {
-    storage.clear();
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const std::size_t equals = arg.find('=');
-        if (i > 0 && arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            storage.push_back(arg.substr(0, equals));
-            storage.push_back(arg.substr(equals + 1));
-        } else {
-            storage.push_back(arg);
-        }
-    }
-    std::vector<char*> pointers;
-    for (std::string& a : storage) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 bool parseWholeNumber(const std::string& text, long low, long high, long& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     errno = 0;
@@ -73,16 +55,16 @@ bool checkPosterSize(int width, int height, int supersample, std::string& error)
     return true;
 }
 
-OptionTaken takePosterOption(int argc, char** argv, int& i, PosterSettings& s, std::string& error) {
-    const std::string option = argv[i];
+OptionTaken takePosterOption(pc::host::OptionReader& reader, PosterSettings& s, std::string& error) {
+    const std::string option = reader.name();
     if (option != "--size" && option != "--supersample" && option != "--method" && option != "--build" &&
         option != "--max" && option != "--threads")
         return OptionTaken::NotOurs;
-    if (i + 1 >= argc) {
+    std::string text;
+    if (!reader.takeValue(text)) {
         error = option + " needs a value";
         return OptionTaken::Bad;
     }
-    const std::string text = argv[++i];
     long number = 0;
     if (option == "--size") {
         if (!parseSize(text, s.width, s.height)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/kernels.h"
+#include "pc/option_reader.h"
 
 struct PosterSettings {
     int width = 0;  // 0: the command's default for the file's mode
@@ -20,18 +21,13 @@ struct PosterSettings {
 
 enum class OptionTaken { Yes, NotOurs, Bad };
 
-// Takes argv[i] (and its value, advancing i) when it is one of --size,
+// Takes the reader's option (and its value) when it is one of --size,
 // --supersample, --method, --build, --max, --threads.
-OptionTaken takePosterOption(int argc, char** argv, int& i, PosterSettings& settings, std::string& error);
+OptionTaken takePosterOption(pc::host::OptionReader& reader, PosterSettings& settings, std::string& error);
 
 // False with `error` set when width x height with this supersampling is
 // outside what a PNG and the band memory hold.
 bool checkPosterSize(int width, int height, int supersample, std::string& error);
-
-// The arguments with every "--option=value" split into "--option" "value",
-// as argv-style pointers into `storage` (which must outlive them); element 0
-// is the command's name.
-std::vector<char*> splitOptionValues(int argc, char** argv, std::vector<std::string>& storage);
 
 // A whole decimal number from low to high taking the whole text.
 bool parseWholeNumber(const std::string& text, long low, long high, long& value);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "pc/option_reader.h"
+
 const char* const kRenderUsage =
     "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
     "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
@@ -127,16 +129,10 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
     std::set<std::string> seen;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        std::string value;
-        bool hasValue = false;
-        const std::size_t equals = option.find('=');
-        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-            hasValue = true;
-        }
+    pc::host::OptionReader reader(argc, argv);
+    while (reader.next()) {
+        const std::string option = reader.name();
+        const bool hasValue = reader.hasAttachedValue();
         if (!seen.insert(option).second) {
             error = option + " is given more than once";
             return false;
@@ -162,11 +158,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
                 error = "unknown option '" + option + "'";
                 return false;
             }
-            if (i + 1 >= argc) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = argv[++i];
+        }
+        std::string value;
+        if (!reader.takeValue(value)) {
+            error = option + " needs a value";
+            return false;
         }
         if (!takeValue(option, value, options, error)) return false;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/atomic_output.h"
+#include "pc/pc.h"
 #include "tools/commands.h"
 
 namespace {
@@ -16,9 +17,8 @@ void printUsage(std::FILE* out) {
         "  --help         print this usage and exit\n",
         out);
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("vorntool: a command is needed\n", stderr);
         printUsage(stderr);
@@ -39,4 +39,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorntool: unknown command '%s'\n", command);
     printUsage(stderr);
     return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runCommand(argc, argv);
+    } catch (const pc::RunEnds&) {
+        // A batch run has no input: a command that waits for some ends here
+        // (the headless backend has said so on stderr).
+        return 3;
+    }
 }

@@ -12,6 +12,7 @@
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "core/run_store.h"
+#include "core/start_settings.h"
 #include "display/video_modes.h"
 #include "core/picture_state.h"
 #include "core/frame_state.h"
@@ -50,11 +51,7 @@ protected:
         midY = kHeight / 2 - 1;
         colorMask = 15;
         for (int d = 0; d < kHistogramSize; ++d) colorMap[d] = static_cast<std::uint8_t>(d % 251);
-        centerX = -0.3;
-        centerY = 0.0;
-        frameLength = 4.0;
-        maxDepth = 50;
-        computeMode = kIntegers;
+        takeStartSettings();  // the start-up frame, depth limit and method
         // Marks for what an aborted generation must leave alone.
         screenRecord->minDepth = 777;
         screenRecord->endStamp = DateStamp{1, 2, 3, 4, 5, 6};

@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/start_settings.h"
 #include "pc/pc.h"
 #include "tests/support/compute_support.h"
 
@@ -48,7 +49,7 @@ struct Frame {
 // Frames where nearly everything escapes early, frames mostly inside the set,
 // boundary zooms to the ends of each method's resolution, and frames far out.
 const Frame kFrames[] = {
-    {"start-up", -0.3, 0.0, 4.0},
+    {"start-up", kStartCenterX, kStartCenterY, kStartFrameLength},
     {"seahorse valley", -0.7435669, 0.1314023, 0.0000156},
     {"main cardioid", -0.15, 0.05, 0.6},
     {"period-2 bulb edge", -1.25, 0.2, 0.3},

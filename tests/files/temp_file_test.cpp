@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using TempFileTest = FilesTest;
 
 // Runs the whole program on these keys, then closes the window; returns in
-// the parent when the program's process has ended with exit code 0.
+// the parent when the run has ended (by pc::RunEnds) with `exitCode`.
 // The program's start-up takes buffers of its own: the test's are given
 // back first, so that nothing is lost when the process ends.
 void giveBackTheTestsBuffers() {
@@ -38,8 +38,13 @@ void runUntilTheWindowCloses(FilesBackend& backend, std::vector<FilesBackend::Ke
     EXPECT_EXIT(
         {
             giveBackTheTestsBuffers();
-            runMainSequence();
-            std::exit(99);  // the close must end the process before this
+            try {
+                runMainSequence();
+            } catch (const pc::RunEnds& end) {
+                // What the launcher does when the window was closed.
+                if (end.cause == pc::RunEnds::Cause::HostQuit) std::exit(shutDownAtHostQuit());
+            }
+            std::exit(99);  // the close must end the run before this
         },
         ::testing::ExitedWithCode(exitCode), stderrPattern);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "pc/backend.h"
@@ -143,25 +145,36 @@ TEST(MouseDriver, WithoutAMouseThereAreNoButtonsAndNoMotion) {
     pc::setMouseInstalled(true);
 }
 
-using KeyStreamDeathTest = ::testing::Test;
+// The cause a run ends with when `read` leaves it by pc::RunEnds.
+template <typename Read>
+std::optional<pc::RunEnds::Cause> endOf(Read read) {
+    try {
+        read();
+    } catch (const pc::RunEnds& end) {
+        return end.cause;
+    }
+    return std::nullopt;
+}
 
-TEST_F(KeyStreamDeathTest, AUsedUpScriptEndsAWaitingProgramWithExitCode3) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            useScript("key A\n");
-            pc::readKey();
-            pc::readKey();
-        },
-        ::testing::ExitedWithCode(3), "script is used up while the program waits for input");
+TEST(KeyStream, AUsedUpScriptEndsAWaitingProgramsRun) {
+    useScript("key A\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(endOf([] {
+                  pc::readKey();
+                  pc::readKey();
+              }),
+              pc::RunEnds::Cause::InputEnded);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("script is used up while the program waits for input"),
+              std::string::npos);
     // An idle poll waits for input as much as a read does.
-    EXPECT_EXIT(
-        {
-            useScript("");
-            pc::keyPressed();
-            pc::keyPressed();
-        },
-        ::testing::ExitedWithCode(3), "used up");
+    useScript("");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(endOf([] {
+                  pc::keyPressed();
+                  pc::keyPressed();
+              }),
+              pc::RunEnds::Cause::InputEnded);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("used up"), std::string::npos);
 }
 
 // A window backend whose user closes the window at the first request for input.
@@ -180,19 +193,12 @@ public:
     void tone(int, int) override {}
 };
 
-TEST_F(KeyStreamDeathTest, ClosingTheWindowRunsTheQuitHandlerAndEndsWithZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            static ClosingBackend closing;
-            pc::installBackend(closing);
-            pc::setHostQuitHandler([] {
-                std::fputs("quit handled\n", stderr);
-                return 0;
-            });
-            pc::readKey();
-        },
-        ::testing::ExitedWithCode(0), "quit handled");
+// Closing the window unwinds the read: nothing of the PC services ends the process.
+TEST(KeyStream, ClosingTheWindowEndsTheRunAsAHostQuit) {
+    static ClosingBackend closing;  // stays installed until the next test installs its own
+    pc::installBackend(closing);
+    EXPECT_EQ(endOf([] { pc::readKey(); }), pc::RunEnds::Cause::HostQuit);
+    EXPECT_EQ(endOf([] { pc::keyPressed(); }), pc::RunEnds::Cause::HostQuit);
 }
 
 TEST(KeyStream, AUsedUpScriptLetsABusyProgramRunOn) {

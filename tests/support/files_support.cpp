@@ -9,6 +9,7 @@
 #include "app/compute_settings.h"
 #include "compute/kernels.h"
 #include "core/run_store.h"
+#include "core/start_settings.h"
 #include "display/video_modes.h"
 #include "core/picture_state.h"
 #include "core/frame_state.h"
@@ -78,12 +79,7 @@ void FilesTest::SetUp() {
     resetRunStore();
     pc::testing::setHeapBudget(heapAfterStartUp);
     for (FileName& entry : screenRecord->lineage) setBlank(entry);
-    videoMode = 4;
-    computeMode = kIntegers;
-    maxDepth = 50;
-    centerX = -0.3;
-    centerY = 0.0;
-    frameLength = 4.0;
+    takeStartSettings();
     pictureValid = false;
     screenState = kFileScreen;
     setVideoMode(videoMode);

@@ -8,7 +8,6 @@
 #include <cerrno>  // program_invocation_short_name
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -42,10 +41,10 @@ public:
             if (next_ == commands_.size()) {
                 // A scripted program that waits for more input than the script
                 // holds, or a batch run that waits at all, can only stop.
-                if (need == InputNeed::Waiting || (scripted_ && idle)) scriptUsedUp();
+                if (need == InputNeed::Waiting || (scripted_ && idle)) return scriptUsedUp();
                 // So can one that keeps polling while it paces itself by the
                 // clock, as a palette rotation does until a key comes.
-                if (scripted_ && pacedTooLong()) scriptUsedUp();
+                if (scripted_ && pacedTooLong()) return scriptUsedUp();
                 return {};
             }
             const ScriptCommand& command = commands_[next_];
@@ -100,7 +99,7 @@ private:
                          "waits for it to be idle, never came (a key that stops a palette rotation is written "
                          "'key K now')\n",
                          scriptPath_.c_str(), command.line);
-            stop();
+            return inputEnded();
         }
         return {};
     }
@@ -136,7 +135,7 @@ private:
         }
     }
 
-    [[noreturn]] void scriptUsedUp() {
+    InputEvent scriptUsedUp() {
         if (scripted_) {
             std::fprintf(stderr, "%s: %s: the script is used up while the program waits for input\n",
                          program_invocation_short_name, scriptPath_.c_str());
@@ -144,14 +143,15 @@ private:
             std::fprintf(stderr, "%s: the program waits for input, but no input script was given\n",
                          program_invocation_short_name);
         }
-        stop();
+        return inputEnded();
     }
 
-    [[noreturn]] void stop() {
+    // The run ends at once (exit code 3): the launcher writes nothing more.
+    static InputEvent inputEnded() {
         logEvent("script used up");
-        closeEventLog();
-        std::fflush(nullptr);
-        std::_Exit(3);
+        InputEvent event;
+        event.kind = InputEvent::Kind::InputEnded;
+        return event;
     }
 
     std::vector<ScriptCommand> commands_;

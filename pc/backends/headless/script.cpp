@@ -113,110 +113,116 @@ bool toCp437(std::string_view text, std::string& out, std::string& problem) {
     return true;
 }
 
-ScriptCommand keyCommand(int line, std::uint8_t character, std::uint8_t scanCode) {
+ScriptCommand commandAt(ScriptCommand::Kind kind, int line) {
     ScriptCommand command;
-    command.kind = ScriptCommand::Kind::Key;
+    command.kind = kind;
     command.line = line;
+    return command;
+}
+
+ScriptCommand keyCommand(int line, std::uint8_t character, std::uint8_t scanCode) {
+    ScriptCommand command = commandAt(ScriptCommand::Kind::Key, line);
     command.character = character;
     command.scanCode = scanCode;
     return command;
 }
 
-// Parses one line that holds a command; an empty `problem` means success.
-void parseLine(std::string_view text, int line, std::vector<ScriptCommand>& commands, std::string& problem) {
+// One line's command word taken off: its blank-separated arguments, and the
+// rest after the one blank that separates it from the command word.
+struct CommandLine {
+    int line;
+    std::vector<std::string_view> args;
+    std::string_view rest;
+};
+
+// Each command's parser appends its commands; it returns what is wrong, or
+// nothing.
+using CommandParser = std::string (*)(const CommandLine& in, std::vector<ScriptCommand>& commands);
+
+std::string parseKey(const CommandLine& in, std::vector<ScriptCommand>& commands) {
+    const auto& args = in.args;
+    if (args.empty()) return "key needs a key name";
+    ScriptCommand command = keyCommand(in.line, 0, 0);
+    if (!parseKeyName(args[0], command.character, command.scanCode)) return "unknown key '" + std::string(args[0]) + "'";
+    if (args.size() == 2 && args[1] == "now") {
+        command.atPoll = 1;
+    } else if (args.size() == 3 && args[1] == "poll") {
+        const auto n = parseNumber<int>(args[2]);
+        if (!n || *n < 1) return "poll needs a count of 1 or more, not '" + std::string(args[2]) + "'";
+        command.atPoll = *n;
+    } else if (args.size() != 1) {
+        return "after the key only 'now' or 'poll N' may follow";
+    }
+    commands.push_back(command);
+    return {};
+}
+
+std::string parseType(const CommandLine& in, std::vector<ScriptCommand>& commands) {
+    if (in.rest.empty()) return "type needs a text";
+    std::string characters, problem;
+    if (!toCp437(in.rest, characters, problem)) return problem;
+    for (const char c : characters) commands.push_back(keyCommand(in.line, static_cast<std::uint8_t>(c), 0));
+    return {};
+}
+
+std::string parseMouse(const CommandLine& in, std::vector<ScriptCommand>& commands) {
+    const auto& args = in.args;
+    if (args.size() < 2 || args.size() > 3) return "mouse needs DX DY and optionally the buttons B";
+    const auto dx = parseNumber<std::int16_t>(args[0]);
+    const auto dy = parseNumber<std::int16_t>(args[1]);
+    if (!dx || !dy) return "mouse motion must be whole numbers of mickeys";
+    ScriptCommand command = commandAt(ScriptCommand::Kind::Mouse, in.line);
+    command.dx = *dx;
+    command.dy = *dy;
+    if (args.size() == 3) {
+        const auto b = parseNumber<int>(args[2]);
+        if (!b || *b < 0 || *b > 3) return "mouse buttons must be 0 to 3";
+        command.buttons = static_cast<std::uint8_t>(*b);
+    }
+    commands.push_back(command);
+    return {};
+}
+
+std::string parseWait(const CommandLine& in, std::vector<ScriptCommand>& commands) {
+    const auto ms = in.args.size() == 1 ? parseNumber<std::uint64_t>(in.args[0]) : std::nullopt;
+    if (!ms || *ms > 24ull * 3600 * 1000 * 365) return "wait needs one number of milliseconds";
+    ScriptCommand command = commandAt(ScriptCommand::Kind::Wait, in.line);
+    command.milliseconds = *ms;
+    commands.push_back(command);
+    return {};
+}
+
+std::string parseSnap(const CommandLine& in, std::vector<ScriptCommand>& commands) {
+    std::string_view name = in.rest;
+    while (!name.empty() && isBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
+    if (name.empty()) return "snap needs a file name";
+    ScriptCommand command = commandAt(ScriptCommand::Kind::Snap, in.line);
+    command.snapName = std::string(name);
+    commands.push_back(command);
+    return {};
+}
+
+constexpr struct {
+    std::string_view word;
+    CommandParser parse;
+} kCommands[] = {
+    {"key", parseKey}, {"type", parseType}, {"mouse", parseMouse}, {"wait", parseWait}, {"snap", parseSnap},
+};
+
+// Parses one line that holds a command; returns what is wrong, or nothing.
+std::string parseLine(std::string_view text, int line, std::vector<ScriptCommand>& commands) {
     std::size_t start = 0;
     while (start < text.size() && isBlank(text[start])) ++start;
     std::size_t wordEnd = start;
     while (wordEnd < text.size() && !isBlank(text[wordEnd])) ++wordEnd;
     const std::string_view word = text.substr(start, wordEnd - start);
-    // The rest after the one blank that separates it from the command word.
-    const std::string_view rest = wordEnd < text.size() ? text.substr(wordEnd + 1) : std::string_view{};
-    const std::vector<std::string_view> args = splitWords(text.substr(wordEnd));
-
-    if (word == "key") {
-        if (args.empty()) {
-            problem = "key needs a key name";
-            return;
-        }
-        ScriptCommand command = keyCommand(line, 0, 0);
-        if (!parseKeyName(args[0], command.character, command.scanCode)) {
-            problem = "unknown key '" + std::string(args[0]) + "'";
-            return;
-        }
-        if (args.size() == 2 && args[1] == "now") {
-            command.atPoll = 1;
-        } else if (args.size() == 3 && args[1] == "poll") {
-            const auto n = parseNumber<int>(args[2]);
-            if (!n || *n < 1) {
-                problem = "poll needs a count of 1 or more, not '" + std::string(args[2]) + "'";
-                return;
-            }
-            command.atPoll = *n;
-        } else if (args.size() != 1) {
-            problem = "after the key only 'now' or 'poll N' may follow";
-            return;
-        }
-        commands.push_back(command);
-    } else if (word == "type") {
-        if (rest.empty()) {
-            problem = "type needs a text";
-            return;
-        }
-        std::string characters;
-        if (!toCp437(rest, characters, problem)) return;
-        for (const char c : characters) commands.push_back(keyCommand(line, static_cast<std::uint8_t>(c), 0));
-    } else if (word == "mouse") {
-        if (args.size() < 2 || args.size() > 3) {
-            problem = "mouse needs DX DY and optionally the buttons B";
-            return;
-        }
-        const auto dx = parseNumber<std::int16_t>(args[0]);
-        const auto dy = parseNumber<std::int16_t>(args[1]);
-        if (!dx || !dy) {
-            problem = "mouse motion must be whole numbers of mickeys";
-            return;
-        }
-        ScriptCommand command;
-        command.kind = ScriptCommand::Kind::Mouse;
-        command.line = line;
-        command.dx = *dx;
-        command.dy = *dy;
-        if (args.size() == 3) {
-            const auto b = parseNumber<int>(args[2]);
-            if (!b || *b < 0 || *b > 3) {
-                problem = "mouse buttons must be 0 to 3";
-                return;
-            }
-            command.buttons = static_cast<std::uint8_t>(*b);
-        }
-        commands.push_back(command);
-    } else if (word == "wait") {
-        const auto ms = args.size() == 1 ? parseNumber<std::uint64_t>(args[0]) : std::nullopt;
-        if (!ms || *ms > 24ull * 3600 * 1000 * 365) {
-            problem = "wait needs one number of milliseconds";
-            return;
-        }
-        ScriptCommand command;
-        command.kind = ScriptCommand::Kind::Wait;
-        command.line = line;
-        command.milliseconds = *ms;
-        commands.push_back(command);
-    } else if (word == "snap") {
-        std::string_view name = rest;
-        while (!name.empty() && isBlank(name.front())) name.remove_prefix(1);
-        while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
-        if (name.empty()) {
-            problem = "snap needs a file name";
-            return;
-        }
-        ScriptCommand command;
-        command.kind = ScriptCommand::Kind::Snap;
-        command.line = line;
-        command.snapName = std::string(name);
-        commands.push_back(command);
-    } else {
-        problem = "unknown command '" + std::string(word) + "'";
+    const CommandLine in{line, splitWords(text.substr(wordEnd)),
+                         wordEnd < text.size() ? text.substr(wordEnd + 1) : std::string_view{}};
+    for (const auto& command : kCommands) {
+        if (command.word == word) return command.parse(in, commands);
     }
+    return "unknown command '" + std::string(word) + "'";
 }
 }  // namespace
 
@@ -265,8 +271,7 @@ bool parseScript(std::string_view text, const std::string& fileName, std::vector
         std::size_t first = 0;
         while (first < content.size() && isBlank(content[first])) ++first;
         if (first == content.size() || content[first] == '#') continue;
-        std::string problem;
-        parseLine(content, line, commands, problem);
+        const std::string problem = parseLine(content, line, commands);
         if (!problem.empty()) {
             error = fileName + ":" + std::to_string(line) + ": " + problem;
             return false;

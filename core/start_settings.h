@@ -1,0 +1,19 @@
+// The settings a freshly started program holds: what the INFO screen shows
+// before anything is typed, and the frame its "G" computes. Start-up, the
+// tools and the tests take them from here.
+#pragma once
+
+#include <cstdint>
+
+#include "core/settings.h"
+
+inline constexpr std::uint8_t kStartVideoMode = 4;    // EGA 640 x 350, 16 colours
+inline constexpr ComputeMode kStartComputeMode = kIntegers;
+inline constexpr std::int16_t kStartMaxDepth = 50;
+inline constexpr double kStartCenterX = -0.3;  // centre -0.3 + 0i
+inline constexpr double kStartCenterY = 0.0;
+inline constexpr double kStartFrameLength = 4.0;
+inline constexpr std::int16_t kStartCursorHalfHeight = 40;  // also what the VIEW screen's cursor starts with
+
+// Sets the globals of the mode, method, depth limit and frame to the start settings.
+void takeStartSettings();

@@ -1,0 +1,29 @@
+#include "programs/backend_list.h"
+
+#include "pc/backends/headless/headless_backend.h"
+#ifdef VORNAX_HAVE_SDL
+#include "pc/backends/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+const BackendEntry kBackends[] = {
+    // --headless: the display in memory, input from the script.
+    {[](const LaunchOptions& o) { return o.headless; },
+     [](const LaunchOptions& o, const std::string&, std::string& error) {
+         return pc::makeHeadlessBackend(pc::HeadlessOptions{o.script, o.clock}, error);
+     },
+     false},
+#ifdef VORNAX_HAVE_SDL  // built only where SDL2 is
+    // Otherwise a window.
+    {[](const LaunchOptions& o) { return !o.headless; },
+     [](const LaunchOptions&, const std::string& title, std::string& error) {
+         return pc::makeSdlBackend(title, error);
+     },
+     true},
+#endif
+};
+
+}  // namespace
+
+std::span<const BackendEntry> backendList() { return kBackends; }
