@@ -8,6 +8,7 @@
 
 #include "display/palette.h"
 #include "display/row_renderer.h"
+#include "display/video_modes.h"
 #include "core/globals.h"
 #include "pc/pc.h"
 #include "core/random.h"
@@ -51,7 +52,7 @@ void rotatePalette(RotateDirection direction) {
     do {
         rotatePaletteOnce(direction);
         applyPalette();
-        if (colorMask != 255) pc::waitRetrace();
+        if (currentVideoMode().graphics.colors != pc::ColorModel::Dac256) pc::waitRetrace();
     } while (!pc::keyPressed());
 }
 
