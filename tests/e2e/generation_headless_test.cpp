@@ -9,22 +9,18 @@
 #include <ostream>
 #include <string>
 
+#include "display/mode_table.h"
 #include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {
-
-struct ModeSize {
-    int width, height;
-};
-const ModeSize kModeSizes[7] = {{0, 0}, {640, 480}, {640, 480}, {320, 200}, {640, 350}, {320, 200}, {640, 200}};
 
 // INFO keys from the start-up settings (EGA 640 x 350, integers, depth 50):
 // Enter on the highlighted Video Mode field steps the mode, 4 -> 5 -> 6 -> 1 ...;
 // Right and Enter switch the method to reals.
 std::string infoKeysFor(int mode, bool reals) {
     std::string keys;
-    for (int k = 0; k < (mode - 4 + 6) % 6; ++k) keys += "key Enter\n";
+    for (int k = 0; k < (mode - 4 + kVideoModeCount) % kVideoModeCount; ++k) keys += "key Enter\n";
     if (reals) keys += "key Right\nkey Enter\n";
     return keys;
 }
@@ -45,7 +41,7 @@ class GenerationHeadless : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(GenerationHeadless, GOnTheStartUpFrameGivesVorntoolsPictureWithOneBeep) {
     const ProgramCase c = GetParam();
-    const ModeSize size = kModeSizes[c.mode];
+    const pc::GraphicsMode size = findVideoMode(c.mode)->graphics;
     TempDir dir;
     const HeadlessRun run =
         runHeadless(c.program, dir.path(), infoKeysFor(c.mode, c.reals) + "key G\nsnap picture\nkey Q\n");
