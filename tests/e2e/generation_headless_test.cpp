@@ -123,15 +123,11 @@ TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
 // that mode's geometry: split at its width, and where the chain holds fewer
 // rows than the screen the rest stays as the mode set left it (black).
 TEST(GenerationHeadlessOtherMode, AHeldPictureIsDrawnSafelyInAModeOfAnotherGeometry) {
-    const struct {
-        int enters;  // from mode 4: 1 -> mode 5, 3 -> mode 1
-        int width, height;
-    } modes[] = {{1, 320, 200}, {3, 640, 480}};
-    for (const auto& m : modes) {
+    for (const int mode : {5, 1}) {  // from the EGA picture's 640 x 350 to 320 x 200 and 640 x 480
+        const pc::GraphicsMode m = findVideoMode(mode)->graphics;
         SCOPED_TRACE(testing::Message() << m.width << " x " << m.height);
         TempDir dir;
-        std::string script = "key G\nkey I\n";
-        for (int k = 0; k < m.enters; ++k) script += "key Enter\n";
+        std::string script = "key G\nkey I\n" + infoKeysFor(mode, false);
         script += "key V\nsnap other\nkey Q\n";
         const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
         ASSERT_EQ(run.exitCode, 0) << run.err;
