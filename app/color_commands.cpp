@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/display_state.h"
 #include "core/color_state.h"
+#include "display/video_modes.h"
 #include "pc/pc.h"
 #include "core/random.h"
 #include "app/color_assignment.h"
@@ -54,7 +55,7 @@ void rotatePalette(RotateDirection direction) {
     do {
         rotatePaletteOnce(direction);
         applyPalette();
-        if (colorMask != 255) pc::waitRetrace();
+        if (currentVideoMode().graphics.colors != pc::ColorModel::Dac256) pc::waitRetrace();
     } while (!pc::keyPressed());
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/compute_settings.h"
+#include "compute/kernels.h"
+#include "display/mode_table.h"
 #include "display/video_modes.h"
 #include "core/beep_stamp.h"
 #include "core/constants.h"
@@ -41,8 +43,10 @@ using pc::console::writeLn;
 using pc::console::writeReal;
 
 // The mode names for a byte that a data file may have filled with anything.
-const char* videoModeName(std::uint8_t mode) {
-    return (mode >= 1 && mode <= 6) ? videoModeNames[mode] : "                         ";
+std::string_view videoModeName(std::uint8_t mode) {
+    static const std::string kNoMode(kVideoModeNameWidth, ' ');
+    const VideoMode* row = findVideoMode(mode);
+    return row != nullptr ? row->name : std::string_view(kNoMode);
 }
 // Generation uses the integer method for every value but 0.
 const char* computeModeName(std::uint8_t mode) { return computeModeNames[mode != 0 ? 1 : 0]; }
@@ -262,7 +266,7 @@ void enterDataPath() {
 void enterOnField(int field) {
     switch (field) {
         case kFieldVideoMode:
-            videoMode = static_cast<std::uint8_t>(videoMode >= 6 ? 1 : videoMode + 1);
+            videoMode = nextVideoMode(videoMode);
             break;
         case kFieldMaxDepth: enterMaxDepth(); break;
         case kFieldComputeMode: computeMode = computeMode != kReals ? kReals : kIntegers; break;

@@ -20,15 +20,16 @@ namespace {
 
 struct BenchMode {
     const char* name;
-    std::uint8_t biosMode;
+    pc::ColorModel colors;
     int width, height;
 };
-constexpr BenchMode kModes[] = {
-    {"svga640x480x256", 0x5F, 640, 480}, {"vga640x480x16", 0x12, 640, 480}, {"text80x25", 0x03, 0, 0}};
+constexpr BenchMode kModes[] = {{"svga640x480x256", pc::ColorModel::Dac256, 640, 480},
+                                {"vga640x480x16", pc::ColorModel::Palette16, 640, 480},
+                                {"text80x25", pc::ColorModel::Text, 0, 0}};
 
 std::unique_ptr<pc::Adapter> benchAdapter(const BenchMode& mode) {
     auto adapter = std::make_unique<pc::Adapter>();
-    adapter->biosMode = mode.biosMode;
+    adapter->colors = mode.colors;
     adapter->width = mode.width;
     adapter->height = mode.height;
     for (int i = 0; i < pc::kMaxWidth * pc::kMaxHeight; ++i)

@@ -1,6 +1,5 @@
 // Constant tables shared by several screens.
 #pragma once
 
-extern const char* const videoModeNames[7];    // [1..6], 25 characters each
 extern const char* const computeModeNames[2];  // "reals.   ", "integers."
 extern const char magnitudeLetters[8];         // " KMGTQD"

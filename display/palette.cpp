@@ -1,5 +1,6 @@
 // Loading the current palette into the adapter, and random colour sets for
-// the three kinds of mode (256 colours, 16 colours, CGA), told apart by colorMask.
+// the current mode's colour model: 256 DAC colours, 16 palette registers or
+// the CGA palettes.
 #include "display/palette.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "core/picture_state.h"
 #include "core/display_state.h"
 #include "core/color_state.h"
+#include "display/video_modes.h"
 #include "pc/pc.h"
 #include "core/random.h"
 
@@ -17,8 +19,7 @@ namespace {
 constexpr int kChunkRegisters = 32;   // DAC registers written per retrace
 constexpr int kEgaRegisters = 16;
 
-bool is256ColorMode() { return colorMask == 255; }
-bool is16ColorMode() { return colorMask == 15; }
+pc::ColorModel currentColors() { return currentVideoMode().graphics.colors; }
 
 int squared(int v) { return v * v; }
 
@@ -98,7 +99,7 @@ void takeSavedColors() {
 }
 
 void applyPalette() {
-    if (is256ColorMode()) {
+    if (currentColors() == pc::ColorModel::Dac256) {
         for (int chunk = 0; chunk < 256 / kChunkRegisters; ++chunk) {
             const int first = chunk * kChunkRegisters;
             pc::waitRetrace();
@@ -110,18 +111,24 @@ void applyPalette() {
 }
 
 void randomColorSet(bool sorted) {
-    if (is256ColorMode()) {
-        drawDistinctTriples();
-        if (sorted) sortTriplesByNearest();
-        palette[0][0] = palette[0][1] = palette[0][2] = 0;
-        applyPalette();
-    } else if (is16ColorMode()) {
-        drawDistinctEgaValues();
-        if (sorted) sortEgaValuesByNearest();
-        palette[0][0] = 0;
-        applyPalette();
-    } else {
-        palette[1][0] ^= 1;
-        pc::selectCgaPalette(palette[1][0] & 1);
+    switch (currentColors()) {
+        case pc::ColorModel::Dac256:
+            drawDistinctTriples();
+            if (sorted) sortTriplesByNearest();
+            palette[0][0] = palette[0][1] = palette[0][2] = 0;
+            applyPalette();
+            break;
+        case pc::ColorModel::Palette16:
+            drawDistinctEgaValues();
+            if (sorted) sortEgaValuesByNearest();
+            palette[0][0] = 0;
+            applyPalette();
+            break;
+        case pc::ColorModel::Cga4:
+        case pc::ColorModel::Cga2:
+            palette[1][0] ^= 1;
+            pc::selectCgaPalette(palette[1][0] & 1);
+            break;
+        case pc::ColorModel::Text: break;  // no mode of the table
     }
 }

@@ -1,32 +1,15 @@
-// The text mode and the six graphics modes: geometry, colour mask and the
-// drawing routines each mode installs; XOR drawing; the generation ruler.
+// The text mode and the graphics modes of the mode table: each mode set
+// installs the mode's geometry, colour mask and drawing routines; XOR drawing;
+// the generation ruler.
 #include "display/video_modes.h"
 
 #include "display/line_routines.h"
 #include "core/display_state.h"
+#include "core/start_settings.h"
 #include "pc/pc.h"
 
 namespace {
 
-struct GraphicsMode {
-    std::uint8_t biosMode;
-    std::int16_t width, height;
-    std::int16_t colorMask;
-    LineRoutine hLine, vLine;
-};
-
-// Indexed by videoMode; row 0 is unused (index 0 stands for the text mode).
-constexpr GraphicsMode kGraphicsModes[7] = {
-    {0x03, 0, 0, 0, nullptr, nullptr},
-    {0x5F, 640, 480, 255, &drawByteHLine, &drawByteVLine},          // S-VGA, banked
-    {0x12, 640, 480, 15, &drawPlanarHLine, &drawPlanarVLine},       // VGA 16 colours
-    {0x13, 320, 200, 255, &drawByteHLine, &drawByteVLine},          // VGA 256, linear
-    {0x10, 640, 350, 15, &drawPlanarHLine, &drawPlanarVLine},       // EGA
-    {0x04, 320, 200, 3, &drawBiosPixelHLine, &drawBiosPixelVLine},  // CGA 4 colours
-    {0x06, 640, 200, 1, &drawBiosPixelHLine, &drawBiosPixelVLine},  // CGA 2 colours
-};
-
-constexpr std::uint8_t kTextBiosMode = 0x03;
 constexpr std::uint8_t kTextAttribute = 0x0A;  // light green on black
 
 // Half-length of ruler tick i (0 to 32): longest at the ends and the middle.
@@ -37,25 +20,31 @@ std::int16_t tickHalfLength(int i) {
     return (i % 2 == 1) ? 2 : 4;
 }
 
+// The globals start with the geometry of the start-up mode.
+const VideoMode* current = findVideoMode(kStartVideoMode);
+
 }  // namespace
+
+const VideoMode& currentVideoMode() { return current != nullptr ? *current : kVideoModes[0]; }
 
 void setVideoMode(std::uint8_t mode) {
     if (mode == 0) {
         // The display state stays as the last graphics mode left it.
-        pc::setBiosMode(kTextBiosMode);
+        pc::setTextMode();
         pc::console::textAttr(kTextAttribute);
         pc::console::clrScr();
         return;
     }
-    if (mode > 6) return;  // not a row of the mode table: nothing is changed
-    const GraphicsMode& row = kGraphicsModes[mode];
-    lastX = static_cast<std::int16_t>(row.width - 1);
-    lastY = static_cast<std::int16_t>(row.height - 1);
-    colorMask = row.colorMask;
-    drawHLine = row.hLine;
-    drawVLine = row.vLine;
+    const VideoMode* row = findVideoMode(mode);
+    if (row == nullptr) return;  // not a row of the mode table: nothing is changed
+    current = row;
+    lastX = static_cast<std::int16_t>(row->graphics.width - 1);
+    lastY = static_cast<std::int16_t>(row->graphics.height - 1);
+    colorMask = row->colorMask;
+    drawHLine = row->hLine;
+    drawVLine = row->vLine;
     // The mode set clears the screen, loads the BIOS colours and selects replace.
-    pc::setBiosMode(row.biosMode);
+    pc::setGraphicsMode(row->graphics);
     midX = static_cast<std::int16_t>(lastX / 2);
     midY = static_cast<std::int16_t>(lastY / 2);
 }

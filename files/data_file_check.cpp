@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "core/picture_state.h"
-
-namespace {
-constexpr long long kMostPixels = 640LL * 480;
-}  // namespace
+#include "display/mode_table.h"
 
 std::string headerFault(const ScreenRecord& record) {
     // Packed fields are copied out, never referenced.
@@ -16,7 +13,7 @@ std::string headerFault(const ScreenRecord& record) {
     const int depthLimit = record.maxDepth;
     const int smallestDepth = record.minDepth;
     const double x = record.centerX, y = record.centerY, length = record.frameLength;
-    if (mode < 1 || mode > 6) return "video mode " + std::to_string(mode) + " is not 1 to 6";
+    if (findVideoMode(mode) == nullptr) return "video mode " + std::to_string(mode) + " is not " + videoModeRange();
     if (method != 0 && method != 1) return "compute mode " + std::to_string(method) + " is not 0 or 1";
     if (depthLimit < 1 || depthLimit > 8191)
         return "maximum depth " + std::to_string(depthLimit) + " is not 1 to 8191";
@@ -24,14 +21,14 @@ std::string headerFault(const ScreenRecord& record) {
         return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to 8191";
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length))
         return "the frame is not a finite number";
-    // A histogram counts the pixels of one picture of at most 640 x 480.
+    // A histogram counts the pixels of one picture, of the largest mode at most.
     long long counted = 0;
     for (int d = 0; d < kHistogramSize; ++d) {
         const std::int32_t count = record.histogram[d];
         if (count < 0) return "the histogram count of depth " + std::to_string(d) + " is negative";
         counted += count;
     }
-    if (counted > kMostPixels)
+    if (counted > mostModePixels())
         return "the histogram counts " + std::to_string(counted) + " pixels, more than a picture has";
     for (int k = 0; k < kLineageEntries; ++k) {
         const int nameLength = record.lineage[k].length;

@@ -12,7 +12,7 @@
 
 bool exportCurrentPicturePng(const std::string& path, std::string& error) {
     const std::uint8_t mode = screenRecord->videoMode;
-    if (mode < 1 || mode > 6) {
+    if (findVideoMode(mode) == nullptr) {
         error = "the picture has no graphics mode";
         return false;
     }

@@ -12,22 +12,30 @@ constexpr int kMaxHeight = 480;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
-struct ModeGeometry {
-    int width, height;
+constexpr std::uint8_t kTextBiosMode = 0x03;  // the 80 x 25 text mode
+
+// How the adapter turns what it holds into the colours shown, and which
+// colours the BIOS loads when it sets the mode.
+enum class ColorModel : std::uint8_t {
+    Text,       // character cells in the 16 text colours; the BIOS loads the EGA colours
+    Dac256,     // each pixel value through its DAC register (the BIOS's 256-colour table)
+    Palette16,  // the low 4 bits through the 16 palette registers, read as EGA rgbRGB values
+    Cga4,       // the low 2 bits through the selected one of the two CGA palettes
+    Cga2,       // the low bit: black or white
 };
 
-// The graphics geometry of a BIOS mode: 0 x 0 for the text mode and for modes
-// the adapter does not have.
-constexpr ModeGeometry modeGeometry(std::uint8_t biosMode) {
-    switch (biosMode) {
-        case 0x5F:
-        case 0x12: return {640, 480};
-        case 0x10: return {640, 350};
-        case 0x06: return {640, 200};
-        case 0x04:
-        case 0x13: return {320, 200};
-        default: return {0, 0};
-    }
+// A graphics mode as the program asks the video BIOS for it.
+struct GraphicsMode {
+    std::uint8_t biosMode;
+    int width, height;
+    ColorModel colors;
+};
+
+// Whether the adapter can show `mode`: a graphics colour model and a geometry
+// its pixel buffer holds.
+constexpr bool adapterCanShow(const GraphicsMode& mode) {
+    return mode.colors != ColorModel::Text && mode.width > 0 && mode.width <= kMaxWidth && mode.height > 0 &&
+           mode.height <= kMaxHeight;
 }
 
 struct TextCell {
@@ -36,8 +44,9 @@ struct TextCell {
 };
 
 struct Adapter {
-    std::uint8_t biosMode = 0x03;  // 03h text, 04h, 06h, 10h, 12h, 13h, 5Fh
-    int width = 0;                 // graphics geometry of biosMode (0 in text mode)
+    std::uint8_t biosMode = kTextBiosMode;     // the mode last set, as the BIOS numbers it
+    ColorModel colors = ColorModel::Text;      // of the mode last set
+    int width = 0;                             // graphics geometry of the mode (0 in text mode)
     int height = 0;
     TextCell text[kTextRows][kTextColumns]{};
     std::uint8_t pixels[kMaxWidth * kMaxHeight]{};  // colour index, row-major, stride `width`

@@ -36,14 +36,14 @@ void loadEgaDac(Adapter& a) {
     for (int v = 0; v < 64; ++v) setEgaColor(a.dac[v], v);
 }
 
-// In the 200-line CGA modes the 6-bit values are read as RGBI: bits 0-2 the
+// In the CGA modes the 6-bit values are read as RGBI: bits 0-2 the
 // colour, bit 4 the intensity; bits 3 and 5 are not used.
 void loadCgaDac(Adapter& a) {
     std::memset(a.dac, 0, sizeof a.dac);
     for (int v = 0; v < 64; ++v) setCgaColor(a.dac[v], (v & 7) | ((v & 0x10) ? 8 : 0));
 }
 
-// Mode 13h: 16 CGA colours, 16 grey levels, then 9 groups of 24 hues (three
+// The 256-colour modes: 16 CGA colours, 16 grey levels, then 9 groups of 24 hues (three
 // intensities times three saturations), then 8 black.
 void loadVga256Dac(Adapter& a) {
     std::memset(a.dac, 0, sizeof a.dac);
@@ -91,24 +91,24 @@ constexpr std::uint8_t kCga2PaletteRegisters[16] = {0x00, 0x17, 0x17, 0x17, 0x17
 
 }  // namespace
 
-void loadBiosDefaultColors(Adapter& adapter, std::uint8_t biosMode) {
+void loadBiosDefaultColors(Adapter& adapter, ColorModel colors) {
     adapter.cgaPalette = 1;
-    switch (biosMode) {
-        case 0x13:
-        case 0x5F:
+    switch (colors) {
+        case ColorModel::Dac256:
             loadVga256Dac(adapter);
             // The attribute controller passes the pixel value straight to the DAC.
             for (int i = 0; i < 16; ++i) adapter.paletteRegisters[i] = static_cast<std::uint8_t>(i);
             break;
-        case 0x04:
+        case ColorModel::Cga4:
             loadCgaDac(adapter);
             setPaletteRegisters(adapter, kCga4PaletteRegisters);
             break;
-        case 0x06:
+        case ColorModel::Cga2:
             loadCgaDac(adapter);
             setPaletteRegisters(adapter, kCga2PaletteRegisters);
             break;
-        default:  // 03h text, 10h and 12h
+        case ColorModel::Text:
+        case ColorModel::Palette16:
             loadEgaDac(adapter);
             setPaletteRegisters(adapter, kEgaPaletteRegisters);
             break;

@@ -7,6 +7,6 @@
 
 namespace pc {
 // Loads the DAC, the 16 palette registers and the CGA palette select as a VGA
-// BIOS leaves them after setting `biosMode`.
-void loadBiosDefaultColors(Adapter& adapter, std::uint8_t biosMode);
+// BIOS leaves them after setting a mode of colour model `colors`.
+void loadBiosDefaultColors(Adapter& adapter, ColorModel colors);
 }  // namespace pc

@@ -33,6 +33,21 @@ void clearScreenBuffers(Adapter& a) {
     a.cursorRow = 0;
 }
 
+void setMode(std::uint8_t biosMode, ColorModel colors, int width, int height) {
+    theAdapter.biosMode = biosMode;
+    theAdapter.colors = colors;
+    theAdapter.width = width;
+    theAdapter.height = height;
+    theAdapter.xorDrawing = false;
+    clearScreenBuffers(theAdapter);
+    detail::resetConsoleWindow();
+    loadBiosDefaultColors(theAdapter, colors);
+    char line[16];
+    std::snprintf(line, sizeof line, "mode %02Xh", biosMode);
+    logEvent(line);
+    displayChanged();
+}
+
 void present() {
     backend().present(theAdapter);
     presentedSerial = theAdapter.frameSerial;
@@ -63,19 +78,12 @@ void displayChanged() {
     detail::markActivity();
 }
 
-void setBiosMode(std::uint8_t biosMode) {
-    const ModeGeometry geometry = modeGeometry(biosMode);
-    theAdapter.biosMode = biosMode;
-    theAdapter.width = geometry.width;
-    theAdapter.height = geometry.height;
-    theAdapter.xorDrawing = false;
-    clearScreenBuffers(theAdapter);
-    detail::resetConsoleWindow();
-    loadBiosDefaultColors(theAdapter, biosMode);
-    char line[16];
-    std::snprintf(line, sizeof line, "mode %02Xh", biosMode);
-    logEvent(line);
-    displayChanged();
+void setTextMode() { setMode(kTextBiosMode, ColorModel::Text, 0, 0); }
+
+bool setGraphicsMode(const GraphicsMode& mode) {
+    if (!adapterCanShow(mode)) return false;
+    setMode(mode.biosMode, mode.colors, mode.width, mode.height);
+    return true;
 }
 
 void setDacBlock(int first, int count, const std::uint8_t* rgb) {

@@ -47,44 +47,49 @@ constexpr Xrgb kTextColors[16] = {
     fromEga(0x3C), fromEga(0x3D), fromEga(0x3E), fromEga(0x3F),
 };
 
-// CGA 320 x 200: palette 0 is light green, light red, yellow; palette 1 light
-// cyan, light magenta, white; colour 0 is black in both. CGA 640 x 200: black and white.
+// The 4-colour CGA mode: palette 0 is light green, light red, yellow; palette 1
+// light cyan, light magenta, white; colour 0 is black in both. The 2-colour
+// CGA mode: black and white.
 constexpr Xrgb kCgaPalettes[2][4] = {
     {kTextColors[0], kTextColors[10], kTextColors[12], kTextColors[14]},
     {kTextColors[0], kTextColors[11], kTextColors[13], kTextColors[15]},
 };
 
-bool isTextMode(const Adapter& adapter) { return modeGeometry(adapter.biosMode).width == 0; }
+bool isTextMode(const Adapter& adapter) { return adapter.colors == ColorModel::Text; }
 
 bool cursorShows(const Adapter& adapter) {
     return isTextMode(adapter) && !adapter.cursorHidden && adapter.cursorColumn >= 0 &&
            adapter.cursorColumn < kTextColumns && adapter.cursorRow >= 0 && adapter.cursorRow < kTextRows;
 }
 
-ModeGeometry shownGeometry(const Adapter& adapter) {
-    ModeGeometry size = modeGeometry(adapter.biosMode);
-    if (size.width == 0) return {kTextColumns * kCellWidth, kTextRows * kCellHeight};
-    // The services keep the geometry in the adapter; trust it when it fits the buffer.
-    if (adapter.width > 0 && adapter.height > 0 && adapter.width <= kMaxWidth && adapter.height <= kMaxHeight)
-        size = {adapter.width, adapter.height};
-    return size;
+struct Size {
+    int width, height;
+};
+
+// The graphics geometry is the adapter's own; one its buffer cannot hold shows nothing.
+Size shownGeometry(const Adapter& adapter) {
+    if (isTextMode(adapter)) return {kTextColumns * kCellWidth, kTextRows * kCellHeight};
+    if (!adapterCanShow({adapter.biosMode, adapter.width, adapter.height, adapter.colors})) return {0, 0};
+    return {adapter.width, adapter.height};
 }
 
 Lookup colorLookup(const Adapter& adapter) {
     Lookup lookup{};
     for (int i = 0; i < 256; ++i) {
-        switch (adapter.biosMode) {
-            case 0x13:
-            case 0x5F: lookup[i] = fromDac(adapter.dac[i][0], adapter.dac[i][1], adapter.dac[i][2]); break;
-            case 0x04: lookup[i] = kCgaPalettes[adapter.cgaPalette & 1][i & 3]; break;
-            case 0x06: lookup[i] = (i & 1) ? kTextColors[15] : kTextColors[0]; break;
-            default: lookup[i] = fromEga(adapter.paletteRegisters[i & 15]); break;
+        switch (adapter.colors) {
+            case ColorModel::Dac256:
+                lookup[i] = fromDac(adapter.dac[i][0], adapter.dac[i][1], adapter.dac[i][2]);
+                break;
+            case ColorModel::Cga4: lookup[i] = kCgaPalettes[adapter.cgaPalette & 1][i & 3]; break;
+            case ColorModel::Cga2: lookup[i] = (i & 1) ? kTextColors[15] : kTextColors[0]; break;
+            case ColorModel::Text:
+            case ColorModel::Palette16: lookup[i] = fromEga(adapter.paletteRegisters[i & 15]); break;
         }
     }
     return lookup;
 }
 
-void renderGraphics(const Adapter& adapter, ModeGeometry size, Xrgb* out, int pitch) {
+void renderGraphics(const Adapter& adapter, Size size, Xrgb* out, int pitch) {
     const Lookup lookup = colorLookup(adapter);
     const std::uint8_t* index = adapter.pixels;
     for (int y = 0; y < size.height; ++y, out += pitch, index += size.width)
@@ -139,7 +144,7 @@ std::uint64_t microsToNextBlink(std::uint64_t micros) {
 }
 
 void frameSize(const Adapter& adapter, int& width, int& height) {
-    const ModeGeometry size = shownGeometry(adapter);
+    const Size size = shownGeometry(adapter);
     width = size.width;
     height = size.height;
 }
@@ -166,7 +171,7 @@ void renderFrameXrgb(const Adapter& adapter, BlinkPhase blink, std::uint32_t* pi
 }
 
 void renderFrame(const Adapter& adapter, BlinkPhase blink, RgbImage& out) {
-    const ModeGeometry size = shownGeometry(adapter);
+    const Size size = shownGeometry(adapter);
     const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
     std::vector<Xrgb> packed(count);
     renderFrameXrgb(adapter, blink, packed.data(), size.width);

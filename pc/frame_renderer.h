@@ -32,10 +32,11 @@ BlinkPhase blinkPhaseAt(std::uint64_t micros);
 std::uint64_t microsToNextBlink(std::uint64_t micros);
 
 // The size of the shown frame: text mode 720 x 400 (80 x 25 cells of 9 x 16
-// dots); graphics modes their native geometry.
+// dots); graphics modes the geometry the mode set gave the adapter (nothing
+// for one its buffer cannot hold).
 void frameSize(const Adapter& adapter, int& width, int& height);
 
-// Text mode: 720 x 400; graphics: the mode's native geometry. blinkVisible
+// Text mode: 720 x 400; graphics: the adapter's geometry. blinkVisible
 // selects the phase of blinking text and of the cursor.
 void renderFrame(const Adapter& adapter, bool blinkVisible, RgbImage& out);
 void renderFrame(const Adapter& adapter, BlinkPhase blink, RgbImage& out);

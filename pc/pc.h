@@ -101,7 +101,11 @@ void delay(int milliseconds);
 
 // ---- display adapter (video BIOS and the adapter's registers) ----
 Adapter& adapter();
-void setBiosMode(std::uint8_t biosMode);  // clears the screen, loads the BIOS default colours
+// A mode set clears the screen, loads the BIOS default colours of the mode's
+// colour model and selects replace.
+void setTextMode();  // BIOS mode 03h, 80 x 25 characters
+// False, with nothing changed, for a mode the adapter cannot show (adapterCanShow).
+bool setGraphicsMode(const GraphicsMode& mode);
 void setDacBlock(int first, int count, const std::uint8_t* rgb);
 void readDacBlock(int first, int count, std::uint8_t* rgb);
 void setPaletteRegister(int index, std::uint8_t value);

@@ -5,6 +5,7 @@
 #include "print/halftone_parts.h"
 #include "core/display_state.h"
 #include "core/color_state.h"
+#include "display/video_modes.h"
 
 const std::uint8_t grayPatterns[40] = {
     0x0, 0x0, 0x0, 0x0,  // 0: white paper
@@ -30,7 +31,7 @@ int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value))
 
 int colorBrightness(std::uint8_t color) {
     const std::uint8_t* entry = palette[color];
-    if (colorMask == 255) {
+    if (currentVideoMode().graphics.colors == pc::ColorModel::Dac256) {
         return roundHalfEven(entry[0] * 0.4762 + entry[1] * 0.9365 + entry[2] * 0.1746);
     }
     // rgbRGB: bits 5, 4, 3 are the secondary red, green, blue and weigh 2.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/run_store.h"
-#include "display/video_modes.h"
+#include "display/mode_table.h"
 #include "files/data_file_load.h"
 #include "core/constants.h"
 #include "core/picture_state.h"
@@ -79,11 +79,11 @@ std::string hexBytes(const std::uint8_t* bytes, int count, int stride) {
     return text;
 }
 
-std::string paletteText(const ScreenRecord& record, int mode) {
+std::string paletteText(const ScreenRecord& record, pc::ColorModel colors) {
     const std::uint8_t* triples = &record.palette[0][0];
-    if (mode == 5 || mode == 6)
+    if (colors == pc::ColorModel::Cga4 || colors == pc::ColorModel::Cga2)
         return "CGA palette " + std::to_string(record.palette[1][0] & 1) + " (bit 0 of the R byte of triple 1)";
-    if (mode == 2 || mode == 4)
+    if (colors == pc::ColorModel::Palette16)
         return "16 EGA palette registers: " + hexBytes(triples, 16, 3);
     std::set<std::uint32_t> distinct;
     for (int i = 0; i < 256; ++i)
@@ -150,8 +150,13 @@ int infoCommand(int argc, char** argv) {
     }
     const ScreenRecord& record = *screenRecord;
     const int mode = record.videoMode;
-    setVideoMode(static_cast<std::uint8_t>(mode));
-    const int columns = lastX + 1, rows = lastY + 1;
+    const VideoMode* shown = findVideoMode(mode);
+    if (shown == nullptr) {  // the load refuses such a file; never read past the table
+        std::fprintf(stderr, "vorntool info: %s: refused: the picture has no graphics mode\n", path.c_str());
+        return 1;
+    }
+    const VideoMode& row = *shown;
+    const int columns = row.graphics.width, rows = row.graphics.height;
 
     const int fileBlockCount = staged.record().blockCount;
     const int blocks = record.blockCount;
@@ -159,7 +164,7 @@ int infoCommand(int argc, char** argv) {
                       " bytes read, record 1 and " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"));
     field("Lineage", lineageText(record));
     field("Block count", std::to_string(blocks) + " (record 1 says " + std::to_string(fileBlockCount) + ")");
-    field("Video mode", std::to_string(mode) + ": " + std::string(videoModeNames[mode]) + " (" +
+    field("Video mode", std::to_string(mode) + ": " + std::string(row.name) + " (" +
                             std::to_string(columns) + " x " + std::to_string(rows) + ")");
     const int method = record.computeMode;
     field("Compute mode", std::to_string(method) + ": " + std::string(computeModeNames[method]));
@@ -173,7 +178,7 @@ int infoCommand(int argc, char** argv) {
     const long seconds = stampSeconds(end) - stampSeconds(start);
     const char* unit = seconds == 1 || seconds == -1 ? " second" : " seconds";
     field("Completed", stampText(end) + " (" + std::to_string(seconds) + unit + " after the start)");
-    field("Palette", paletteText(record, mode));
+    field("Palette", paletteText(record, row.graphics.colors));
 
     long long histogramSum = 0;
     int depthsInUse = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "display/video_modes.h"
+#include "display/mode_table.h"
 #include "files/data_file_load.h"
 #include "core/picture_state.h"
 #include "core/frame_state.h"
@@ -21,7 +21,8 @@ bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string&
     StagedDataFile staged;
     if (!loadHostDataFile(path, staged, error)) return false;
     const ScreenRecord& record = *screenRecord;
-    if (record.videoMode < 1 || record.videoMode > 6) {
+    const VideoMode* mode = findVideoMode(record.videoMode);
+    if (mode == nullptr) {
         error = path + ": refused: the picture has no graphics mode";
         return false;
     }
@@ -39,9 +40,8 @@ bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string&
     frame.videoMode = record.videoMode;
     frame.computeMode = record.computeMode;
     frame.maxDepth = record.maxDepth;
-    setVideoMode(record.videoMode);
-    frame.modeWidth = lastX + 1;
-    frame.modeHeight = lastY + 1;
+    frame.modeWidth = mode->graphics.width;
+    frame.modeHeight = mode->graphics.height;
     return true;
 }
 

@@ -53,11 +53,11 @@ int renderCommand(int argc, char** argv) {
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "vorntool render: %s\n%s", error.c_str(), kRenderUsage);
+        std::fprintf(stderr, "vorntool render: %s\n%s", error.c_str(), renderUsage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(kRenderUsage, stdout);
+        std::fputs(renderUsage().c_str(), stdout);
         return 0;
     }
     currentBuild = options.build;

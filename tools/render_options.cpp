@@ -5,18 +5,22 @@
 #include <cstdlib>
 #include <set>
 
+#include "display/mode_table.h"
 #include "pc/option_reader.h"
 
-const char* const kRenderUsage =
-    "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
-    "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
-    "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
-    "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
-    "  N: video mode 1 to 6; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
-    "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n"
-    "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n"
-    "  --summary: one line of JSON (blocks, used bytes, depths, pixels, iterations computed)\n"
-    "  --help: print this usage and exit\n";
+const std::string& renderUsage() {
+    static const std::string usage =
+        "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
+        "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
+        "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
+        "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
+        "  N: video mode " + videoModeRange() + "; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
+        "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n"
+        "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n"
+        "  --summary: one line of JSON (blocks, used bytes, depths, pixels, iterations computed)\n"
+        "  --help: print this usage and exit\n";
+    return usage;
+}
 
 namespace {
 
@@ -59,8 +63,8 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
             return false;
         }
     } else if (option == "--mode") {
-        if (!parseInteger(text, 1, 6, number)) {
-            error = "--mode takes a video mode from 1 to 6, not '" + text + "'";
+        if (!parseInteger(text, 1, kVideoModeCount, number)) {
+            error = "--mode takes a video mode from " + videoModeRange() + ", not '" + text + "'";
             return false;
         }
         o.videoMode = static_cast<std::uint8_t>(number);

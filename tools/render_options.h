@@ -11,7 +11,7 @@
 
 struct RenderOptions {
     const Build* build = nullptr;
-    std::uint8_t videoMode = 0;    // 1 to 6
+    std::uint8_t videoMode = 0;    // a mode number of the mode table
     std::uint8_t computeMode = 0;  // 0 reals, 1 integers
     std::int16_t maxDepth = 0;     // 1 to 8191
     double centerX = 0.0;
@@ -26,7 +26,7 @@ struct RenderOptions {
     std::string pngPath;       // --png: the picture as the program shows it
 };
 
-extern const char* const kRenderUsage;
+const std::string& renderUsage();
 
 // Reads the arguments after "render". False with `error` set for a missing,
 // repeated, unknown or malformed option; true with `help` at "--help".

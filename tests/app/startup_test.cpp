@@ -106,9 +106,6 @@ TEST_F(StartUp, SeedsTheRandomNumbersFromTheTimeOfDay) {
 }
 
 TEST(ConstantTables, TextsHaveTheirFixedWidths) {
-    for (int mode = 1; mode <= 6; ++mode) EXPECT_EQ(std::strlen(videoModeNames[mode]), 25u) << mode;
-    EXPECT_STREQ(videoModeNames[1], "S-VGA 640X480  256 colors");
-    EXPECT_STREQ(videoModeNames[4], "EGA 640X350 16 colors    ");
     EXPECT_STREQ(computeModeNames[0], "reals.   ");
     EXPECT_STREQ(computeModeNames[1], "integers.");
     EXPECT_STREQ(magnitudeLetters, " KMGTQD");
@@ -172,7 +169,7 @@ TEST_F(StartUp, OutOfMemoryForEitherBufferFailsCleanly) {
     // Room for the record but not the block, then room for neither: nothing
     // stays allocated and no screen is set up.
     for (const std::size_t budget : {std::size_t{45056}, std::size_t{1000}}) {
-        pc::setBiosMode(0x03);
+        pc::setTextMode();
         pc::testing::setHeapBudget(budget);
         EXPECT_FALSE(startUp()) << budget;
         EXPECT_EQ(pc::heapFreeBytes(), budget);
@@ -181,7 +178,7 @@ TEST_F(StartUp, OutOfMemoryForEitherBufferFailsCleanly) {
 }
 
 TEST_F(StartUp, MainSequenceStopsWithAMessageWhenTheBuffersDoNotFit) {
-    pc::setBiosMode(0x03);
+    pc::setTextMode();
     pc::testing::setHeapBudget(2 * 45056);  // the block's chain link does not fit any more
     ::testing::internal::CaptureStderr();
     const int exitCode = runMainSequence();

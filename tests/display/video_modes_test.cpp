@@ -1,5 +1,5 @@
-// Mode geometry, the drawing primitives of each mode family, XOR drawing and
-// the generation ruler, observed in the adapter's pixel buffer.
+// Mode sets from the mode table, the drawing primitives of each mode family,
+// XOR drawing and the generation ruler, observed in the adapter's pixel buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,33 +30,26 @@ protected:
     }
 };
 
-TEST_F(VideoModes, EachModeSetsItsGeometryColourMaskAndBiosMode) {
-    struct Row {
-        std::uint8_t mode, biosMode;
-        int lastX, lastY, midX, midY, colorMask;
-    };
-    const Row table[] = {
-        {1, 0x5F, 639, 479, 319, 239, 255}, {2, 0x12, 639, 479, 319, 239, 15},
-        {3, 0x13, 319, 199, 159, 99, 255},  {4, 0x10, 639, 349, 319, 174, 15},
-        {5, 0x04, 319, 199, 159, 99, 3},    {6, 0x06, 639, 199, 319, 99, 1},
-    };
-    for (const Row& row : table) {
+TEST_F(VideoModes, EachModeSetInstallsItsRowOfTheTable) {
+    for (const VideoMode& row : kVideoModes) {
         pc::adapter().pixels[5] = 9;
         pc::adapter().xorDrawing = true;
-        setVideoMode(row.mode);
-        SCOPED_TRACE(int(row.mode));
-        EXPECT_EQ(lastX, row.lastX);
-        EXPECT_EQ(lastY, row.lastY);
-        EXPECT_EQ(midX, row.midX);
-        EXPECT_EQ(midY, row.midY);
+        setVideoMode(row.number);
+        SCOPED_TRACE(int(row.number));
+        EXPECT_EQ(&currentVideoMode(), &row);
+        EXPECT_EQ(lastX, row.graphics.width - 1);
+        EXPECT_EQ(lastY, row.graphics.height - 1);
+        EXPECT_EQ(midX, lastX / 2);
+        EXPECT_EQ(midY, lastY / 2);
         EXPECT_EQ(colorMask, row.colorMask);
-        EXPECT_EQ(pc::adapter().biosMode, row.biosMode);
-        EXPECT_EQ(pc::adapter().width, row.lastX + 1);
-        EXPECT_EQ(pc::adapter().height, row.lastY + 1);
+        EXPECT_EQ(drawHLine, row.hLine);
+        EXPECT_EQ(drawVLine, row.vLine);
+        EXPECT_EQ(pc::adapter().biosMode, row.graphics.biosMode);
+        EXPECT_EQ(pc::adapter().colors, row.graphics.colors);
+        EXPECT_EQ(pc::adapter().width, row.graphics.width);
+        EXPECT_EQ(pc::adapter().height, row.graphics.height);
         EXPECT_EQ(pc::adapter().pixels[5], 0);       // the mode set clears the screen
         EXPECT_FALSE(pc::adapter().xorDrawing);      // and drawing replaces pixels
-        ASSERT_NE(drawHLine, nullptr);
-        ASSERT_NE(drawVLine, nullptr);
     }
 }
 
@@ -67,6 +60,8 @@ TEST_F(VideoModes, TheTextModeKeepsTheLastGraphicsState) {
     pc::console::write("left over");
     setVideoMode(0);
     EXPECT_EQ(pc::adapter().biosMode, 0x03);
+    EXPECT_EQ(pc::adapter().colors, pc::ColorModel::Text);
+    EXPECT_EQ(&currentVideoMode(), findVideoMode(3));
     EXPECT_EQ(lastX, 319);
     EXPECT_EQ(lastY, 199);
     EXPECT_EQ(midX, 159);
@@ -81,7 +76,7 @@ TEST_F(VideoModes, TheTextModeKeepsTheLastGraphicsState) {
             ASSERT_EQ(cell.attribute, 0x0A);
         }
     const std::int16_t before = lastX;
-    setVideoMode(7);  // not a mode: nothing changes
+    setVideoMode(kVideoModeCount + 1);  // not a mode: nothing changes
     EXPECT_EQ(lastX, before);
     EXPECT_EQ(pc::adapter().biosMode, 0x03);
 }
@@ -118,7 +113,8 @@ TEST_F(VideoModes, LinesSetExactlyTheirPixelsWithTheFamilysColourHandling) {
 }
 
 TEST_F(VideoModes, ACountOfZeroDrawsNothingInAnyMode) {
-    for (std::uint8_t mode = 1; mode <= 6; ++mode) {
+    for (const VideoMode& row : kVideoModes) {
+        const std::uint8_t mode = row.number;
         setVideoMode(mode);
         fillPattern();
         const std::vector<std::uint8_t> before = screen();
@@ -133,7 +129,8 @@ TEST_F(VideoModes, ACountOfZeroDrawsNothingInAnyMode) {
 }
 
 TEST_F(VideoModes, XorInvertsWithTheColourMaskAndTwiceRestoresInEveryMode) {
-    for (std::uint8_t mode = 1; mode <= 6; ++mode) {
+    for (const VideoMode& row : kVideoModes) {
+        const std::uint8_t mode = row.number;
         SCOPED_TRACE(int(mode));
         setVideoMode(mode);
         fillPattern();

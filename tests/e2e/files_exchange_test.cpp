@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/mode_table.h"
 #include "tests/support/render_support.h"
 #include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
@@ -114,7 +115,7 @@ TEST(FilesVorntool, InfoTellsAnAbortedPictureAndRefusesADamagedFile) {
     writeTextFile(dir.file("BAD.vrn"), std::string(bytes.begin(), bytes.end()));
     const ToolRun refused = runVorntool({"info", "BAD.vrn"}, dir.path());
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("video mode 9 is not 1 to 6"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("video mode 9 is not " + videoModeRange()), std::string::npos) << refused.err;
     EXPECT_EQ(runVorntool({"export", "BAD.vrn", "bad.png"}, dir.path()).exitCode, 1);
     EXPECT_FALSE(fs::exists(dir.file("bad.png")));
     EXPECT_EQ(runVorntool({"info", "MISSING.vrn"}, dir.path()).exitCode, 1);

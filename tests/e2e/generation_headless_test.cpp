@@ -9,22 +9,18 @@
 #include <ostream>
 #include <string>
 
+#include "display/mode_table.h"
 #include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace {
-
-struct ModeSize {
-    int width, height;
-};
-const ModeSize kModeSizes[7] = {{0, 0}, {640, 480}, {640, 480}, {320, 200}, {640, 350}, {320, 200}, {640, 200}};
 
 // INFO keys from the start-up settings (EGA 640 x 350, integers, depth 50):
 // Enter on the highlighted Video Mode field steps the mode, 4 -> 5 -> 6 -> 1 ...;
 // Right and Enter switch the method to reals.
 std::string infoKeysFor(int mode, bool reals) {
     std::string keys;
-    for (int k = 0; k < (mode - 4 + 6) % 6; ++k) keys += "key Enter\n";
+    for (int k = 0; k < (mode - 4 + kVideoModeCount) % kVideoModeCount; ++k) keys += "key Enter\n";
     if (reals) keys += "key Right\nkey Enter\n";
     return keys;
 }
@@ -45,7 +41,7 @@ class GenerationHeadless : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(GenerationHeadless, GOnTheStartUpFrameGivesVorntoolsPictureWithOneBeep) {
     const ProgramCase c = GetParam();
-    const ModeSize size = kModeSizes[c.mode];
+    const pc::GraphicsMode size = findVideoMode(c.mode)->graphics;
     TempDir dir;
     const HeadlessRun run =
         runHeadless(c.program, dir.path(), infoKeysFor(c.mode, c.reals) + "key G\nsnap picture\nkey Q\n");
@@ -127,15 +123,11 @@ TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
 // that mode's geometry: split at its width, and where the chain holds fewer
 // rows than the screen the rest stays as the mode set left it (black).
 TEST(GenerationHeadlessOtherMode, AHeldPictureIsDrawnSafelyInAModeOfAnotherGeometry) {
-    const struct {
-        int enters;  // from mode 4: 1 -> mode 5, 3 -> mode 1
-        int width, height;
-    } modes[] = {{1, 320, 200}, {3, 640, 480}};
-    for (const auto& m : modes) {
+    for (const int mode : {5, 1}) {  // from the EGA picture's 640 x 350 to 320 x 200 and 640 x 480
+        const pc::GraphicsMode m = findVideoMode(mode)->graphics;
         SCOPED_TRACE(testing::Message() << m.width << " x " << m.height);
         TempDir dir;
-        std::string script = "key G\nkey I\n";
-        for (int k = 0; k < m.enters; ++k) script += "key Enter\n";
+        std::string script = "key G\nkey I\n" + infoKeysFor(mode, false);
         script += "key V\nsnap other\nkey Q\n";
         const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
         ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/mode_table.h"
 #include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
 
@@ -148,20 +149,21 @@ TEST(InfoScreenEndToEnd, StampsAndFrameOfAKeptPicture) {
 TEST(InfoScreenEndToEnd, VideoModeCyclesAndComputeModeToggles) {
     TempDir dir;
     std::string script;
-    for (int i = 1; i <= 6; ++i) script += "key Enter\nsnap mode" + std::to_string(i) + "\n";
+    for (int i = 1; i <= kVideoModeCount; ++i) script += "key Enter\nsnap mode" + std::to_string(i) + "\n";
     // Left and Right both switch to the other column of the row.
     script += "key Left\nkey Enter\nsnap reals\nkey Right\nkey Right\nkey Enter\nsnap integers\n";
     script += "key Left\nkey Enter\nsnap video\nkey Q\n";
     runQuitting(VORN32_PATH, dir, script);
 
-    const char* const names[] = {"CGA 320X200 4 colors     ", "CGA 640X200 2 colors     ",
-                                 "S-VGA 640X480  256 colors", "VGA 640X480 16 colors    ",
-                                 "VGA 320X200 256 colors   ", "EGA 640X350 16 colors    "};
-    for (int i = 1; i <= 6; ++i) {
+    // Every mode of the table in its order, from the start-up mode 4 round to it again.
+    int mode = 4;
+    for (int i = 1; i <= kVideoModeCount; ++i) {
+        mode = mode % kVideoModeCount + 1;
         EXPECT_EQ(row(snap(dir, "mode" + std::to_string(i)), 5),
-                  std::string("    Video Mode = ") + names[i - 1] + "      Compute using integers.")
+                  "    Video Mode = " + std::string(findVideoMode(mode)->name) + "      Compute using integers.")
             << "after " << i << " presses";
     }
+    EXPECT_EQ(mode, 4);
     EXPECT_EQ(row(snap(dir, "reals"), 5), "    Video Mode = EGA 640X350 16 colors          Compute using reals.");
     EXPECT_EQ(row(snap(dir, "integers"), 5),
               "    Video Mode = EGA 640X350 16 colors          Compute using integers.");

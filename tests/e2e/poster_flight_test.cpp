@@ -8,17 +8,13 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "display/mode_table.h"
 #include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Mode {
-    int number, width, height;
-};
-constexpr Mode kModes[] = {{1, 640, 480}, {2, 640, 480}, {3, 320, 200}, {4, 640, 350}, {5, 320, 200}, {6, 640, 200}};
 
 std::string size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -52,14 +48,15 @@ bool partEquals(const RgbPicture& p, int x, int y, const RgbPicture& part) {
 
 TEST(Poster, AtTheModeSizeItHasThePixelsOfExportInEveryModeBuildAndMethod) {
     TempDir dir;
-    for (const Mode& mode : kModes)
+    for (const VideoMode& mode : kVideoModes)
         for (const int bits : {16, 32})
             for (const char* method : {"real", "fixed"}) {
                 SCOPED_TRACE(std::to_string(mode.number) + " " + std::to_string(bits) + " " + method);
                 renderFile(dir, "PIC.vrn", bits, mode.number, method, 40, "-0.74,0.15", "0.6");
                 ASSERT_EQ(runVorntool({"export", "PIC.vrn", "export.png"}, dir.path()).exitCode, 0);
                 const ToolRun poster = runVorntool({"poster", "PIC.vrn", "-o", "poster.png", "--size",
-                                                    size(mode.width, mode.height), "--build", std::to_string(bits)},
+                                                    size(mode.graphics.width, mode.graphics.height), "--build",
+                                                    std::to_string(bits)},
                                                    dir.path());
                 ASSERT_EQ(poster.exitCode, 0) << poster.err;
                 EXPECT_TRUE(samePixels(picture(dir, "poster.png"), picture(dir, "export.png")));

@@ -10,6 +10,7 @@
 
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
+#include "display/mode_table.h"
 #include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
 
@@ -23,7 +24,7 @@ TEST(RenderCommand, BadArgumentsGiveTheUsageAndExitCode2) {
     } cases[] = {
         {"a build other than 16 or 32", {"--build", "8"}},
         {"mode 0", {"--mode", "0"}},
-        {"mode 7", {"--mode", "7"}},
+        {"the mode after the last", {"--mode", std::to_string(kVideoModeCount + 1)}},
         {"mode not a number", {"--mode", "4x"}},
         {"an unknown method", {"--method", "float"}},
         {"depth 0", {"--max", "0"}},

@@ -14,6 +14,7 @@
 #include "core/frame_state.h"
 #include "core/settings.h"
 #include "core/color_state.h"
+#include "display/mode_table.h"
 #include "pc/test_hooks.h"
 #include "tests/support/files_support.h"
 
@@ -217,7 +218,8 @@ const Damage kDamages[] = {
     {"truncated in the last block", [](std::vector<unsigned char>& b) { b.resize(b.size() - 1); }},
     {"a link announcing a missing block", [](std::vector<unsigned char>& b) { b[2 * kBufferBytes + 2] = 9; }},
     {"video mode 0", [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, videoMode)] = 0; }},
-    {"video mode 7", [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, videoMode)] = 7; }},
+    {"the video mode after the last",
+     [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, videoMode)] = kVideoModeCount + 1; }},
     {"compute mode 2", [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, computeMode)] = 2; }},
     {"maximum depth 0", [](std::vector<unsigned char>& b) { setShort(b, offsetof(ScreenRecord, maxDepth), 0); }},
     {"maximum depth 8192",

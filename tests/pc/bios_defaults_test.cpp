@@ -22,10 +22,12 @@ std::unique_ptr<pc::Adapter> scrambledAdapter() {
     return a;
 }
 
+using pc::ColorModel;
+
 TEST(BiosDefaults, TheVga256ColourTable) {
-    for (std::uint8_t mode : {std::uint8_t{0x13}, std::uint8_t{0x5F}}) {
+    {
         auto a = scrambledAdapter();
-        pc::loadBiosDefaultColors(*a, mode);
+        pc::loadBiosDefaultColors(*a, ColorModel::Dac256);
         const std::pair<int, Triple> anchors[] = {
             {0, {0, 0, 0}},          {1, {0, 0, 42}},         {6, {42, 21, 0}},       {7, {42, 42, 42}},
             {8, {21, 21, 21}},       {14, {63, 63, 21}},      {15, {63, 63, 63}},     {16, {0, 0, 0}},
@@ -46,9 +48,9 @@ TEST(BiosDefaults, TheVga256ColourTable) {
 TEST(BiosDefaults, SixteenColourAndTextModesLoadTheSixtyFourEgaColours) {
     const std::uint8_t registers[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                         0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    for (std::uint8_t mode : {std::uint8_t{0x10}, std::uint8_t{0x12}, std::uint8_t{0x03}}) {
+    for (ColorModel colors : {ColorModel::Palette16, ColorModel::Text}) {
         auto a = scrambledAdapter();
-        pc::loadBiosDefaultColors(*a, mode);
+        pc::loadBiosDefaultColors(*a, colors);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(a->paletteRegisters[i], registers[i]) << i;
         EXPECT_EQ(dac(*a, 0x00), (Triple{0, 0, 0}));
         EXPECT_EQ(dac(*a, 0x01), (Triple{0, 0, 42}));
@@ -63,7 +65,7 @@ TEST(BiosDefaults, SixteenColourAndTextModesLoadTheSixtyFourEgaColours) {
 
 TEST(BiosDefaults, CgaModesSelectPaletteOneAndReadValuesAsRgbi) {
     auto a = scrambledAdapter();
-    pc::loadBiosDefaultColors(*a, 0x04);
+    pc::loadBiosDefaultColors(*a, ColorModel::Cga4);
     EXPECT_EQ(a->cgaPalette, 1);
     const std::uint8_t four[16] = {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07,
                                    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
@@ -75,17 +77,18 @@ TEST(BiosDefaults, CgaModesSelectPaletteOneAndReadValuesAsRgbi) {
     EXPECT_EQ(dac(*a, 0x3E), (Triple{63, 63, 21}));  // yellow: bit 5 plays no part
     EXPECT_EQ(dac(*a, 200), (Triple{0, 0, 0}));
 
-    pc::loadBiosDefaultColors(*a, 0x06);
+    pc::loadBiosDefaultColors(*a, ColorModel::Cga2);
     EXPECT_EQ(a->paletteRegisters[0], 0x00);
     for (int i = 1; i < 16; ++i) EXPECT_EQ(a->paletteRegisters[i], 0x17) << i;
 }
 
 TEST(BiosDefaults, TheSameModeAlwaysLoadsTheSameColours) {
     auto fresh = std::make_unique<pc::Adapter>();
-    pc::loadBiosDefaultColors(*fresh, 0x10);
+    pc::loadBiosDefaultColors(*fresh, ColorModel::Palette16);
     auto afterOthers = scrambledAdapter();
-    for (std::uint8_t mode : {0x13, 0x04, 0x06, 0x03, 0x5F, 0x10})
-        pc::loadBiosDefaultColors(*afterOthers, mode);
+    for (ColorModel colors : {ColorModel::Dac256, ColorModel::Cga4, ColorModel::Cga2, ColorModel::Text,
+                              ColorModel::Dac256, ColorModel::Palette16})
+        pc::loadBiosDefaultColors(*afterOthers, colors);
     EXPECT_EQ(std::memcmp(fresh->dac, afterOthers->dac, sizeof fresh->dac), 0);
     EXPECT_EQ(std::memcmp(fresh->paletteRegisters, afterOthers->paletteRegisters, 16), 0);
 }

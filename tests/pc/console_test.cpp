@@ -17,7 +17,7 @@ class Console : public ::testing::Test {
 protected:
     void SetUp() override {
         useScript("");
-        pc::setBiosMode(0x03);  // clears the screen and gives the console the whole of it
+        pc::setTextMode();  // clears the screen and gives the console the whole of it
         con::textAttr(0x0A);
     }
     // The characters of row `row` (from 1), columns `from` to `to`.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "pc/frame_renderer.h"
 
@@ -20,9 +21,11 @@ Rgb at(const pc::RgbImage& image, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-std::unique_ptr<pc::Adapter> graphicsAdapter(std::uint8_t biosMode, int width, int height) {
+using pc::ColorModel;
+
+std::unique_ptr<pc::Adapter> graphicsAdapter(ColorModel colors, int width, int height) {
     auto adapter = std::make_unique<pc::Adapter>();
-    adapter->biosMode = biosMode;
+    adapter->colors = colors;
     adapter->width = width;
     adapter->height = height;
     return adapter;
@@ -34,9 +37,9 @@ TEST(FrameRenderer, DacModesShowTheDacColourOfEachIndex) {
         int eight;
     };
     const Case levels[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
-    for (std::uint8_t biosMode : {std::uint8_t{0x13}, std::uint8_t{0x5F}}) {
-        const int width = biosMode == 0x13 ? 320 : 640, height = biosMode == 0x13 ? 200 : 480;
-        auto adapter = graphicsAdapter(biosMode, width, height);
+    // The geometry is the adapter's, whatever the colour model.
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{640, 480}, std::pair{640, 400}}) {
+        auto adapter = graphicsAdapter(ColorModel::Dac256, width, height);
         for (int i = 0; i < 7; ++i) {
             adapter->dac[200 + i][0] = levels[i].six;
             adapter->dac[200 + i][1] = 63 - levels[i].six;
@@ -50,7 +53,7 @@ TEST(FrameRenderer, DacModesShowTheDacColourOfEachIndex) {
         for (int i = 0; i < 7; ++i) {
             const int other = 255 - levels[i].eight;  // 63 - v expands to 255 - expand(v)
             EXPECT_EQ(at(image, width - 1 - i, i), (Rgb{levels[i].eight, other, levels[i].eight}))
-                << "mode " << int(biosMode) << " level " << int(levels[i].six);
+                << width << " x " << height << " level " << int(levels[i].six);
         }
         EXPECT_EQ(at(image, 0, height - 1), (Rgb{0, 0, 0}));  // index 0, DAC register 0 black
     }
@@ -67,8 +70,8 @@ TEST(FrameRenderer, SixteenColourModesReadThePaletteRegistersAsEgaValues) {
         {0x3C, {255, 85, 85}},   {0x3F, {255, 255, 255}}, {0x2A, {85, 170, 85}},  {0x15, {170, 85, 170}},
         {0x07, {170, 170, 170}}, {0x38, {85, 85, 85}},    {0x3B, {85, 255, 255}}, {0x0F, {170, 170, 255}},
     };
-    for (std::uint8_t biosMode : {std::uint8_t{0x10}, std::uint8_t{0x12}}) {
-        auto adapter = graphicsAdapter(biosMode, 640, biosMode == 0x10 ? 350 : 480);
+    for (const int height : {350, 480}) {
+        auto adapter = graphicsAdapter(ColorModel::Palette16, 640, height);
         for (int i = 0; i < 16; ++i) {
             adapter->paletteRegisters[i] = cases[i].value;
             adapter->pixels[i] = static_cast<std::uint8_t>(i);
@@ -89,7 +92,7 @@ TEST(FrameRenderer, CgaModesShowTheSelectedCgaPalette) {
         {black, {85, 255, 85}, {255, 85, 85}, {255, 255, 85}},
         {black, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}},
     };
-    auto adapter = graphicsAdapter(0x04, 320, 200);
+    auto adapter = graphicsAdapter(ColorModel::Cga4, 320, 200);
     for (int i = 0; i < 4; ++i) adapter->pixels[320 * 199 + i] = static_cast<std::uint8_t>(i);
     adapter->paletteRegisters[1] = 0x04;  // registers do not recolour the CGA picture
     for (int select = 0; select < 2; ++select) {
@@ -99,7 +102,7 @@ TEST(FrameRenderer, CgaModesShowTheSelectedCgaPalette) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(at(image, i, 199), palettes[select][i]) << select << "/" << i;
     }
 
-    auto mono = graphicsAdapter(0x06, 640, 200);
+    auto mono = graphicsAdapter(ColorModel::Cga2, 640, 200);
     mono->pixels[639] = 1;
     pc::RgbImage image;
     pc::renderFrame(*mono, true, image);
@@ -115,8 +118,7 @@ protected:
     pc::RgbImage image;
 
     void SetUp() override {
-        adapter->biosMode = 0x03;
-        adapter->cursorHidden = true;
+        adapter->cursorHidden = true;  // a new adapter is in the text mode
     }
     void put(int column, int row, std::uint8_t character, std::uint8_t attribute) {
         adapter->text[row][column] = {character, attribute};
@@ -236,7 +238,9 @@ TEST_F(TextFrame, TextBlinksEverySixteenFramesAndTheCursorEveryEightAtSeventyHer
     adapter->cursorHidden = true;
     EXPECT_FALSE(pc::blinkMatters(*adapter));
     EXPECT_TRUE(pc::shownBlink(*adapter, pc::BlinkPhase{false, false}).cursor);
-    adapter->biosMode = 0x13;
+    adapter->colors = ColorModel::Dac256;
+    adapter->width = 320;
+    adapter->height = 200;
     put(3, 2, 0xDB, 0x8F);
     EXPECT_FALSE(pc::blinkMatters(*adapter));  // graphics modes never blink
 }

@@ -134,7 +134,7 @@ TEST_F(SdlBackendTest, TextAndGraphicsFramesFillTheCentred4To3BoxInTheirColours)
 
     // 640 x 350 fills the same box: the mode is stretched to 4:3, not kept square.
     resize(640, 600);  // a tall window: bars above and below the 640 x 480 box
-    adapter->biosMode = 0x10;
+    adapter->colors = pc::ColorModel::Palette16;
     adapter->width = 640;
     adapter->height = 350;
     for (int i = 0; i < 640 * 350; ++i) adapter->pixels[i] = 3;
@@ -151,7 +151,7 @@ TEST_F(SdlBackendTest, TextAndGraphicsFramesFillTheCentred4To3BoxInTheirColours)
 
     // A 256-colour frame through the DAC, scaled by a whole factor (2) without smoothing.
     resize(640, 400);  // the box is 533 x 400 at x 53
-    adapter->biosMode = 0x13;
+    adapter->colors = pc::ColorModel::Dac256;
     adapter->width = 320;
     adapter->height = 200;
     for (int i = 0; i < 320 * 200; ++i) adapter->pixels[i] = static_cast<std::uint8_t>(i % 320 < 160 ? 7 : 8);
@@ -193,7 +193,7 @@ TEST_F(SdlBackendTest, F10SwitchesToSquarePixelsAndTheSettingIsKeptForTheNextSta
     const std::string settings = configHome + "/vornax/window.conf";
     const auto showCgaFrame = [this] {
         resize(640, 480);
-        adapter->biosMode = 0x06;
+        adapter->colors = pc::ColorModel::Cga2;
         adapter->width = 640;
         adapter->height = 200;
         for (int i = 0; i < 640 * 200; ++i) adapter->pixels[i] = 1;
@@ -231,7 +231,7 @@ TEST_F(SdlBackendTest, F10SwitchesToSquarePixelsAndTheSettingIsKeptForTheNextSta
 // there costs no drawing. A frame that looks different is drawn.
 TEST_F(SdlBackendTest, AFrameThatLooksAsTheLastOneDidIsNotDrawnAgain) {
     resize(640, 480);
-    adapter->biosMode = 0x06;
+    adapter->colors = pc::ColorModel::Cga2;
     adapter->width = 640;
     adapter->height = 200;
     for (int i = 0; i < 640 * 200; ++i) adapter->pixels[i] = 1;
@@ -276,7 +276,7 @@ TEST_F(SdlBackendTest, TheScreenshotKeyWritesTheDisplayAtItsNativeSizeIntoTheCur
     std::filesystem::create_directories(directory);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
-    adapter->biosMode = 0x06;
+    adapter->colors = pc::ColorModel::Cga2;
     adapter->width = 640;
     adapter->height = 200;
     showFrame();
@@ -303,7 +303,7 @@ TEST_F(SdlBackendTest, TheScreenshotKeyWritesTheDisplayAtItsNativeSizeIntoTheCur
 
 TEST_F(SdlBackendTest, TheMouseIsCapturedByAClickAndMovesInEmulatedPixels) {
     resize(1280, 960);  // twice the size of a 640 x 480 frame
-    adapter->biosMode = 0x12;
+    adapter->colors = pc::ColorModel::Palette16;
     adapter->width = 640;
     adapter->height = 480;
     showFrame();
