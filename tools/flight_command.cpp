@@ -24,12 +24,13 @@ namespace {
 
 constexpr const char* kFlightUsage =
     "usage: vorntool flight FROM.vrn TO.vrn -o DIR [--frames N] [--size WxH] [--range K:M]\n"
-    "                       [--video OUT.mp4] [--fps F] [poster options]\n"
+    "                       [--video OUT.mp4] [--fps F] [poster options] [--help]\n"
     "       vorntool flight FILE.vrn -o DIR ...   (along FILE's lineage: its parent files beside it)\n"
     "  writes DIR/frame00001.png ... in the colours of the last file; --frames N: frames in all\n"
     "  (default 300); --size: default the last file's mode size; --range K:M: only frames K to M;\n"
     "  --video: also encode the frames with ffmpeg, --fps F frames a second (default 30);\n"
-    "  poster options: --supersample N, --method real|fixed, --build 16|32, --max D, --threads N\n";
+    "  poster options: --supersample N, --method real|fixed, --build 16|32, --max D, --threads N\n"
+    "  --help: print this usage and exit\n";
 
 constexpr int kMaxFrames = 9999999;
 

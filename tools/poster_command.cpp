@@ -15,11 +15,12 @@ namespace {
 
 constexpr const char* kPosterUsage =
     "usage: vorntool poster FILE.vrn -o OUT.png [--size WxH] [--supersample N] [--method real|fixed]\n"
-    "                       [--build 16|32] [--max D] [--threads N]\n"
+    "                       [--build 16|32] [--max D] [--threads N] [--help]\n"
     "  --size: the poster's pixels (default: four times the file's mode size); the frame's length\n"
     "  spans the width; --supersample N: N x N samples per pixel, averaged in linear light;\n"
     "  --method, --max: default the file's; --build: the kernels (default 32);\n"
-    "  --threads N: worker threads of the fast engine (0: all cores)\n";
+    "  --threads N: worker threads of the fast engine (0: all cores)\n"
+    "  --help: print this usage and exit\n";
 
 int usageError(const std::string& error) {
     std::fprintf(stderr, "vorntool poster: %s\n%s", error.c_str(), kPosterUsage);

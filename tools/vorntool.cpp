@@ -1,4 +1,5 @@
-// vorntool: batch rendering, data-file inspection, PNG export and print preview.
+// vorntool: batch rendering, data-file inspection, PNG export, print preview,
+// posters and zoom flights.
 #include <cstdio>
 #include <cstring>
 
@@ -7,15 +8,26 @@
 #include "tools/commands.h"
 
 namespace {
+struct Command {
+    const char* name;
+    const char* summary;  // one line of `vorntool --help`
+    int (*run)(int argc, char** argv);
+};
+
+// Every command: its name on the command line, what it does, where it runs.
+constexpr Command kCommands[] = {
+    {"render", "computes a picture as vorn16/vorn32 would: its runs, summary, data file, PNG", &renderCommand},
+    {"info", "describes a data file field by field", &infoCommand},
+    {"export", "draws the picture of a data file into a PNG", &exportCommand},
+    {"print-preview", "draws the pages of a printer stream as the printer would, in one PNG", &printPreviewCommand},
+    {"poster", "draws a data file's frame at any size into a PNG, streamed", &posterCommand},
+    {"flight", "renders a zoom flight between data files or along a lineage", &flightCommand},
+};
+
 void printUsage(std::FILE* out) {
-    std::fputs(
-        "usage: vorntool COMMAND ARGUMENTS    (vorntool COMMAND --help: the command's own usage)\n"
-        "  render         computes a picture as vorn16/vorn32 would: its runs, summary, data file, PNG\n"
-        "  info           describes a data file field by field\n"
-        "  export         draws the picture of a data file into a PNG\n"
-        "  print-preview  draws the pages of a printer stream as the printer would, in one PNG\n"
-        "  --help         print this usage and exit\n",
-        out);
+    std::fputs("usage: vorntool COMMAND ARGUMENTS    (vorntool COMMAND --help: the command's own usage)\n", out);
+    for (const Command& command : kCommands) std::fprintf(out, "  %-13s  %s\n", command.name, command.summary);
+    std::fputs("  --help         print this usage and exit\n", out);
 }
 
 int runCommand(int argc, char** argv) {
@@ -24,19 +36,16 @@ int runCommand(int argc, char** argv) {
         printUsage(stderr);
         return 2;
     }
-    const char* command = argv[1];
+    const char* name = argv[1];
     pc::host::waitForFifoReaders(true);
-    if (std::strcmp(command, "render") == 0) return renderCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "info") == 0) return infoCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "export") == 0) return exportCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "print-preview") == 0) return printPreviewCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "poster") == 0) return posterCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "flight") == 0) return flightCommand(argc - 1, argv + 1);
-    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    for (const Command& command : kCommands) {
+        if (std::strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
+    }
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         printUsage(stdout);
         return 0;
     }
-    std::fprintf(stderr, "vorntool: unknown command '%s'\n", command);
+    std::fprintf(stderr, "vorntool: unknown command '%s'\n", name);
     printUsage(stderr);
     return 2;
 }

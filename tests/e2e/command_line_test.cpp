@@ -47,6 +47,8 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
         {VORNTOOL_PATH, {"info", "--help"}, "usage: vorntool info "},
         {VORNTOOL_PATH, {"export", "--help"}, "usage: vorntool export "},
         {VORNTOOL_PATH, {"print-preview", "--help"}, "usage: vorntool print-preview "},
+        {VORNTOOL_PATH, {"poster", "--help"}, "usage: vorntool poster "},
+        {VORNTOOL_PATH, {"flight", "--help"}, "usage: vorntool flight "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage);
@@ -60,7 +62,7 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
     // One line for each command.
     TempDir dir;
     const std::string commands = run(dir, VORNTOOL_PATH, {"--help"}).out;
-    for (const char* line : {"\n  render ", "\n  info ", "\n  export ", "\n  print-preview "}) {
+    for (const char* line : {"\n  render ", "\n  info ", "\n  export ", "\n  print-preview ", "\n  poster ", "\n  flight "}) {
         EXPECT_NE(commands.find(line), std::string::npos) << line;
     }
 }
