@@ -16,6 +16,7 @@
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "tests/support/compute_support.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         savedBuild_ = currentBuild;
         savedEngine_ = engineSettings;
         currentBuild = &kernels32::build;
-        backend_ = &installScriptedBackend();
+        backend_ = &installFakeBackend();
         setUpRunStore();
         // The record already names the current mode, so the driver sets no
         // mode and draws through the recorder.
@@ -61,7 +62,7 @@ protected:
     }
 
     void press(int atPoll, std::uint8_t character, std::uint8_t scanCode = 0) {
-        backend_->keys.push_back({atPoll, character, scanCode});
+        backend_->keyAtPoll(atPoll, character, scanCode);
     }
 
     // The rows drawn after the ruler: for each screen row, its calls in order.
@@ -93,7 +94,7 @@ protected:
         return rows;
     }
 
-    ScriptedBackend* backend_ = nullptr;
+    FakeBackend* backend_ = nullptr;
     std::vector<HLineCall>* calls_ = nullptr;
 
 private:
@@ -186,7 +187,7 @@ TEST_F(GenerationTest, AnAbortLeavesTheRowsOfEachMethodsOrder) {
             SCOPED_TRACE(testing::Message() << engineName(engine) << " method " << int{method});
             engineSettings.kind = engine;
             computeMode = method;
-            backend_ = &installScriptedBackend();
+            backend_ = &installFakeBackend();
             press(11, kEscape);
             calls_->clear();
             generatePicture();
@@ -220,7 +221,7 @@ TEST_F(GenerationTest, AnAbortLeavesTheRowsOfEachMethodsOrder) {
 TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
     struct KeyCase {
         const char* what;
-        std::vector<ScriptedBackend::ScriptedKey> keys;
+        std::vector<FakeBackend::KeyAtPoll> keys;
         int rowsKept;  // 0: the generation completes
     } cases[] = {
         {"lower-case x", {{3, 'x', 0}}, 3},
@@ -233,8 +234,8 @@ TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        backend_ = &installScriptedBackend();
-        backend_->keys = c.keys;
+        backend_ = &installFakeBackend();
+        backend_->keysAtPolls(c.keys);
         computeMode = 0;
         generatePicture();
         EXPECT_EQ(backend_->beeps, 1);
@@ -324,7 +325,7 @@ TEST_F(GenerationTest, ABlockTheHeapCannotSupplyEndsTheGenerationAsAnAbort) {
     for (const EngineKind engine : kEngines) {
         SCOPED_TRACE(engineName(engine));
         engineSettings.kind = engine;
-        backend_ = &installScriptedBackend();
+        backend_ = &installFakeBackend();
         generatePicture();
         EXPECT_FALSE(pictureValid);
         EXPECT_EQ(backend_->beeps, 1);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "pc/backend.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -164,28 +164,13 @@ TEST_F(KeyStreamDeathTest, AUsedUpScriptEndsAWaitingProgramWithExitCode3) {
         ::testing::ExitedWithCode(3), "used up");
 }
 
-// A window backend whose user closes the window at the first request for input.
-class ClosingBackend : public pc::Backend {
-public:
-    void attach(const pc::Adapter&) override {}
-    void present(const pc::Adapter&) override {}
-    pc::InputEvent nextEvent(pc::InputNeed) override {
-        pc::InputEvent event;
-        event.kind = pc::InputEvent::Kind::Quit;
-        return event;
-    }
-    std::uint64_t monotonicMicros() override { return 0; }
-    pc::WallTime localTime() override { return {2000, 1, 1, 0, 0, 0, 0}; }
-    void sleepMicros(std::uint64_t) override {}
-    void tone(int, int) override {}
-};
-
 TEST_F(KeyStreamDeathTest, ClosingTheWindowRunsTheQuitHandlerAndEndsWithZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            static ClosingBackend closing;
-            pc::installBackend(closing);
+            // The user closes the window at the first request for input.
+            FakeBackend& closing = installFakeBackend();
+            closing.closeWindowWhenIdle = closing.closeWindowWhenBusy = true;
             pc::setHostQuitHandler([] {
                 std::fputs("quit handled\n", stderr);
                 return 0;

@@ -14,54 +14,21 @@
 #include "pc/test_hooks.h"
 #include "app/startup.h"
 
-pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
-    pc::InputEvent event;
-    if (nextKey < keys.size()) {
-        event.kind = pc::InputEvent::Kind::Key;
-        event.character = keys[nextKey].character;
-        event.scanCode = keys[nextKey].scanCode;
-        ++nextKey;
-    } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenDone) {
-        event.kind = pc::InputEvent::Kind::Quit;
-    } else if (need == pc::InputNeed::BusyPoll && closeWindowWhenBusy) {
-        event.kind = pc::InputEvent::Kind::Quit;
-    } else if (need == pc::InputNeed::Waiting) {
-        // Out of keys: end any line, then leave the screen.
-        ranOut = true;
-        event.kind = pc::InputEvent::Kind::Key;
-        event.character = (micros_++ & 1) != 0 ? 'Q' : 13;
-    }
-    return event;
-}
-
-void FilesBackend::sleepMicros(std::uint64_t micros) {
-    if (micros >= 1000000) {
-        rowTwelveDuringWaits.push_back(textRow(12));
-        rowElevenDuringWaits.push_back(textRow(11));
-        waitMillis.push_back(micros / 1000);
-    }
-    micros_ += micros;
-}
-
-void FilesBackend::tone(int hertz, int milliseconds) {
-    if (hertz == 880 && milliseconds == 400) ++beeps;
-}
-
-std::vector<FilesBackend::Key> typed(const std::string& text) {
-    std::vector<FilesBackend::Key> keys;
-    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
-    keys.push_back({13, 0});
-    return keys;
-}
-
 namespace {
 std::size_t heapAfterStartUp = 0;
 }  // namespace
 
 void FilesTest::SetUp() {
-    backend_ = std::make_unique<FilesBackend>();
-    pc::installBackend(*backend_);
-    pc::testing::resetInput();
+    backend_ = &installFakeBackend();
+    backend_->whenKeysRunOut = FakeBackend::WhenKeysRunOut::NoteAndLeave;
+    backend_->tonesTakeTime = false;
+    waits_ = {};
+    backend_->onSleep = [this](std::uint64_t micros) {
+        if (micros < 1000000) return;
+        waits_.rowTwelve.push_back(textRow(12));
+        waits_.rowEleven.push_back(textRow(11));
+        waits_.millis.push_back(micros / 1000);
+    };
     pc::testing::failDataFileWrites(-1);
     if (screenRecord == nullptr) {
         currentBuild = &kernels32::build;
@@ -89,6 +56,7 @@ void FilesTest::SetUp() {
 }
 
 void FilesTest::TearDown() {
+    backend_->onSleep = nullptr;
     pc::testing::failDataFileWrites(-1);
     std::filesystem::current_path(previousDirectory_);
     dir_.reset();
