@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/atomic_output.h"
+#include "pc/interrupt_cleanup.h"
 #include "tools/commands.h"
 
 namespace {
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     }
     const char* command = argv[1];
     pc::host::waitForFifoReaders(true);
+    // Ctrl-C or a kill leaves no half-made output behind.
+    pc::host::removeTemporariesOnInterrupt();
     if (std::strcmp(command, "render") == 0) return renderCommand(argc - 1, argv + 1);
     if (std::strcmp(command, "info") == 0) return infoCommand(argc - 1, argv + 1);
     if (std::strcmp(command, "export") == 0) return exportCommand(argc - 1, argv + 1);
