@@ -18,6 +18,7 @@
 #include "app/color_assignment.h"
 #include "app/color_commands.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ ColorMap liveColorMap() {
 // Depth of pixel (x, y) in the test picture: bands of 16 columns, shifted by
 // the row, over depths 0 to 63.
 std::uint16_t pictureDepth(int x, int y) { return static_cast<std::uint16_t>((x / 16 + y) % 64); }
-
-std::uint8_t pixel(int x, int y) {
-    const pc::Adapter& a = pc::adapter();
-    return a.pixels[y * a.width + x];
-}
-
-std::vector<std::uint8_t> screenPixels() {
-    const pc::Adapter& a = pc::adapter();
-    return std::vector<std::uint8_t>(a.pixels, a.pixels + a.width * a.height);
-}
 
 // What the screen holds when the test picture is drawn through `map`.
 std::vector<std::uint8_t> expectedPicture(const ColorMap& map) {
