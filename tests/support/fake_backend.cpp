@@ -38,10 +38,9 @@ void FakeBackend::present(const pc::Adapter& adapter) {
 pc::InputEvent FakeBackend::nextEvent(pc::InputNeed need) {
     ++polls;
     for (Pending& p : pending_) --p.pollsLeft;
-    // The key due now, or for a read the earliest one still to come.
-    auto chosen = std::min_element(pending_.begin(), pending_.end(),
-                                   [](const Pending& a, const Pending& b) { return a.pollsLeft < b.pollsLeft; });
-    if (chosen != pending_.end() && chosen->pollsLeft > 0 && need != pc::InputNeed::Waiting) chosen = pending_.end();
+    const auto earliest = std::min_element(pending_.begin(), pending_.end(),
+                                           [](const Pending& a, const Pending& b) { return a.pollsLeft < b.pollsLeft; });
+    const bool keyDue = earliest != pending_.end() && earliest->pollsLeft <= 0;
 
     pc::InputEvent event;
     const auto giveKey = [&event](const Key& key) {
@@ -49,13 +48,17 @@ pc::InputEvent FakeBackend::nextEvent(pc::InputNeed need) {
         event.character = key.character;
         event.scanCode = key.scanCode;
     };
-    if (chosen != pending_.end()) {
-        giveKey(chosen->key);
-        pending_.erase(chosen);
+    if (keyDue) {
+        giveKey(earliest->key);
+        pending_.erase(earliest);
     } else if (nextTyped_ < typed_.size()) {
         giveKey(typed_[nextTyped_++]);
-    } else if (!pending_.empty()) {
-        // A key is still to come: nothing yet.
+    } else if (earliest != pending_.end()) {
+        // A key is still to come: a read waits for it, a poll sees nothing yet.
+        if (need == pc::InputNeed::Waiting) {
+            giveKey(earliest->key);
+            pending_.erase(earliest);
+        }
     } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenIdle) {
         event.kind = pc::InputEvent::Kind::Quit;
     } else if (need == pc::InputNeed::BusyPoll && closeWindowWhenBusy) {
