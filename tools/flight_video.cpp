@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/write_all.h"
+#include "tools/tool_output.h"
 
 extern char** environ;
 
@@ -57,11 +58,8 @@ void VideoEncoder::abandon() {
 
 bool VideoEncoder::start(const std::string& path, double fps, std::string& error) {
     path_ = path;
+    if (!openToolOutput(output_, path, error)) return false;
     error = "cannot write " + path;
-    if (!output_.open(path)) {
-        if (output_.errorNumber() == EISDIR) error = path + ": is a directory";
-        return false;
-    }
 
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;

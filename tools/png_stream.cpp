@@ -3,9 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -58,11 +59,8 @@ void PngStream::abandon() {
 bool PngStream::open(const std::string& path, int width, int height, std::string& error) {
     abandon();
     path_ = path;
+    if (!openToolOutput(output_, path, error)) return false;
     error = "cannot write " + path;
-    if (!output_.open(path)) {
-        if (output_.errorNumber() == EISDIR) error = path + ": is a directory";
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     png_ = png;
