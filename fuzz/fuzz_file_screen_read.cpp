@@ -33,6 +33,7 @@
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "app/startup.h"
+#include "fuzz/seed_corpus.h"
 
 namespace {
 
@@ -98,43 +99,6 @@ void putFile(const char* path, const std::uint8_t* data, std::size_t size) {
         fail("cannot put the input on disk");
 }
 
-// A picture of `columns` x `rows` made of runs the pattern gives, as a file.
-std::vector<std::uint8_t> seedFile(std::uint8_t mode, int columns, int rows, int runLength) {
-    resetRunStore();
-    std::uint32_t state = 4321;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
-            if (!appendRun(static_cast<std::uint16_t>((state >> 8) % 60), static_cast<std::uint16_t>(count)))
-                fail("seed picture does not fit");
-            x += count;
-        }
-    }
-    screenRecord->videoMode = mode;
-    screenRecord->computeMode = 1;
-    screenRecord->maxDepth = 60;
-    screenRecord->minDepth = 1;
-    screenRecord->lineage[0].assign("SEED");
-    screenRecord->lineage[1].assign("PARENT");
-    MemoryRecordSink sink;
-    if (!storeDataFile(sink)) fail("seed picture cannot be stored");
-    resetRunStore();
-    return sink.bytes;
-}
-
-void writeSeeds(const std::filesystem::path& directory) {
-    const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {
-        {"cga_long_runs.vrn", seedFile(5, 320, 200, 40)},
-        {"vga256_short_runs.vrn", seedFile(3, 320, 200, 2)},
-        {"ega_aborted.vrn", seedFile(4, 640, 57, 9)},
-    };
-    for (const auto& [name, bytes] : seeds) {
-        const std::string path = (directory / name).string();
-        putFile(path.c_str(), bytes.data(), bytes.size());
-    }
-}
-
 void removeWorkDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(workDirectory, ignored);
@@ -155,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (argument[0] == '-') continue;
         std::error_code ec;
         if (std::filesystem::is_directory(argument, ec) && std::filesystem::is_empty(argument, ec))
-            writeSeeds(argument);
+            if (!writeSeedCorpus(argument, 4321, "PARENT")) fail("cannot write the seed corpus");
     }
     resetRunStore();
 
