@@ -34,6 +34,7 @@
 #include "pc/pc.h"
 #include "app/startup.h"
 #include "fuzz/seed_corpus.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -55,37 +56,6 @@ public:
 void fail(const char* what) {
     std::fprintf(stderr, "fuzz_file_screen_read: %s\n", what);
     std::abort();
-}
-
-// Everything a read may change.
-struct HeldState {
-    std::vector<std::uint8_t> record;
-    std::vector<std::vector<std::uint8_t>> blocks;
-    double centerX, centerY, frameLength;
-    std::vector<std::uint8_t> palette, colorMap;
-    int videoMode, maxDepth, computeMode;
-    bool pictureValid;
-    bool operator==(const HeldState&) const = default;
-};
-
-HeldState capture() {
-    HeldState state;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
-    state.record.assign(record, record + sizeof(ScreenRecord));
-    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
-        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
-        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
-    }
-    state.centerX = ::centerX;
-    state.centerY = ::centerY;
-    state.frameLength = ::frameLength;
-    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
-    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
-    state.videoMode = ::videoMode;
-    state.maxDepth = ::maxDepth;
-    state.computeMode = ::computeMode;
-    state.pictureValid = ::pictureValid;
-    return state;
 }
 
 std::vector<std::uint8_t> bytesOf(const char* path) {
@@ -140,11 +110,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const InWorkDirectory inWork;
     putFile("IN.vrn", data, size);
-    const HeldState before = capture();
+    const ProgramState before = captureState();
     std::uint16_t result = 0xFFFF;
     readDataFile("IN", result);
     if (result != 0) {
-        if (!(capture() == before)) fail("a refused file changed the held picture");
+        if (!(captureState() == before)) fail("a refused file changed the held picture");
         return 0;
     }
     if (!pictureValid) fail("an accepted file is not a valid picture");

@@ -99,26 +99,6 @@ void storePictureOfBlocks(int blocks) {
     pictureValid = true;
 }
 
-ProgramState captureState() {
-    ProgramState state;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
-    state.record.assign(record, record + sizeof(ScreenRecord));
-    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
-        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
-        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
-    }
-    state.centerX = centerX;
-    state.centerY = centerY;
-    state.frameLength = frameLength;
-    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
-    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
-    state.videoMode = videoMode;
-    state.maxDepth = maxDepth;
-    state.computeMode = computeMode;
-    state.pictureValid = pictureValid;
-    return state;
-}
-
 std::string lineageText() {
     std::string text;
     for (const FileName& entry : screenRecord->lineage) {

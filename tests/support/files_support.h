@@ -13,6 +13,7 @@
 #include "core/screen_record.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/program_state.h"
 
 // The message rows at the start of every wait of a second or more.
 struct LongWaits {
@@ -47,18 +48,6 @@ private:
 void storeTestPicture(std::uint8_t mode, int rows = -1, int maxRun = 40, std::uint32_t seed = 1);
 // Appends 2-byte runs until the chain has `blocks` blocks and a few more runs.
 void storePictureOfBlocks(int blocks);
-
-// Everything readDataFile may change, for "nothing has changed" checks.
-struct ProgramState {
-    std::vector<std::uint8_t> record;
-    std::vector<std::vector<std::uint8_t>> blocks;  // whole images in chain order
-    double centerX, centerY, frameLength;
-    std::vector<std::uint8_t> palette, colorMap;
-    int videoMode, maxDepth, computeMode;
-    bool pictureValid;
-    bool operator==(const ProgramState&) const = default;
-};
-ProgramState captureState();
 
 std::string lineageText();  // entries up to the first blank one, joined by ","
 std::vector<unsigned char> fileBytes(const std::string& path);
