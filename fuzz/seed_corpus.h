@@ -2,7 +2,6 @@
 // directory, so that its run starts from pictures rather than from nothing.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "core/run_store.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
+#include "tests/support/pattern_picture.h"
 
 // A picture of `columns` x `rows` in video mode `mode`, made of runs of 1 to
 // `runLength` pixels from a pattern started at `seed`, as a data file's
@@ -21,18 +21,9 @@
 inline std::vector<std::uint8_t> seedPictureFile(std::uint8_t mode, int columns, int rows, int runLength,
                                                  std::uint32_t seed, const char* parent = nullptr) {
     resetRunStore();
-    std::uint32_t state = seed;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
-            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
-            if (!appendRun(depth, static_cast<std::uint16_t>(count))) {
-                resetRunStore();
-                return {};
-            }
-            x += count;
-        }
+    if (!appendPatternPicture(columns, rows, runLength, seed)) {
+        resetRunStore();
+        return {};
     }
     screenRecord->videoMode = mode;
     screenRecord->computeMode = 1;

@@ -13,6 +13,7 @@
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "app/startup.h"
+#include "tests/support/pattern_picture.h"
 
 namespace {
 std::size_t heapAfterStartUp = 0;
@@ -67,16 +68,7 @@ void storeTestPicture(std::uint8_t mode, int rows, int maxRun, std::uint32_t see
     resetRunStore();
     const int width = lastX + 1;
     const int height = rows < 0 ? lastY + 1 : rows;
-    std::uint32_t state = seed;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(width - x, 1 + static_cast<int>((state >> 16) % maxRun));
-            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
-            ASSERT_TRUE(appendRun(depth, static_cast<std::uint16_t>(count)));
-            x += count;
-        }
-    }
+    ASSERT_TRUE(appendPatternPicture(width, height, maxRun, seed));
     videoMode = mode;
     screenRecord->videoMode = mode;
     screenRecord->computeMode = computeMode;
