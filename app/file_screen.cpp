@@ -17,14 +17,15 @@
 #include "core/screen_flow.h"
 #include "pc/pc.h"
 #include "app/quit_notice.h"
+#include "app/screen_chrome.h"
 
 namespace con = pc::console;
 
 namespace {
 
-constexpr std::uint8_t kLightGreen = 0x0A;
-constexpr std::uint8_t kLightCyan = 0x0B;
-constexpr int kMessageMillis = 3000;
+using chrome::kLightCyan;
+using chrome::kLightGreen;
+
 constexpr int kPromptColumn = 5;
 constexpr int kPromptRow = 12;
 
@@ -36,7 +37,7 @@ constexpr int kPathColumns = 17;  // what row 5 leaves between its label and the
 void drawListing() {
     con::gotoXY(1, 14);
     con::textAttr(kLightCyan);
-    con::write(std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB");
+    con::write(chrome::boxTop(" FILES "));
     con::write("\n");
     con::writeLn();
     con::clrEol();
@@ -56,10 +57,7 @@ void drawListing() {
 }
 
 void drawHead() {
-    con::gotoXY(1, 1);
-    con::writeLn(currentBuild->title);
-    con::writeLn();
-    con::writeLn(std::string(33, ' ') + "FILE Screen");
+    chrome::writeScreenHead("FILE Screen");
     con::writeLn();
     // Row 5 keeps to its 80 columns, so the lineage always starts on row 6.
     con::write("File lineage:" + std::string(30, ' '));
@@ -87,13 +85,7 @@ void clearPromptRow() {
 }
 
 // Shows a message on the prompt row for three seconds.
-void showTimedMessage(const std::string& message) {
-    con::gotoXY(kPromptColumn, kPromptRow);
-    con::writeGlyphs(message);  // the name may come from a file's lineage
-    con::clrEol();
-    pc::delay(kMessageMillis);
-    clearPromptRow();
-}
+void showTimedMessage(const std::string& message) { chrome::showTimedMessage(kPromptColumn, kPromptRow, message); }
 
 std::string promptForName(const char* prompt) {
     con::gotoXY(kPromptColumn, kPromptRow);

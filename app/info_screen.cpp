@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "app/compute_settings.h"
-#include "compute/kernels.h"
 #include "display/mode_table.h"
 #include "display/video_modes.h"
 #include "core/beep_stamp.h"
@@ -21,14 +20,15 @@
 #include "core/cursor_state.h"
 #include "pc/pc.h"
 #include "app/quit_notice.h"
+#include "app/screen_chrome.h"
 #include "core/scan_codes.h"
 #include "app/cursor.h"
 
 namespace {
 
-constexpr std::uint8_t kLightGreen = 0x0A;
-constexpr std::uint8_t kLightCyan = 0x0B;
-constexpr std::uint8_t kBlinkingLightRed = 0x8C;
+using chrome::kBlinkingLightRed;
+using chrome::kLightCyan;
+using chrome::kLightGreen;
 
 enum : int { kFieldVideoMode = 0, kFieldMaxDepth = 1, kFieldComputeMode = 2, kFieldDataPath = 3 };
 
@@ -102,19 +102,11 @@ void writeTimeRequired(const DateStamp& start, const DateStamp& end) {
 }
 
 void writeStatusBar() {
-    std::string bar = "\xC9";
-    bar.append(34, '\xCD');
-    bar += " STATUS ";
-    bar.append(36, '\xCD');
-    bar += '\xBB';
-    writeLn(bar);  // the 80th character already moves to the next row
+    writeLn(chrome::boxTop(" STATUS "));  // the 80th character already moves to the next row
 }
 
 void writeFixedScreen() {
-    pc::console::gotoXY(1, 1);
-    writeLn(currentBuild->title);
-    write("\n");
-    writeLn(std::string(33, ' ') + "INFO Screen");
+    chrome::writeScreenHead("INFO Screen");
     writeLn("Controls:");
     write("    Video Mode = ");
     write(videoModeName(videoMode));

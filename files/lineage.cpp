@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/picture_state.h"
+#include "pc/host_paths.h"
 
 FileName cutDataFileName(std::string_view name) {
     FileName cut{};  // the bytes after the text stay zero
@@ -13,13 +14,7 @@ FileName cutDataFileName(std::string_view name) {
 FileName dataFileNameOfPath(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.size() >= 4) {
-        std::string_view extension = name.substr(name.size() - 4);
-        bool isVrn = extension[0] == '.';
-        for (std::size_t i = 1; i < 4; ++i)
-            isVrn = isVrn && (extension[i] | 0x20) == ".vrn"[i];
-        if (isVrn) name.remove_suffix(4);
-    }
+    if (pc::host::endsWithIgnoringCase(name, ".vrn")) name.remove_suffix(4);
     return cutDataFileName(name);
 }
 

@@ -28,6 +28,7 @@
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "app/startup.h"
+#include "fuzz/seed_corpus.h"
 
 namespace {
 
@@ -44,48 +45,6 @@ int chainLength() {
     int length = 0;
     for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) ++length;
     return length;
-}
-
-// A picture of `columns` x `rows` made of runs the pattern gives, as a file.
-std::vector<std::uint8_t> seedFile(std::uint8_t mode, int columns, int rows, int runLength) {
-    resetRunStore();
-    std::uint32_t state = 12345;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
-            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
-            if (!appendRun(depth, static_cast<std::uint16_t>(count))) fail("seed picture does not fit");
-            x += count;
-        }
-    }
-    screenRecord->videoMode = mode;
-    screenRecord->computeMode = 1;
-    screenRecord->maxDepth = 60;
-    screenRecord->minDepth = 1;
-    screenRecord->lineage[0].assign("SEED");
-    MemoryRecordSink sink;
-    if (!storeDataFile(sink)) fail("seed picture cannot be stored");
-    resetRunStore();
-    return sink.bytes;
-}
-
-void writeSeeds(const std::filesystem::path& directory) {
-    struct Seed {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-    };
-    const Seed seeds[] = {
-        {"cga_long_runs.vrn", seedFile(5, 320, 200, 40)},   // one block
-        {"vga256_short_runs.vrn", seedFile(3, 320, 200, 2)},  // three blocks
-        {"ega_aborted.vrn", seedFile(4, 640, 57, 9)},        // fewer rows than the mode has
-    };
-    for (const Seed& seed : seeds) {
-        std::FILE* file = std::fopen((directory / seed.name).c_str(), "wb");
-        if (file == nullptr) continue;
-        std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file);
-        std::fclose(file);
-    }
 }
 
 }  // namespace
@@ -110,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (argument[0] == '-') continue;
         std::error_code ec;
         if (std::filesystem::is_directory(argument, ec) && std::filesystem::is_empty(argument, ec))
-            writeSeeds(argument);
+            if (!writeSeedCorpus(argument, 12345)) fail("cannot write the seed corpus");
     }
     return 0;
 }

@@ -37,6 +37,8 @@
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "app/startup.h"
+#include "fuzz/seed_corpus.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -60,37 +62,6 @@ void fail(const char* what) {
     std::abort();
 }
 
-// Everything a read may change.
-struct HeldState {
-    std::vector<std::uint8_t> record;
-    std::vector<std::vector<std::uint8_t>> blocks;
-    double centerX, centerY, frameLength;
-    std::vector<std::uint8_t> palette, colorMap;
-    int videoMode, maxDepth, computeMode;
-    bool pictureValid;
-    bool operator==(const HeldState&) const = default;
-};
-
-HeldState capture() {
-    HeldState state;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
-    state.record.assign(record, record + sizeof(ScreenRecord));
-    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
-        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
-        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
-    }
-    state.centerX = ::centerX;
-    state.centerY = ::centerY;
-    state.frameLength = ::frameLength;
-    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
-    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
-    state.videoMode = ::videoMode;
-    state.maxDepth = ::maxDepth;
-    state.computeMode = ::computeMode;
-    state.pictureValid = ::pictureValid;
-    return state;
-}
-
 std::vector<std::uint8_t> bytesOf(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -100,43 +71,6 @@ void putFile(const char* path, const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
         fail("cannot put the input on disk");
-}
-
-// A picture of `columns` x `rows` made of runs the pattern gives, as a file.
-std::vector<std::uint8_t> seedFile(std::uint8_t mode, int columns, int rows, int runLength) {
-    resetRunStore();
-    std::uint32_t state = 4321;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(columns - x, 1 + static_cast<int>((state >> 16) % runLength));
-            if (!appendRun(static_cast<std::uint16_t>((state >> 8) % 60), static_cast<std::uint16_t>(count)))
-                fail("seed picture does not fit");
-            x += count;
-        }
-    }
-    screenRecord->videoMode = mode;
-    screenRecord->computeMode = 1;
-    screenRecord->maxDepth = 60;
-    screenRecord->minDepth = 1;
-    screenRecord->lineage[0].assign("SEED");
-    screenRecord->lineage[1].assign("PARENT");
-    MemoryRecordSink sink;
-    if (!storeDataFile(sink)) fail("seed picture cannot be stored");
-    resetRunStore();
-    return sink.bytes;
-}
-
-void writeSeeds(const std::filesystem::path& directory) {
-    const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {
-        {"cga_long_runs.vrn", seedFile(5, 320, 200, 40)},
-        {"vga256_short_runs.vrn", seedFile(3, 320, 200, 2)},
-        {"ega_aborted.vrn", seedFile(4, 640, 57, 9)},
-    };
-    for (const auto& [name, bytes] : seeds) {
-        const std::string path = (directory / name).string();
-        putFile(path.c_str(), bytes.data(), bytes.size());
-    }
 }
 
 void removeWorkDirectory() {
@@ -159,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (argument[0] == '-') continue;
         std::error_code ec;
         if (std::filesystem::is_directory(argument, ec) && std::filesystem::is_empty(argument, ec))
-            writeSeeds(argument);
+            if (!writeSeedCorpus(argument, 4321, "PARENT")) fail("cannot write the seed corpus");
     }
     resetRunStore();
 
@@ -180,11 +114,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const InWorkDirectory inWork;
     putFile("IN.vrn", data, size);
-    const HeldState before = capture();
+    const ProgramState before = captureState();
     std::uint16_t result = 0xFFFF;
     readDataFile("IN", result);
     if (result != 0) {
-        if (!(capture() == before)) fail("a refused file changed the held picture");
+        if (!(captureState() == before)) fail("a refused file changed the held picture");
         return 0;
     }
     if (!pictureValid) fail("an accepted file is not a valid picture");

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/interrupt_cleanup.h"
+
 namespace pc::host {
 
 namespace {
@@ -134,6 +136,7 @@ bool AtomicOutput::openReplacing() {
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return fail(errno, std::strerror(errno));
     temporary_ = pattern;
+    if (temporariesRemovedOnInterrupt()) removeOnInterrupt(temporary_);
     if (fchmod(fd, mode) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
         const int number = errno;
         ::close(fd);
@@ -172,6 +175,7 @@ bool AtomicOutput::commit() {
         abandon();
         return fail(number, std::strerror(number));
     }
+    if (!temporary_.empty() && temporariesRemovedOnInterrupt()) forgetOnInterrupt(temporary_);
     temporary_.clear();
     return true;
 }
@@ -181,10 +185,14 @@ void AtomicOutput::abandon() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    dropTemporary();
+}
+
+void AtomicOutput::dropTemporary() {
+    if (temporary_.empty()) return;
+    unlink(temporary_.c_str());
+    if (temporariesRemovedOnInterrupt()) forgetOnInterrupt(temporary_);
+    temporary_.clear();
 }
 
 }  // namespace pc::host

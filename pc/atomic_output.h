@@ -9,6 +9,8 @@
 // descriptor the process holds (/dev/stdout, /dev/fd/N); a directory there
 // is refused. A FIFO without a reader is refused at once, so that nothing
 // planted can hold the program, unless waitForFifoReaders(true) was called.
+// After removeTemporariesOnInterrupt() (pc/interrupt_cleanup.h) an interrupt
+// removes the temporary files of the outputs still open.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +38,10 @@ public:
     bool write(const void* bytes, std::size_t count);
     // The open output for libraries that write through stdio.
     std::FILE* stream() const { return file_; }
+    // The file the bytes go to while open: the temporary file, or the target
+    // itself when that is written into directly. For a program that writes
+    // the output by name (ffmpeg); commit() then puts it in place.
+    const std::string& pathBeingWritten() const { return temporary_.empty() ? target_ : temporary_; }
     // Flushes and puts the output in place. False (the target as it was)
     // when any write failed or the file could not be completed.
     bool commit();
@@ -51,6 +57,7 @@ private:
     bool fail(int number, const std::string& words);
     bool openDirect();
     bool openReplacing();
+    void dropTemporary();
 
     std::FILE* file_ = nullptr;
     std::string target_;

@@ -62,12 +62,10 @@ int errorFor(int error) {
 
 int openDataFileForReading(std::string_view fileName) {
     abandon();
-    const std::optional<host::ResolvedName> resolved = host::splitName(fileName);
-    if (!resolved || !host::directoryExists(resolved->directory)) return kPathNotFound;
-    if (!validBase(resolved->name)) return kFileNotFound;
-    const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
-    if (!entry) return kFileNotFound;
-    const std::string path = resolved->directory + *entry;
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    if (!resolved) return kPathNotFound;
+    if (!validBase(resolved->name) || !resolved->entry) return kFileNotFound;
+    const std::string path = resolved->path();
     // Opened for reading only: a read-only file (a kept picture the user
     // protected) can still be read. A FIFO, device or directory is refused.
     const host::InputFile file = host::openRegularForReading(path);
@@ -83,13 +81,12 @@ int openDataFileForReading(std::string_view fileName) {
 
 int createDataFile(std::string_view fileName) {
     abandon();
-    const std::optional<host::ResolvedName> resolved = host::splitName(fileName);
-    if (!resolved || !host::directoryExists(resolved->directory)) return kPathNotFound;
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    if (!resolved) return kPathNotFound;
     if (!validBase(resolved->name)) return kPathNotFound;
-    const std::optional<std::string> entry = host::findEntry(resolved->directory, resolved->name);
-    const std::string finalPath = resolved->directory + (entry ? *entry : resolved->name);
+    const std::string finalPath = resolved->path();
     struct stat info {};
-    if (entry && stat(finalPath.c_str(), &info) == 0) {
+    if (resolved->entry && stat(finalPath.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return kAccessDenied;
         // A read-only file stays, also for a user whom the host would let write
         // it anyway: no write permission bits are DOS's read-only attribute.

@@ -23,7 +23,7 @@ bool snapshotTaken = false;
 // printable characters without a dot, and the extension .vrn in any case.
 bool isDosDataFileName(const std::string& name) {
     if (name.size() < 5 || name.size() > 12) return false;
-    if (!host::sameNameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".vrn")) return false;
+    if (!host::endsWithIgnoringCase(name, ".vrn")) return false;
     for (std::size_t i = 0; i + 4 < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c <= ' ' || c >= 0x7F || c == '.') return false;

@@ -19,17 +19,27 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
     return path;
 }
 
-std::optional<ResolvedName> splitName(std::string_view dosPath) {
-    const std::optional<std::string> path = hostPath(dosPath);
-    if (!path) return std::nullopt;
-    const std::size_t slash = path->rfind('/');
-    if (slash == std::string::npos) return ResolvedName{"", *path};
-    return ResolvedName{path->substr(0, slash + 1), path->substr(slash + 1)};
-}
-
+namespace {
 bool directoryExists(const std::string& directory) {
     struct stat info {};
     return stat(directory.empty() ? "." : directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+}  // namespace
+
+std::optional<ResolvedName> resolveDosName(std::string_view dosPath) {
+    const std::optional<std::string> path = hostPath(dosPath);
+    if (!path) return std::nullopt;
+    const std::size_t slash = path->rfind('/');
+    ResolvedName resolved;
+    if (slash == std::string::npos) {
+        resolved.name = *path;
+    } else {
+        resolved.directory = path->substr(0, slash + 1);
+        resolved.name = path->substr(slash + 1);
+    }
+    if (!directoryExists(resolved.directory)) return std::nullopt;
+    resolved.entry = findEntry(resolved.directory, resolved.name);
+    return resolved;
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -40,6 +50,10 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() && sameNameIgnoringCase(text.substr(text.size() - ending.size()), ending);
 }
 
 std::optional<std::string> findEntry(const std::string& directory, const std::string& name) {

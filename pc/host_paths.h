@@ -11,16 +11,24 @@ namespace pc::host {
 struct ResolvedName {
     std::string directory;  // "" for the current directory, else ending in '/'
     std::string name;       // the last component as given
+    std::optional<std::string> entry;  // the directory's entry of that name in any case
+    // The entry when there is one, else the name as given (a file to create).
+    std::string path() const { return directory + (entry ? *entry : name); }
 };
 
 // Strips a drive "C:"/"c:" and turns backslashes into slashes. Empty when the
 // text names another drive.
 std::optional<std::string> hostPath(std::string_view dosPath);
-std::optional<ResolvedName> splitName(std::string_view dosPath);
-bool directoryExists(const std::string& directory);
-// The entry of `directory` whose name equals `name` without regard to case
-// (an exact match first); empty when there is none.
+// The host file a DOS file name ("temp.vrn", "C:\\PICS\\SEA.VRN") stands for:
+// its last component matched in its directory without regard to case. Empty
+// when the name is on another drive or its directory does not exist.
+std::optional<ResolvedName> resolveDosName(std::string_view dosPath);
+// The entry of `directory` ("" for the current one, else ending in '/') whose
+// name equals `name` without regard to case (an exact match first); empty
+// when there is none.
 std::optional<std::string> findEntry(const std::string& directory, const std::string& name);
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+// True when `text` ends in `ending` without regard to case (".vrn", ".VRN").
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending);
 
 }  // namespace pc::host

@@ -10,22 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "pc/write_all.h"
-#include "tools/interrupt_cleanup.h"
+#include "tools/tool_output.h"
 
 extern char** environ;
-
-namespace {
-
-std::string directoryOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-}  // namespace
 
 bool ffmpegAvailable() {
     const char* path = std::getenv("PATH");
@@ -63,30 +53,13 @@ void VideoEncoder::abandon() {
     }
     // Closing its input ends ffmpeg; what it made is then removed.
     waitForFfmpeg();
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        forgetOnInterrupt(temporary_);
-        temporary_.clear();
-    }
+    output_.abandon();
 }
 
 bool VideoEncoder::start(const std::string& path, double fps, std::string& error) {
     path_ = path;
+    if (!openToolOutput(output_, path, error)) return false;
     error = "cannot write " + path;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory";
-        return false;
-    }
-    std::string pattern = directoryOf(path) + "/.vornax-write-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    temporary_ = pattern;
-    removeOnInterrupt(temporary_);
 
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
@@ -96,7 +69,7 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
     std::vector<std::string> args = {"ffmpeg", "-nostdin",  "-hide_banner", "-loglevel",  "error", "-y",
                                      "-f",     "image2pipe", "-framerate",  rate,         "-c:v",  "png",
                                      "-i",     "pipe:0",     "-vf",         "pad=ceil(iw/2)*2:ceil(ih/2)*2",
-                                     "-pix_fmt", "yuv420p",  "-f",          "mp4",        temporary_};
+                                     "-pix_fmt", "yuv420p",  "-f",          "mp4",        output_.pathBeingWritten()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -145,12 +118,10 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (!output_.commit()) {
         error = "cannot write " + path_;
         abandon();
         return false;
     }
-    forgetOnInterrupt(temporary_);
-    temporary_.clear();
     return true;
 }

@@ -1,11 +1,13 @@
 // A video of a flight's frames made by the system's ffmpeg program: the
-// frames' PNG files go to it through a pipe, and the video replaces its
-// target only once ffmpeg has finished it.
+// frames' PNG files go to it through a pipe, and it writes the video into
+// an AtomicOutput, which replaces the target only once ffmpeg has finished it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+
+#include "pc/atomic_output.h"
 
 // Whether an executable `ffmpeg` is on the PATH.
 bool ffmpegAvailable();
@@ -27,7 +29,7 @@ private:
     int waitForFfmpeg();
 
     std::string path_;
-    std::string temporary_;
+    pc::host::AtomicOutput output_;
     int pipe_ = -1;
     pid_t child_ = -1;
 };

@@ -1,16 +1,12 @@
 #include "tools/png_stream.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <zlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csetjmp>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
-#include "tools/interrupt_cleanup.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -45,11 +41,6 @@ bool pngWriteEnd(png_structp png, png_infop info) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
 }  // namespace
 
 PngStream::~PngStream() { abandon(); }
@@ -62,45 +53,19 @@ void PngStream::abandon() {
         png_ = nullptr;
         info_ = nullptr;
     }
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        forgetOnInterrupt(temporary_);
-        temporary_.clear();
-    }
+    output_.abandon();
 }
 
 bool PngStream::open(const std::string& path, int width, int height, std::string& error) {
     abandon();
     path_ = path;
+    if (!openToolOutput(output_, path, error)) return false;
     error = "cannot write " + path;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory";
-        return false;
-    }
-    std::string pattern = directoryOf(path) + "/.vornax-write-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    temporary_ = pattern;
-    removeOnInterrupt(temporary_);
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        close(fd);
-        abandon();
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     png_ = png;
     info_ = info;
-    if (info == nullptr || !pngWriteHeader(png, info, file_, width, height)) {
+    if (info == nullptr || !pngWriteHeader(png, info, output_.stream(), width, height)) {
         abandon();
         return false;
     }
@@ -108,7 +73,7 @@ bool PngStream::open(const std::string& path, int width, int height, std::string
 }
 
 bool PngStream::writeRow(const std::uint8_t* rgb, std::string& error) {
-    if (png_ == nullptr || !pngWriteRow(static_cast<png_structp>(png_), rgb) || std::ferror(file_)) {
+    if (png_ == nullptr || !pngWriteRow(static_cast<png_structp>(png_), rgb) || std::ferror(output_.stream())) {
         error = "cannot write " + path_;
         abandon();
         return false;
@@ -118,19 +83,11 @@ bool PngStream::writeRow(const std::uint8_t* rgb, std::string& error) {
 
 bool PngStream::finish(std::string& error) {
     error = "cannot write " + path_;
-    if (png_ == nullptr || !pngWriteEnd(static_cast<png_structp>(png_), static_cast<png_infop>(info_))) {
+    if (png_ == nullptr || !pngWriteEnd(static_cast<png_structp>(png_), static_cast<png_infop>(info_)) ||
+        !output_.commit()) {
         abandon();
         return false;
     }
-    std::FILE* file = file_;
-    file_ = nullptr;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0 || !flushed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        abandon();
-        return false;
-    }
-    forgetOnInterrupt(temporary_);
-    temporary_.clear();
     abandon();
     return true;
 }

@@ -1,12 +1,12 @@
 // A PNG written row by row as the rows are made, so that a picture of any
-// size needs memory for one row only. The file is written under a unique
-// temporary name beside the target and moved into place once it is complete;
-// until then (and after a failure) the target stays as it was.
+// size needs memory for one row only. The file is written as an AtomicOutput:
+// until it is complete (and after a failure) the target stays as it was.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "pc/atomic_output.h"
 
 class PngStream {
 public:
@@ -26,8 +26,7 @@ private:
     void abandon();
 
     std::string path_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
+    pc::host::AtomicOutput output_;
     void* png_ = nullptr;   // png_structp
     void* info_ = nullptr;  // png_infop
 };

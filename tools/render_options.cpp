@@ -6,6 +6,7 @@
 #include <set>
 
 #include "display/mode_table.h"
+#include "pc/host_paths.h"
 #include "pc/option_reader.h"
 
 const std::string& renderUsage() {
@@ -174,10 +175,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         const std::string& path = options.dataFilePath;
         const std::size_t slash = path.find_last_of('/');
         const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::size_t dot = fileName.size() >= 4 ? fileName.size() - 4 : std::string::npos;
-        bool vrn = dot != std::string::npos && dot > 0 && fileName[dot] == '.';
-        for (std::size_t k = 1; vrn && k < 4; ++k) vrn = std::tolower(static_cast<unsigned char>(fileName[dot + k])) == "vrn"[k - 1];
-        if (!vrn) {
+        // A name of its own before the ending.
+        if (fileName.size() <= 4 || !pc::host::endsWithIgnoringCase(fileName, ".vrn")) {
             error = "-o takes a data file name ending in .vrn, not '" + path + "'";
             return false;
         }

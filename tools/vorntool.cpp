@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/atomic_output.h"
+#include "pc/interrupt_cleanup.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
 
@@ -38,6 +39,8 @@ int runCommand(int argc, char** argv) {
     }
     const char* name = argv[1];
     pc::host::waitForFifoReaders(true);
+    // Ctrl-C or a kill leaves no half-made output behind.
+    pc::host::removeTemporariesOnInterrupt();
     for (const Command& command : kCommands) {
         if (std::strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
     }

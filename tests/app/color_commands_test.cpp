@@ -22,43 +22,10 @@
 #include "core/random.h"
 #include "app/color_assignment.h"
 #include "app/color_commands.h"
+#include "tests/support/fake_backend.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
-
-// A virtual clock that sleeping advances, a count of polls and one key that
-// arrives at a chosen poll.
-class KeyAtPollBackend final : public pc::Backend {
-public:
-    int polls = 0;
-    std::uint64_t now = 0;
-
-    // The key arrives at the `poll`-th poll from now (1: the next one).
-    void keyAtPoll(int poll, std::uint8_t character) {
-        pollsLeft_ = poll;
-        key_ = character;
-        polls = 0;
-    }
-
-    void attach(const pc::Adapter&) override {}
-    void present(const pc::Adapter&) override {}
-    pc::InputEvent nextEvent(pc::InputNeed need) override {
-        ++polls;
-        pc::InputEvent event;
-        if ((pollsLeft_ > 0 && --pollsLeft_ == 0) || need == pc::InputNeed::Waiting) {
-            event.kind = pc::InputEvent::Kind::Key;
-            event.character = key_;
-        }
-        return event;
-    }
-    std::uint64_t monotonicMicros() override { return now; }
-    pc::WallTime localTime() override { return {2000, 1, 2, 3, 4, 5, 6}; }
-    void sleepMicros(std::uint64_t micros) override { now += micros; }
-    void tone(int, int milliseconds) override { now += static_cast<std::uint64_t>(milliseconds) * 1000; }
-
-private:
-    int pollsLeft_ = 0;
-    std::uint8_t key_ = 0;
-};
 
 // Retraces of the adapter's 70 Hz clock that fit into a span of virtual time.
 double retraces(std::uint64_t micros) { return static_cast<double>(micros) * 70.0 / 1e6; }
@@ -80,16 +47,6 @@ ColorMap liveColorMap() {
 // Depth of pixel (x, y) in the test picture: bands of 16 columns, shifted by
 // the row, over depths 0 to 63.
 std::uint16_t pictureDepth(int x, int y) { return static_cast<std::uint16_t>((x / 16 + y) % 64); }
-
-std::uint8_t pixel(int x, int y) {
-    const pc::Adapter& a = pc::adapter();
-    return a.pixels[y * a.width + x];
-}
-
-std::vector<std::uint8_t> screenPixels() {
-    const pc::Adapter& a = pc::adapter();
-    return std::vector<std::uint8_t>(a.pixels, a.pixels + a.width * a.height);
-}
 
 // What the screen holds when the test picture is drawn through `map`.
 std::vector<std::uint8_t> expectedPicture(const ColorMap& map) {
@@ -114,11 +71,9 @@ void markerPalette() {
 
 class ColorCommands : public ::testing::Test {
 protected:
-    KeyAtPollBackend backend;
+    FakeBackend& backend = installFakeBackend();
 
     void SetUp() override {
-        pc::installBackend(backend);
-        pc::testing::resetInput();
         // The start-up's two buffers, once for the whole binary.
         static ScreenRecord* record = new ScreenRecord{};
         static DataBlock* first = allocateBlock();
@@ -267,6 +222,7 @@ TEST_F(ColorCommands, OneStepDownAndOneStepUpInEveryKindOfMode) {
         const Palette before = livePalette();
         const std::vector<std::uint8_t> rgbBefore = shownRgb();
 
+        backend.resetCounts();  // the polls are counted from here
         backend.keyAtPoll(1, 'Q');
         const std::uint64_t startTime = backend.now;
         rotatePalette(RotateDirection::Down);
@@ -300,6 +256,7 @@ TEST_F(ColorCommands, OneStepDownAndOneStepUpInEveryKindOfMode) {
         ASSERT_TRUE(pc::keyPressed());
         EXPECT_EQ(pc::readKey(), 'Q');
 
+        backend.resetCounts();  // the polls are counted from here
         backend.keyAtPoll(1, 'Q');
         rotatePalette(RotateDirection::Up);
         EXPECT_EQ(livePalette(), before) << "B undoes A, mode " << int(mode);
@@ -313,6 +270,7 @@ TEST_F(ColorCommands, RotationRunsUntilAKeyIsWaiting) {
     setVideoMode(4);
     markerPalette();
     const Palette before = livePalette();
+    backend.resetCounts();  // the polls are counted from here
     backend.keyAtPoll(15, 'B');
     rotatePalette(RotateDirection::Down);
     EXPECT_EQ(backend.polls, 15);
@@ -323,6 +281,7 @@ TEST_F(ColorCommands, RotationRunsUntilAKeyIsWaiting) {
     // 255 steps bring every entry back.
     setVideoMode(3);
     markerPalette();
+    backend.resetCounts();  // the polls are counted from here
     backend.keyAtPoll(255, 'A');
     const std::uint64_t startTime = backend.now;
     rotatePalette(RotateDirection::Up);
@@ -335,6 +294,7 @@ TEST_F(ColorCommands, AKeyAlreadyWaitingStillGivesOneStep) {
     setVideoMode(1);
     markerPalette();
     const Palette before = livePalette();
+    backend.resetCounts();  // the polls are counted from here
     backend.keyAtPoll(1, 'X');
     ASSERT_TRUE(pc::keyPressed());
     rotatePalette(RotateDirection::Up);

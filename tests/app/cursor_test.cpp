@@ -10,6 +10,7 @@
 #include "core/cursor_state.h"
 #include "pc/pc.h"
 #include "app/cursor.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ void enterMode(std::uint8_t mode) {
     cursorShown = false;
     cursorDrawn = false;
     drawnBox = CursorBox{-1, -1, -1, -1};
-}
-
-std::uint8_t pixel(int x, int y) {
-    const pc::Adapter& a = pc::adapter();
-    return a.pixels[y * a.width + x];
-}
-
-std::vector<std::uint8_t> screenPixels() {
-    const pc::Adapter& a = pc::adapter();
-    return std::vector<std::uint8_t>(a.pixels, a.pixels + a.width * a.height);
 }
 
 // Every pixel a different colour pattern, limited by the mode's routines.

@@ -23,19 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Key = FilesBackend::Key;
+using Key = FakeBackend::Key;
 
 class FileScreenTest : public FilesTest {
 protected:
     // Runs the screen with these keys; the screen must not ask for more.
     void run(std::vector<Key> keys) {
-        keyboard().keys = std::move(keys);
-        keyboard().nextKey = 0;
-        keyboard().ranOut = false;
+        keyboard().type(std::move(keys));
         keyboard().beeps = 0;
         screenState = kFileScreen;
         runFileScreen();
-        EXPECT_FALSE(keyboard().ranOut) << "the screen waited for keys the test did not give";
+        EXPECT_FALSE(keyboard().ranOutOfKeys) << "the screen waited for keys the test did not give";
     }
     // A picture kept as NAME.vrn with the lineage NAME, ancestors...
     void keepPicture(const std::string& name, std::vector<std::string> ancestors = {}) {
@@ -134,9 +132,9 @@ TEST_F(FileScreenTest, AFailedWriteIsShownOnRowTwelveForThreeSeconds) {
     storeTestPicture(4, 20, 5, 77);
     run(keys({key('W'), typed("RO"), key('Q')}));
 
-    ASSERT_EQ(keyboard().rowTwelveDuringWaits.size(), 1u);
-    EXPECT_EQ(keyboard().rowTwelveDuringWaits[0], padded("     File RO could not be written."));
-    EXPECT_EQ(keyboard().waitMillis[0], 3000u);
+    ASSERT_EQ(waits().rowTwelve.size(), 1u);
+    EXPECT_EQ(waits().rowTwelve[0], padded("     File RO could not be written."));
+    EXPECT_EQ(waits().millis[0], 3000u);
     EXPECT_EQ(keyboard().beeps, 1);
     EXPECT_EQ(textRow(12), std::string(80, ' '));
     EXPECT_EQ(fileBytes("RO.vrn"), old);
@@ -170,13 +168,13 @@ TEST_F(FileScreenTest, AFailedReadShowsItsMessageForThreeSecondsAndChangesNothin
         {key('P'), "     File          not found."},  // entry 1 is blank
     };
     for (const Case& c : cases) {
-        FilesBackend& k = keyboard();
-        k.rowTwelveDuringWaits.clear();
-        k.waitMillis.clear();
+        FakeBackend& k = keyboard();
+        waits().rowTwelve.clear();
+        waits().millis.clear();
         run(keys({c.keys, key('Q')}));
-        ASSERT_EQ(k.rowTwelveDuringWaits.size(), 1u) << c.message;
-        EXPECT_EQ(k.rowTwelveDuringWaits[0], padded(c.message));
-        EXPECT_EQ(k.waitMillis[0], 3000u);
+        ASSERT_EQ(waits().rowTwelve.size(), 1u) << c.message;
+        EXPECT_EQ(waits().rowTwelve[0], padded(c.message));
+        EXPECT_EQ(waits().millis[0], 3000u);
         EXPECT_EQ(k.beeps, 1) << c.message;
         EXPECT_EQ(textRow(12), std::string(80, ' ')) << c.message;
         EXPECT_EQ(captureState(), before) << c.message;
@@ -217,17 +215,17 @@ TEST_F(FileScreenTest, LineageNamesThatAreNoDosNamesTouchNoFile) {
     };
     for (const std::string& name : crafted) {
         const std::set<std::string> before = treeBelow("..");
-        FilesBackend& k = keyboard();
+        FakeBackend& k = keyboard();
         // How the console shows a line feed is its own matter.
         const bool oneRow = name.find('\n') == std::string::npos;
 
         // W with an empty line under entry 0.
         screenRecord->lineage[0].assign(name);
-        k.rowTwelveDuringWaits.clear();
+        waits().rowTwelve.clear();
         run(keys({key('W'), typed(""), key('Q')}));
-        ASSERT_EQ(k.rowTwelveDuringWaits.size(), 1u) << name;
+        ASSERT_EQ(waits().rowTwelve.size(), 1u) << name;
         if (oneRow) {
-            EXPECT_EQ(k.rowTwelveDuringWaits[0], padded("     File " + name + " could not be written."));
+            EXPECT_EQ(waits().rowTwelve[0], padded("     File " + name + " could not be written."));
         }
         EXPECT_EQ(k.beeps, 1) << name;
         EXPECT_EQ(treeBelow(".."), before) << name;
@@ -236,11 +234,11 @@ TEST_F(FileScreenTest, LineageNamesThatAreNoDosNamesTouchNoFile) {
         // P under entry 1: the file it points at is never read.
         screenRecord->lineage[1].assign(name);
         const ProgramState held = captureState();
-        k.rowTwelveDuringWaits.clear();
+        waits().rowTwelve.clear();
         run(keys({key('P'), key('Q')}));
-        ASSERT_EQ(k.rowTwelveDuringWaits.size(), 1u) << name;
+        ASSERT_EQ(waits().rowTwelve.size(), 1u) << name;
         if (oneRow) {
-            EXPECT_EQ(k.rowTwelveDuringWaits[0], padded("     File " + name + " not found."));
+            EXPECT_EQ(waits().rowTwelve[0], padded("     File " + name + " not found."));
         }
         EXPECT_EQ(k.beeps, 1) << name;
         EXPECT_EQ(captureState(), held) << name;

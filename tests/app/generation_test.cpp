@@ -22,6 +22,7 @@
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "tests/support/compute_support.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         savedBuild_ = currentBuild;
         savedEngine_ = engineSettings;
         currentBuild = &kernels32::build;
-        backend_ = &installScriptedBackend();
+        backend_ = &installFakeBackend();
         setUpRunStore();
         // The record already names the current mode, so the driver sets no
         // mode and draws through the recorder.
@@ -63,7 +64,7 @@ protected:
     }
 
     void press(int atPoll, std::uint8_t character, std::uint8_t scanCode = 0) {
-        backend_->keys.push_back({atPoll, character, scanCode});
+        backend_->keyAtPoll(atPoll, character, scanCode);
     }
 
     // The rows drawn after the ruler: for each screen row, its calls in order.
@@ -95,7 +96,7 @@ protected:
         return rows;
     }
 
-    ScriptedBackend* backend_ = nullptr;
+    FakeBackend* backend_ = nullptr;
     std::vector<HLineCall>* calls_ = nullptr;
 
 private:
@@ -188,7 +189,7 @@ TEST_F(GenerationTest, AnAbortLeavesTheRowsOfEachMethodsOrder) {
             SCOPED_TRACE(testing::Message() << engineName(engine) << " method " << int{method});
             engineSettings.kind = engine;
             computeMode = static_cast<ComputeMode>(method);
-            backend_ = &installScriptedBackend();
+            backend_ = &installFakeBackend();
             press(11, kEscape);
             calls_->clear();
             generatePicture();
@@ -222,7 +223,7 @@ TEST_F(GenerationTest, AnAbortLeavesTheRowsOfEachMethodsOrder) {
 TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
     struct KeyCase {
         const char* what;
-        std::vector<ScriptedBackend::ScriptedKey> keys;
+        std::vector<FakeBackend::KeyAtPoll> keys;
         int rowsKept;  // 0: the generation completes
     } cases[] = {
         {"lower-case x", {{3, 'x', 0}}, 3},
@@ -235,8 +236,8 @@ TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        backend_ = &installScriptedBackend();
-        backend_->keys = c.keys;
+        backend_ = &installFakeBackend();
+        backend_->keysAtPolls(c.keys);
         computeMode = kReals;
         generatePicture();
         EXPECT_EQ(backend_->beeps, 1);
@@ -326,7 +327,7 @@ TEST_F(GenerationTest, ABlockTheHeapCannotSupplyEndsTheGenerationAsAnAbort) {
     for (const EngineKind engine : kEngines) {
         SCOPED_TRACE(engineName(engine));
         engineSettings.kind = engine;
-        backend_ = &installScriptedBackend();
+        backend_ = &installFakeBackend();
         generatePicture();
         EXPECT_FALSE(pictureValid);
         EXPECT_EQ(backend_->beeps, 1);

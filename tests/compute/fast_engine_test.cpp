@@ -27,6 +27,7 @@
 #include "core/start_settings.h"
 #include "pc/pc.h"
 #include "tests/support/compute_support.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
         savedBuild_ = currentBuild;
         savedEngine_ = engineSettings;
         savedDepth_ = maxDepth;
-        backend_ = &installScriptedBackend();
+        backend_ = &installFakeBackend();
         setUpRunStore();
         videoMode = 4;
         screenRecord->videoMode = 4;  // no mode set: drawing goes to the recorder
@@ -83,9 +84,9 @@ protected:
 
     // One generation of `frame` on a screen of width × height with the given engine.
     Picture generate(const Frame& frame, int width, int height, EngineSettings engine,
-                     const std::vector<ScriptedBackend::ScriptedKey>& keys = {}) {
-        backend_ = &installScriptedBackend();
-        backend_->keys = keys;
+                     const std::vector<FakeBackend::KeyAtPoll>& keys = {}) {
+        backend_ = &installFakeBackend();
+        backend_->keysAtPolls(keys);
         std::vector<HLineCall>& calls = recordHLines(width, height);
         midX = static_cast<std::int16_t>(width / 2 - 1);
         midY = static_cast<std::int16_t>(height / 2 - 1);
@@ -106,7 +107,7 @@ protected:
     }
 
     void expectSamePictures(const Frame& frame, int width, int height, EngineSettings fast,
-                            const std::vector<ScriptedBackend::ScriptedKey>& keys = {}) {
+                            const std::vector<FakeBackend::KeyAtPoll>& keys = {}) {
         const Picture plain = generate(frame, width, height, {EngineKind::Plain, 1}, keys);
         const Picture quick = generate(frame, width, height, fast, keys);
         SCOPED_TRACE(testing::Message() << frame.name << ", " << width << " x " << height << ", build "
@@ -125,7 +126,7 @@ protected:
         EXPECT_EQ(quick.drawn, plain.drawn);
     }
 
-    ScriptedBackend* backend_ = nullptr;
+    FakeBackend* backend_ = nullptr;
 
 private:
     const Build* savedBuild_ = nullptr;

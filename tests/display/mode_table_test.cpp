@@ -11,7 +11,7 @@
 #include "display/video_modes.h"
 #include "pc/bios_defaults.h"
 #include "pc/pc.h"
-#include "tests/support/recording_backend.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ TEST(ModeTable, NumbersOutsideTheTableAreNoModeAndTheCycleWrapsToTheFirst) {
 
 class ModeTableSets : public ::testing::Test {
 protected:
-    RecordingBackend recorder;
-    void SetUp() override { pc::installBackend(recorder); }
+    void SetUp() override { installFakeBackend(); }
 };
 
 // A mode set loads the BIOS colours of its row's colour model, whatever came before.

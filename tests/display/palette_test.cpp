@@ -10,7 +10,7 @@
 
 #include "display/palette.h"
 #include "display/video_modes.h"
-#include "tests/support/recording_backend.h"
+#include "tests/support/fake_backend.h"
 #include "core/color_state.h"
 #include "pc/pc.h"
 #include "core/random.h"
@@ -42,8 +42,8 @@ void fillMarkers() {
 
 class Palette : public ::testing::Test {
 protected:
-    RecordingBackend recorder;
-    void SetUp() override { pc::installBackend(recorder); }
+    FakeBackend& recorder = installFakeBackend();
+    void SetUp() override { recorder.captureDac = true; }
 };
 
 TEST_F(Palette, In256ColourModesEightRetracesEachLoadThirtyTwoRegisters) {

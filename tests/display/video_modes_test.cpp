@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/video_modes.h"
-#include "tests/support/recording_backend.h"
+#include "tests/support/fake_backend.h"
 #include "core/display_state.h"
 #include "pc/pc.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 class VideoModes : public ::testing::Test {
 protected:
-    RecordingBackend recorder;
-    void SetUp() override { pc::installBackend(recorder); }
+    FakeBackend& recorder = installFakeBackend();
+    void SetUp() override { recorder.captureDac = true; }
 
     static std::vector<std::uint8_t> screen() {
         const pc::Adapter& a = pc::adapter();

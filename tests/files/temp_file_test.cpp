@@ -30,10 +30,10 @@ void giveBackTheTestsBuffers() {
     firstBlock = nullptr;
 }
 
-void runUntilTheWindowCloses(FilesBackend& backend, std::vector<FilesBackend::Key> keys, bool whileBusy = false,
+void runUntilTheWindowCloses(FakeBackend& backend, std::vector<FakeBackend::Key> keys, bool whileBusy = false,
                              int exitCode = 0, const char* stderrPattern = "") {
-    backend.keys = std::move(keys);
-    backend.closeWindowWhenDone = !whileBusy;
+    backend.type(std::move(keys));
+    backend.closeWindowWhenIdle = !whileBusy;
     backend.closeWindowWhenBusy = whileBusy;
     EXPECT_EXIT(
         {
@@ -68,8 +68,8 @@ TEST_F(TempFileTest, ClosingTheWindowAfterAnXKeepsThePicture) {
     ASSERT_TRUE(writeDataFileChecked("PIC"));
     for (const char last : {'x', 'X'}) {
         fs::remove("temp.vrn");
-        std::vector<FilesBackend::Key> keys = {{'F', 0}, {'R', 0}};
-        for (const FilesBackend::Key& k : typed("PIC")) keys.push_back(k);
+        std::vector<FakeBackend::Key> keys = {{'F', 0}, {'R', 0}};
+        for (const FakeBackend::Key& k : typed("PIC")) keys.push_back(k);
         keys.push_back({static_cast<std::uint8_t>(last), 0});  // on the VIEW screen
         runUntilTheWindowCloses(keyboard(), keys);
         EXPECT_TRUE(fs::exists("temp.vrn")) << last << " on the VIEW screen";
@@ -99,20 +99,20 @@ TEST_F(TempFileTest, ClosingTheWindowDuringAGenerationKeepsThePreviousTempFile) 
 // on the INFO screen (from INFO or VIEW) or the FILE screen; X still quits.
 // Runs the program to its end and reports on stderr where the message that
 // the picture was not kept was shown ("info": row 11, "file": row 12).
-[[noreturn]] void runAndTellWhereTheMessageWasShown(FilesBackend& backend) {
+[[noreturn]] void runAndTellWhereTheMessageWasShown(const FakeBackend& backend, const LongWaits& waits) {
     giveBackTheTestsBuffers();
     const int code = runMainSequence();
     const std::string message = "     File TEMP could not be written.";
     const std::string row = message + std::string(80 - message.size(), ' ');
     std::string shown;
-    for (std::size_t i = 0; i < backend.waitMillis.size(); ++i) {
-        if (backend.waitMillis[i] != 3000) continue;
-        if (backend.rowElevenDuringWaits[i] == row) shown += " info";
-        if (backend.rowTwelveDuringWaits[i] == row) shown += " file";
+    for (std::size_t i = 0; i < waits.millis.size(); ++i) {
+        if (waits.millis[i] != 3000) continue;
+        if (waits.rowEleven[i] == row) shown += " info";
+        if (waits.rowTwelve[i] == row) shown += " file";
     }
     std::fprintf(stderr, "code %d, beeps %d, shown%s, temp %s\n", code, backend.beeps, shown.c_str(),
                  fs::is_directory("temp.vrn") ? "stays" : "replaced");
-    std::exit(backend.ranOut ? 1 : 0);
+    std::exit(backend.ranOutOfKeys ? 1 : 0);
 }
 
 // temp.vrn cannot be written (a directory stands in its place): Q never
@@ -123,12 +123,12 @@ TEST_F(TempFileTest, AQuitThatCannotKeepThePictureStaysAndSaysSo) {
     ASSERT_TRUE(writeDataFileChecked("PIC"));
     fs::create_directory("temp.vrn");  // the start beeps once: no kept picture
     // Read PIC, Q on VIEW; Q on the FILE screen; Q on INFO; then X.
-    std::vector<FilesBackend::Key> keys = {{'F', 0}, {'R', 0}};
-    for (const FilesBackend::Key& k : typed("PIC")) keys.push_back(k);
+    std::vector<FakeBackend::Key> keys = {{'F', 0}, {'R', 0}};
+    for (const FakeBackend::Key& k : typed("PIC")) keys.push_back(k);
     for (const char c : {'Q', 'F', 'Q', 'I', 'Q', 'X'}) keys.push_back({static_cast<std::uint8_t>(c), 0});
-    keyboard().keys = keys;
-    keyboard().closeWindowWhenDone = true;  // should the keys not reach the end
-    EXPECT_EXIT(runAndTellWhereTheMessageWasShown(keyboard()), ::testing::ExitedWithCode(0),
+    keyboard().type(keys);
+    keyboard().closeWindowWhenIdle = true;  // should the keys not reach the end
+    EXPECT_EXIT(runAndTellWhereTheMessageWasShown(keyboard(), waits()), ::testing::ExitedWithCode(0),
                 "code 0, beeps 4, shown info file info, temp stays");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "pc/interrupt_cleanup.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -76,6 +78,31 @@ TEST(AtomicOutput, AnAbandonedOutputLeavesTheOldFileAndNoTrace) {
     full.write(block.data(), block.size());
     EXPECT_FALSE(full.commit());
     EXPECT_FALSE(full.error().empty());
+}
+
+// A process that asked for it loses the temporary files of its open outputs
+// to an interrupt, and still ends by the signal; a committed output stays.
+TEST(AtomicOutputDeathTest, AnInterruptRemovesTheTemporaryFilesOfOpenOutputs) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        writeTextFile(dir.file("old.png"), "old");
+        EXPECT_EXIT(
+            {
+                pc::host::removeTemporariesOnInterrupt();
+                pc::host::AtomicOutput done;
+                pc::host::AtomicOutput first;
+                pc::host::AtomicOutput second;
+                if (!done.open(dir.file("done.png")) || !done.write("done", 4) || !done.commit()) std::exit(1);
+                if (!first.open(dir.file("old.png")) || !second.open(dir.file("new.mp4"))) std::exit(1);
+                if (!fs::exists(first.pathBeingWritten()) || !fs::exists(second.pathBeingWritten())) std::exit(1);
+                std::raise(signalNumber);
+                std::exit(2);
+            },
+            ::testing::KilledBySignal(signalNumber), "");
+        EXPECT_EQ(readTextFile(dir.file("old.png")), "old");
+        EXPECT_EQ(readTextFile(dir.file("done.png")), "done");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << signalNumber;
+    }
 }
 
 }  // namespace

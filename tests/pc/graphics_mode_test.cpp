@@ -11,7 +11,7 @@
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "tests/support/headless_run.h"
-#include "tests/support/recording_backend.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using pc::ColorModel;
 
 class GraphicsMode : public ::testing::Test {
 protected:
-    RecordingBackend recorder;
-    void SetUp() override { pc::installBackend(recorder); }
+    void SetUp() override { installFakeBackend(); }
 };
 
 TEST_F(GraphicsMode, TheAdapterTakesTheModeItIsGivenAndShowsItsGeometry) {

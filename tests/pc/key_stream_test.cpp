@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/backend.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
+#include "tests/support/fake_backend.h"
 #include "tests/support/shell_support.h"
 
 namespace {
@@ -177,26 +177,11 @@ TEST(KeyStream, AUsedUpScriptEndsAWaitingProgramsRun) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("used up"), std::string::npos);
 }
 
-// A window backend whose user closes the window at the first request for input.
-class ClosingBackend : public pc::Backend {
-public:
-    void attach(const pc::Adapter&) override {}
-    void present(const pc::Adapter&) override {}
-    pc::InputEvent nextEvent(pc::InputNeed) override {
-        pc::InputEvent event;
-        event.kind = pc::InputEvent::Kind::Quit;
-        return event;
-    }
-    std::uint64_t monotonicMicros() override { return 0; }
-    pc::WallTime localTime() override { return {2000, 1, 1, 0, 0, 0, 0}; }
-    void sleepMicros(std::uint64_t) override {}
-    void tone(int, int) override {}
-};
-
 // Closing the window unwinds the read: nothing of the PC services ends the process.
 TEST(KeyStream, ClosingTheWindowEndsTheRunAsAHostQuit) {
-    static ClosingBackend closing;  // stays installed until the next test installs its own
-    pc::installBackend(closing);
+    // The user closes the window at the first request for input.
+    FakeBackend& closing = installFakeBackend();
+    closing.closeWindowWhenIdle = closing.closeWindowWhenBusy = true;
     EXPECT_EQ(endOf([] { pc::readKey(); }), pc::RunEnds::Cause::HostQuit);
     EXPECT_EQ(endOf([] { pc::keyPressed(); }), pc::RunEnds::Cause::HostQuit);
 }

@@ -40,32 +40,6 @@ std::int64_t histogramSum() {
 
 std::int32_t histogramCount(int depth) { return screenRecord->histogram[depth]; }
 
-pc::InputEvent ScriptedBackend::nextEvent(pc::InputNeed need) {
-    pc::InputEvent event;
-    if (need == pc::InputNeed::Waiting) return event;  // the driver never waits
-    ++polls;
-    for (const ScriptedKey& key : keys) {
-        if (key.atPoll == polls) {
-            event.kind = pc::InputEvent::Kind::Key;
-            event.character = key.character;
-            event.scanCode = key.scanCode;
-        }
-    }
-    return event;
-}
-
-void ScriptedBackend::tone(int hertz, int milliseconds) {
-    if (hertz == 880 && milliseconds == 400) ++beeps;
-}
-
-ScriptedBackend& installScriptedBackend() {
-    static std::unique_ptr<ScriptedBackend> backend;
-    backend = std::make_unique<ScriptedBackend>();
-    pc::installBackend(*backend);
-    pc::testing::resetInput();
-    return *backend;
-}
-
 namespace {
 std::vector<HLineCall> hlineCalls;
 void recordHLine(std::uint16_t x, std::uint16_t y, std::uint16_t count, std::uint16_t color) {

@@ -1,65 +1,91 @@
-// A backend for unit tests: a virtual clock, a count of beeps and presents,
-// and one key that arrives at a chosen poll of the keyboard.
+// The one backend of the unit tests: a virtual clock that sleeping advances,
+// a settable wall time, keys that arrive in order or at chosen polls, a
+// choice of what a read gets once the keys have run out, counts of polls,
+// beeps and presents, the DAC at each present when asked, and a hook at sleeps.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "pc/backend.h"
-#include "pc/test_hooks.h"
 
-class FakeBackend : public pc::Backend {
+class FakeBackend final : public pc::Backend {
 public:
-    // The key arrives at the `poll`-th poll from now (1: the next one); 0: never.
-    void keyAtPoll(int poll, std::uint8_t character) {
-        pollsLeft = poll;
-        key = character;
-    }
-    void resetCounts() {
-        polls = beeps = presents = 0;
-    }
+    // An extended key is {0, scan code}.
+    struct Key {
+        std::uint8_t character = 0;
+        std::uint8_t scanCode = 0;
+    };
+    // A key that arrives at the `poll`-th poll after it was given (1: the next one).
+    struct KeyAtPoll {
+        int poll = 0;
+        std::uint8_t character = 0;
+        std::uint8_t scanCode = 0;
+    };
+    // What a read (a wait for input) gets when no key is left to give.
+    enum class WhenKeysRunOut {
+        Nothing,      // no event: a test that waits then would hang, so it must not wait
+        Escape,       // Esc, which leaves any screen
+        NoteAndLeave  // ranOutOfKeys is set, then Enter and "Q" by turns, to end a line and leave
+    };
+    using Dac = std::array<std::uint8_t, 256 * 3>;
 
-    void attach(const pc::Adapter&) override {}
-    void present(const pc::Adapter&) override { ++presents; }
-    pc::InputEvent nextEvent(pc::InputNeed need) override {
-        ++polls;
-        pc::InputEvent event;
-        if (pollsLeft > 0 && --pollsLeft == 0) {
-            event.kind = pc::InputEvent::Kind::Key;
-            event.character = key;
-        } else if (need == pc::InputNeed::Waiting) {
-            event.kind = pc::InputEvent::Kind::Key;  // a test never waits for long
-            event.character = 0x1B;
-        }
-        return event;
-    }
-    std::uint64_t monotonicMicros() override { return now; }
-    pc::WallTime localTime() override { return {2024, 5, 17, 10, 30, 15, 0}; }
-    void sleepMicros(std::uint64_t micros) override { now += micros; }
-    void tone(int hertz, int milliseconds) override {
-        if (hertz == 880 && milliseconds == 400) ++beeps;
-        now += static_cast<std::uint64_t>(milliseconds) * 1000;
-    }
+    // ---- settings ----
+    pc::WallTime wallTime{2024, 5, 6, 7, 8, 9, 10};
+    WhenKeysRunOut whenKeysRunOut = WhenKeysRunOut::Escape;
+    // Once the keys have run out the user closes the window: while the program
+    // is idle or reading, or while it polls busy (a generation running).
+    bool closeWindowWhenIdle = false;
+    bool closeWindowWhenBusy = false;
+    bool tonesTakeTime = true;  // a tone advances the clock by its length
+    bool captureDac = false;    // keep a copy of the DAC at every present
+    // Called with the length of every sleep before the clock advances.
+    std::function<void(std::uint64_t micros)> onSleep;
 
-    int polls = 0;
-    int beeps = 0;
+    // ---- keys ----
+    // Keys delivered in order, one at each request for input.
+    void type(std::vector<Key> keys);
+    // A key that arrives at the `poll`-th poll from now; a read that comes
+    // before it gets it at once.
+    void keyAtPoll(int poll, std::uint8_t character, std::uint8_t scanCode = 0);
+    void keysAtPolls(const std::vector<KeyAtPoll>& keys);
+    bool ranOutOfKeys = false;
+
+    // ---- what happened ----
+    int polls = 0;     // requests for input, reads included
+    int beeps = 0;     // tones of 880 Hz for 400 ms
     int presents = 0;
-    std::uint64_t now = 0;
+    std::vector<Dac> dacAtPresent;
+    std::uint64_t now = 0;  // the virtual clock in microseconds
+    void resetCounts();
+
+    // ---- pc::Backend ----
+    void attach(const pc::Adapter&) override {}
+    void present(const pc::Adapter& adapter) override;
+    pc::InputEvent nextEvent(pc::InputNeed need) override;
+    std::uint64_t monotonicMicros() override { return now; }
+    pc::WallTime localTime() override { return wallTime; }
+    void sleepMicros(std::uint64_t micros) override;
+    void tone(int hertz, int milliseconds) override;
 
 private:
-    int pollsLeft = 0;
-    std::uint8_t key = 0;
+    struct Pending {
+        int pollsLeft;
+        Key key;
+    };
+    std::vector<Key> typed_;
+    std::size_t nextTyped_ = 0;
+    std::vector<Pending> pending_;
+    bool enterNext_ = true;
 };
 
-// Installs one FakeBackend for the whole test binary, with an empty keyboard.
-inline FakeBackend& installFakeBackend() {
-    static FakeBackend* backend = [] {
-        auto* made = new FakeBackend;
-        pc::installBackend(*made);
-        return made;
-    }();
-    pc::installBackend(*backend);
-    pc::testing::resetInput();
-    backend->keyAtPoll(0, 0);
-    backend->resetCounts();
-    return *backend;
-}
+// Installs a fresh FakeBackend (the previous one is discarded) with an empty
+// keyboard, and returns it for the test to configure.
+FakeBackend& installFakeBackend();
+
+// Typed text as keys, with Enter at the end.
+std::vector<FakeBackend::Key> typed(const std::string& text);

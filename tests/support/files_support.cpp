@@ -20,55 +20,23 @@
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "app/startup.h"
-
-pc::InputEvent FilesBackend::nextEvent(pc::InputNeed need) {
-    pc::InputEvent event;
-    if (nextKey < keys.size()) {
-        event.kind = pc::InputEvent::Kind::Key;
-        event.character = keys[nextKey].character;
-        event.scanCode = keys[nextKey].scanCode;
-        ++nextKey;
-    } else if (need != pc::InputNeed::BusyPoll && closeWindowWhenDone) {
-        event.kind = pc::InputEvent::Kind::Quit;
-    } else if (need == pc::InputNeed::BusyPoll && closeWindowWhenBusy) {
-        event.kind = pc::InputEvent::Kind::Quit;
-    } else if (need == pc::InputNeed::Waiting) {
-        // Out of keys: end any line, then leave the screen.
-        ranOut = true;
-        event.kind = pc::InputEvent::Kind::Key;
-        event.character = (micros_++ & 1) != 0 ? 'Q' : 13;
-    }
-    return event;
-}
-
-void FilesBackend::sleepMicros(std::uint64_t micros) {
-    if (micros >= 1000000) {
-        rowTwelveDuringWaits.push_back(textRow(12));
-        rowElevenDuringWaits.push_back(textRow(11));
-        waitMillis.push_back(micros / 1000);
-    }
-    micros_ += micros;
-}
-
-void FilesBackend::tone(int hertz, int milliseconds) {
-    if (hertz == 880 && milliseconds == 400) ++beeps;
-}
-
-std::vector<FilesBackend::Key> typed(const std::string& text) {
-    std::vector<FilesBackend::Key> keys;
-    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
-    keys.push_back({13, 0});
-    return keys;
-}
+#include "tests/support/pattern_picture.h"
 
 namespace {
 std::size_t heapAfterStartUp = 0;
 }  // namespace
 
 void FilesTest::SetUp() {
-    backend_ = std::make_unique<FilesBackend>();
-    pc::installBackend(*backend_);
-    pc::testing::resetInput();
+    backend_ = &installFakeBackend();
+    backend_->whenKeysRunOut = FakeBackend::WhenKeysRunOut::NoteAndLeave;
+    backend_->tonesTakeTime = false;
+    waits_ = {};
+    backend_->onSleep = [this](std::uint64_t micros) {
+        if (micros < 1000000) return;
+        waits_.rowTwelve.push_back(textRow(12));
+        waits_.rowEleven.push_back(textRow(11));
+        waits_.millis.push_back(micros / 1000);
+    };
     pc::testing::failDataFileWrites(-1);
     if (screenRecord == nullptr) {
         currentBuild = &kernels32::build;
@@ -91,6 +59,7 @@ void FilesTest::SetUp() {
 }
 
 void FilesTest::TearDown() {
+    backend_->onSleep = nullptr;
     pc::testing::failDataFileWrites(-1);
     std::filesystem::current_path(previousDirectory_);
     dir_.reset();
@@ -101,16 +70,7 @@ void storeTestPicture(std::uint8_t mode, int rows, int maxRun, std::uint32_t see
     resetRunStore();
     const int width = lastX + 1;
     const int height = rows < 0 ? lastY + 1 : rows;
-    std::uint32_t state = seed;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width;) {
-            state = state * 1103515245u + 12345u;
-            const int count = std::min(width - x, 1 + static_cast<int>((state >> 16) % maxRun));
-            const auto depth = static_cast<std::uint16_t>((state >> 8) % 60);
-            ASSERT_TRUE(appendRun(depth, static_cast<std::uint16_t>(count)));
-            x += count;
-        }
-    }
+    ASSERT_TRUE(appendPatternPicture(width, height, maxRun, seed));
     videoMode = mode;
     screenRecord->videoMode = mode;
     screenRecord->computeMode = computeMode;
@@ -131,26 +91,6 @@ void storePictureOfBlocks(int blocks) {
     screenRecord->maxDepth = maxDepth;
     screenRecord->minDepth = 1;
     pictureValid = true;
-}
-
-ProgramState captureState() {
-    ProgramState state;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(screenRecord);
-    state.record.assign(record, record + sizeof(ScreenRecord));
-    for (const DataBlock* block = firstBlock; block != nullptr; block = block->next) {
-        const auto* image = reinterpret_cast<const std::uint8_t*>(&block->image);
-        state.blocks.emplace_back(image, image + sizeof(DataBlockImage));
-    }
-    state.centerX = centerX;
-    state.centerY = centerY;
-    state.frameLength = frameLength;
-    state.palette.assign(&palette[0][0], &palette[0][0] + sizeof palette);
-    state.colorMap.assign(colorMap, colorMap + sizeof colorMap);
-    state.videoMode = videoMode;
-    state.maxDepth = maxDepth;
-    state.computeMode = computeMode;
-    state.pictureValid = pictureValid;
-    return state;
 }
 
 std::string lineageText() {
