@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/color_assignment.h"
+#include "core/color_state.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "display/palette.h"
 #include "display/row_renderer.h"
-#include "core/picture_state.h"
-#include "core/settings.h"
-#include "core/display_state.h"
-#include "core/color_state.h"
 #include "display/video_modes.h"
 #include "pc/pc.h"
-#include "core/random.h"
-#include "app/color_assignment.h"
 
 namespace {
 

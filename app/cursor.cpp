@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "display/video_modes.h"
-#include "core/frame_state.h"
-#include "core/display_state.h"
 #include "core/cursor_state.h"
+#include "core/display_state.h"
+#include "core/frame_state.h"
+#include "display/video_modes.h"
 #include "pc/pc.h"
 
 namespace {

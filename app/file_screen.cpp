@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "app/compute_settings.h"
+#include "app/quit_notice.h"
+#include "app/screen_chrome.h"
+#include "core/beep_stamp.h"
+#include "core/data_path.h"
+#include "core/picture_state.h"
+#include "core/screen_flow.h"
+#include "core/settings.h"
 #include "display/video_modes.h"
 #include "files/data_file.h"
 #include "files/file_screen_rows.h"
 #include "files/lineage.h"
-#include "core/beep_stamp.h"
-#include "core/data_path.h"
-#include "pc/text_format.h"
-#include "core/picture_state.h"
-#include "core/settings.h"
-#include "core/screen_flow.h"
 #include "pc/pc.h"
-#include "app/quit_notice.h"
-#include "app/screen_chrome.h"
+#include "pc/text_format.h"
 
 namespace con = pc::console;
 

@@ -2,11 +2,11 @@
 // returns to the picture.
 #include "app/help_screen.h"
 
+#include "core/screen_flow.h"
+#include "core/settings.h"
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/settings.h"
-#include "core/screen_flow.h"
 #include "pc/pc.h"
 
 namespace {

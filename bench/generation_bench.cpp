@@ -14,20 +14,20 @@
 #include <memory>
 #include <string>
 
-#include "compute/frame_geometry.h"
-#include "app/generation.h"
 #include "app/compute_settings.h"
+#include "app/generation.h"
+#include "app/startup.h"
+#include "compute/frame_geometry.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
+#include "core/settings.h"
 #include "core/start_settings.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/settings.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
-#include "app/startup.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/run_codec.h"
-#include "core/picture_state.h"
-#include "core/cursor_state.h"
 #include "core/color_state.h"
+#include "core/cursor_state.h"
+#include "core/picture_state.h"
+#include "core/run_codec.h"
 #include "pc/pc.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // to colorMask. The BIOS has no XOR function the program could select, so the
 // emulated adapter applies its XOR switch here too: drawing a figure twice
 // restores the picture in the CGA modes as in the others.
+#include "core/display_state.h"
 #include "display/line_routines.h"
 #include "display/pixel_runs.h"
-#include "core/display_state.h"
 
 namespace {
 std::uint8_t cgaColor(std::uint16_t color) {

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <utility>
 
-#include "core/picture_state.h"
-#include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
+#include "core/random.h"
 #include "display/video_modes.h"
 #include "pc/pc.h"
-#include "core/random.h"
 
 namespace {
 

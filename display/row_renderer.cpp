@@ -9,11 +9,11 @@
 // colour 0 after a mode set).
 #include "display/row_renderer.h"
 
-#include "core/run_codec.h"
-#include "core/picture_state.h"
-#include "core/display_state.h"
-#include "core/cursor_state.h"
 #include "core/color_state.h"
+#include "core/cursor_state.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
+#include "core/run_codec.h"
 
 void plotRow(std::uint16_t& rowPos, std::uint16_t y) {
     const std::uint32_t width = static_cast<std::uint32_t>(lastX) + 1;

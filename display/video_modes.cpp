@@ -3,9 +3,9 @@
 // the generation ruler.
 #include "display/video_modes.h"
 
-#include "display/line_routines.h"
 #include "core/display_state.h"
 #include "core/start_settings.h"
+#include "display/line_routines.h"
 #include "pc/pc.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "core/beep_stamp.h"
+#include "core/color_state.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
 #include "files/data_file_check.h"
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/lineage.h"
-#include "core/beep_stamp.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/color_state.h"
 #include "pc/pc.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "core/frame_state.h"
+#include "core/picture_state.h"
 #include "core/run_store.h"
+#include "core/settings.h"
 #include "display/palette.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/data_block.h"
-#include "files/record_stream.h"
 #include "core/screen_record.h"
+#include "files/record_stream.h"
 
 struct LoadFault {
     std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge (files/data_file.h)

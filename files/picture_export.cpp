@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/color_state.h"
+#include "core/picture_state.h"
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "core/picture_state.h"
-#include "core/color_state.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 

@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "app/compute_settings.h"
+#include "app/startup.h"
 #include "compute/kernels.h"
+#include "core/picture_state.h"
 #include "core/run_store.h"
+#include "core/settings.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
-#include "core/picture_state.h"
-#include "core/settings.h"
+#include "fuzz/seed_corpus.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
-#include "app/startup.h"
-#include "fuzz/seed_corpus.h"
 
 namespace {
 

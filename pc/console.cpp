@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/text_format.h"
 #include "pc/pc.h"
 #include "pc/services_internal.h"
+#include "pc/text_format.h"
 
 namespace pc {
 

@@ -2,10 +2,10 @@
 // a negative of the screen: the brighter a colour, the more black dots.
 #include <cmath>
 
-#include "print/halftone_parts.h"
-#include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/display_state.h"
 #include "display/video_modes.h"
+#include "print/halftone_parts.h"
 
 const std::uint8_t grayPatterns[40] = {
     0x0, 0x0, 0x0, 0x0,  // 0: white paper

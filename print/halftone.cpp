@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/run_codec.h"
-#include "print/halftone_parts.h"
 #include "core/beep_stamp.h"
-#include "core/picture_state.h"
-#include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
+#include "core/run_codec.h"
 #include "pc/pc.h"
+#include "print/halftone_parts.h"
 
 namespace {
 

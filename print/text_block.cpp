@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "print/halftone_parts.h"
-#include "pc/text_format.h"
-#include "core/picture_state.h"
 #include "core/frame_state.h"
+#include "core/picture_state.h"
+#include "pc/text_format.h"
+#include "print/halftone_parts.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "app/compute_settings.h"
+#include "app/startup.h"
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/regular_input.h"
-#include "app/startup.h"
 
 namespace {
 

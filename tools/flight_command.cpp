@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/compute_settings.h"
-#include "files/lineage.h"
 #include "core/picture_state.h"
+#include "files/lineage.h"
 #include "pc/host_paths.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"

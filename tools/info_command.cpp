@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/constants.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
 #include "core/run_store.h"
 #include "display/mode_table.h"
 #include "files/data_file_load.h"
-#include "core/constants.h"
-#include "core/picture_state.h"
-#include "core/display_state.h"
 #include "pc/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"

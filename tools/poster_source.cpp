@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "core/display_state.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
 #include "display/mode_table.h"
 #include "files/data_file_load.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/display_state.h"
 #include "tools/data_file_tool.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/picture_state.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "core/picture_state.h"
 #include "pc/atomic_output.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"

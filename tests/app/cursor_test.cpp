@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "display/video_modes.h"
-#include "core/frame_state.h"
-#include "core/display_state.h"
-#include "core/cursor_state.h"
-#include "pc/pc.h"
 #include "app/cursor.h"
+#include "core/cursor_state.h"
+#include "core/display_state.h"
+#include "core/frame_state.h"
+#include "display/video_modes.h"
+#include "pc/pc.h"
 #include "tests/support/screen_pixels.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <set>
 
-#include "files/data_file.h"
 #include "app/file_screen.h"
-#include "files/file_screen_rows.h"
 #include "core/data_path.h"
-#include "core/picture_state.h"
 #include "core/frame_state.h"
-#include "core/settings.h"
+#include "core/picture_state.h"
 #include "core/screen_flow.h"
+#include "core/settings.h"
+#include "files/data_file.h"
+#include "files/file_screen_rows.h"
 #include "pc/adapter.h"
 #include "pc/pc.h"
 #include "tests/support/files_support.h"

@@ -8,18 +8,18 @@
 #include <string>
 
 #include "app/compute_settings.h"
-#include "compute/kernels.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/settings.h"
-#include "core/screen_flow.h"
 #include "app/info_screen.h"
+#include "app/startup.h"
+#include "app/view_screen.h"
+#include "compute/kernels.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
+#include "core/screen_flow.h"
+#include "core/settings.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
-#include "app/startup.h"
 #include "tests/support/headless_run.h"
-#include "app/view_screen.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "core/color_state.h"
+#include "core/cursor_state.h"
+#include "core/picture_state.h"
 #include "core/run_codec.h"
 #include "core/run_store.h"
-#include "core/picture_state.h"
-#include "core/cursor_state.h"
-#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 #include "tests/support/compute_support.h"

@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "core/color_state.h"
+#include "core/random.h"
 #include "display/palette.h"
 #include "display/video_modes.h"
-#include "tests/support/fake_backend.h"
-#include "core/color_state.h"
 #include "pc/pc.h"
-#include "core/random.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 

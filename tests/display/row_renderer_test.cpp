@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "core/color_state.h"
+#include "core/cursor_state.h"
+#include "core/picture_state.h"
 #include "core/run_codec.h"
 #include "core/run_store.h"
 #include "display/row_renderer.h"
-#include "core/picture_state.h"
-#include "core/cursor_state.h"
-#include "core/color_state.h"
 #include "tests/support/compute_support.h"
 
 namespace {

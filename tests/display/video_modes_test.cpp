@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/video_modes.h"
-#include "tests/support/fake_backend.h"
 #include "core/display_state.h"
+#include "display/video_modes.h"
 #include "pc/pc.h"
+#include "tests/support/fake_backend.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/headless_run.h"
 #include "tests/support/render_support.h"
 #include "tests/support/view_support.h"
-#include "tests/support/headless_run.h"
 
 namespace {
 

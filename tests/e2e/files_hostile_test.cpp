@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
 
 namespace {
 

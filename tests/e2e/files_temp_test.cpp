@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/view_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "display/mode_table.h"
-#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/mode_table.h"
-#include "tests/support/view_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/view_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 
 #include "display/mode_table.h"
-#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
 #include "display/mode_table.h"
-#include "tests/support/render_support.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <limits>
 
-#include "core/run_store.h"
-#include "files/data_file.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/settings.h"
 #include "core/color_state.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
+#include "core/run_store.h"
+#include "core/settings.h"
 #include "display/mode_table.h"
+#include "files/data_file.h"
 #include "pc/test_hooks.h"
 #include "tests/support/files_support.h"
 

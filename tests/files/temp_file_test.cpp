@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
+#include "core/picture_state.h"
 #include "core/run_store.h"
 #include "files/data_file.h"
-#include "core/picture_state.h"
 #include "pc/pc.h"
-#include "app/startup.h"
 #include "tests/support/files_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pc/text_format.h"
 #include "pc/pc.h"
+#include "pc/text_format.h"
 #include "tests/support/shell_support.h"
 
 namespace con = pc::console;

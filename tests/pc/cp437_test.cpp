@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "pc/cp437.h"
 #include "pc/backends/headless/snapshot.h"
+#include "pc/cp437.h"
 
 namespace {
 

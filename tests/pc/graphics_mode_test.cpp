@@ -10,8 +10,8 @@
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
-#include "tests/support/headless_run.h"
 #include "tests/support/fake_backend.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "pc/frame_renderer.h"
 #include "pc/backends/sdl/sdl_backend.h"
+#include "pc/frame_renderer.h"
 
 namespace {
 

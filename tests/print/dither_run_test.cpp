@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/color_state.h"
 #include "print/halftone.h"
 #include "print/halftone_parts.h"
-#include "core/color_state.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/picture_fixture.h"
 

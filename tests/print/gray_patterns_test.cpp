@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "print/halftone_parts.h"
-#include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/display_state.h"
+#include "print/halftone_parts.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/picture_fixture.h"
 

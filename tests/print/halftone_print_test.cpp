@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/color_state.h"
+#include "core/cursor_state.h"
+#include "core/display_state.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
+#include "pc/pc.h"
 #include "print/halftone.h"
 #include "print/halftone_parts.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/display_state.h"
-#include "core/cursor_state.h"
-#include "core/color_state.h"
-#include "pc/pc.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/print_capture.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/display_state.h"
+#include "core/picture_state.h"
 #include "core/run_codec.h"
 #include "core/run_store.h"
-#include "core/picture_state.h"
-#include "core/display_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
 

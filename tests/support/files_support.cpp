@@ -7,19 +7,19 @@
 #include <fstream>
 
 #include "app/compute_settings.h"
+#include "app/startup.h"
 #include "compute/kernels.h"
+#include "core/color_state.h"
+#include "core/display_state.h"
+#include "core/frame_state.h"
+#include "core/picture_state.h"
 #include "core/run_store.h"
+#include "core/screen_flow.h"
+#include "core/settings.h"
 #include "core/start_settings.h"
 #include "display/video_modes.h"
-#include "core/picture_state.h"
-#include "core/frame_state.h"
-#include "core/settings.h"
-#include "core/screen_flow.h"
-#include "core/display_state.h"
-#include "core/color_state.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
-#include "app/startup.h"
 #include "tests/support/pattern_picture.h"
 
 namespace {

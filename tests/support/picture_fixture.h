@@ -6,12 +6,12 @@
 #include <cstring>
 #include <functional>
 
-#include "core/run_store.h"
-#include "display/video_modes.h"
-#include "core/picture_state.h"
-#include "core/settings.h"
-#include "core/display_state.h"
 #include "core/color_state.h"
+#include "core/display_state.h"
+#include "core/picture_state.h"
+#include "core/run_store.h"
+#include "core/settings.h"
+#include "display/video_modes.h"
 
 // Allocates the ScreenRecord and the first block once (as the start-up does),
 // sets the mode and empties the store.

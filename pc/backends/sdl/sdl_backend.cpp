@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "pc/frame_renderer.h"
-#include "pc/host_clock.h"
 #include "pc/backends/sdl/key_map.h"
 #include "pc/backends/sdl/quiet_stderr.h"
 #include "pc/backends/sdl/scaling.h"
 #include "pc/backends/sdl/square_wave.h"
+#include "pc/frame_renderer.h"
+#include "pc/host_clock.h"
 #include "pc/window_settings.h"
 
 namespace pc {
