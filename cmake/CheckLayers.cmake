@@ -2,9 +2,10 @@
 # Run as: cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
 # Each layer may include itself and the layers listed for it; everything else
 # (an upward include, or a sideways one such as files/ into print/) is an error.
-set(layers pc/backends/headless pc/backends/sdl pc core compute display files print app programs tools)
+set(layers pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app programs tools web)
 set(allowed_pc/backends/headless pc)
 set(allowed_pc/backends/sdl pc)
+set(allowed_pc/backends/web pc)
 set(allowed_pc)
 set(allowed_core pc)
 set(allowed_compute)
@@ -12,8 +13,10 @@ set(allowed_display pc core)
 set(allowed_files pc core display)
 set(allowed_print pc core display)
 set(allowed_app pc core compute display files print)
-set(allowed_programs pc pc/backends/headless pc/backends/sdl core compute display files print app)
+set(allowed_programs pc pc/backends/headless pc/backends/sdl pc/backends/web core compute display files print app)
 set(allowed_tools pc pc/backends/headless core compute display files print app)
+# The web edition's programs (web/src), built apart with Emscripten.
+set(allowed_web pc pc/backends/web core compute display files print app programs tools)
 
 # The layer a path belongs to: the longest layer folder it starts with.
 function(layer_of path out)

@@ -1,6 +1,11 @@
 #include "programs/backend_list.h"
 
+#ifndef VORNAX_WEB_EDITION
 #include "pc/backends/headless/headless_backend.h"
+#endif
+#ifdef VORNAX_WEB_EDITION
+#include "pc/backends/web/web_backend.h"
+#endif
 #ifdef VORNAX_HAVE_SDL
 #include "pc/backends/sdl/sdl_backend.h"
 #endif
@@ -8,12 +13,20 @@
 namespace {
 
 const BackendEntry kBackends[] = {
+#ifndef VORNAX_WEB_EDITION  // the web edition has no scripts to run
     // --headless: the display in memory, input from the script.
     {[](const LaunchOptions& o) { return o.headless; },
      [](const LaunchOptions& o, const std::string&, std::string& error) {
          return pc::makeHeadlessBackend(pc::HeadlessOptions{o.script, o.clock}, error);
      },
      false},
+#endif
+#ifdef VORNAX_WEB_EDITION  // the web edition's only backend
+    // The page's canvas, keys, pointer and speaker.
+    {[](const LaunchOptions& o) { return !o.headless; },
+     [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); },
+     true},
+#endif
 #ifdef VORNAX_HAVE_SDL  // built only where SDL2 is
     // Otherwise a window.
     {[](const LaunchOptions& o) { return !o.headless; },

@@ -118,25 +118,28 @@ std::unique_ptr<pc::Backend> makeBackend(const LaunchOptions& options, const Bui
     return nullptr;
 }
 
-// The main sequence, and the shutdown of a run that ended early: a closed
-// window ends as a quit does; ended input ends at once, keeping nothing.
+// The main sequence, and the shutdown of a run that ended early.
 int runProgram() {
     try {
         const int exitCode = runMainSequence();
         pc::closePrinter();
         return exitCode;
     } catch (const pc::RunEnds& end) {
-        if (end.cause == pc::RunEnds::Cause::InputEnded) {
-            pc::abandonPrinter();
-            return 3;
-        }
-        const int exitCode = shutDownAtHostQuit();
-        // As after a quit: a page collected for a print command is handed over.
-        pc::closePrinter();
-        return exitCode;
+        return shutDownEndedRun(end);
     }
 }
 }  // namespace
+
+int shutDownEndedRun(const pc::RunEnds& end) {
+    if (end.cause == pc::RunEnds::Cause::InputEnded) {
+        pc::abandonPrinter();
+        return 3;
+    }
+    const int exitCode = shutDownAtHostQuit();
+    // As after a quit: a page collected for a print command is handed over.
+    pc::closePrinter();
+    return exitCode;
+}
 
 int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# Installs what is missing, builds, and runs every test: the normal build, the
+# web edition in a browser, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # engine's tests under ThreadSanitizer, then a short fuzzing run of each fuzz
 # target. Warnings are errors in every build. Ends with one line that sums up
 # what passed; any failure stops it with a line naming the step, and exit 1.
@@ -39,6 +39,17 @@ scripts/configure-build.sh
 cmake --build build -j"$jobs"
 step="testing build/"
 tests=$(run_ctest build)
+
+# The web edition in a real browser, compared with the native programs just built.
+web="web edition skipped (no emcc, chromium or npm)"
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  step="building build-web/"
+  scripts/web.sh --build-only
+  step="testing the web edition in a browser"
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  node tests/web/run.js --web build-web --native build
+  web="the web edition in a browser"
+fi
 
 # Optimised like the normal build: the x87 row code's inline assembly needs
 # the optimiser to find registers for its operands.
@@ -83,4 +94,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${fuzzed}"
+echo "all checks passed: ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"

@@ -1,7 +1,9 @@
 // VORN16's plain kernels: depthFixed built from 16 x 16-bit products with
 // 48-bit squares, as the 8088 computes it, and the shared extended-precision
 // depthReal.
+#if defined(__x86_64__) || defined(__i386__)
 #include "compute/depth_real_x87.h"
+#endif
 #include "compute/kernels.h"
 
 namespace kernels16 {
@@ -37,7 +39,11 @@ inline std::uint32_t upper32After(std::uint64_t value48, int shift) {
 
 }  // namespace
 
+// Targets without the x87 unit (the web edition) supply depthReal on the
+// software extended format instead.
+#if defined(__x86_64__) || defined(__i386__)
 std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) { return x87::depthReal(cx, cy, depthLimit); }
+#endif
 
 // x, y in Fixed28; the squares in units of 2^-40. 2xy is rounded towards
 // zero, x^2 - y^2 from the truncated squares; additions wrap modulo 2^32.

@@ -1,11 +1,17 @@
 // VORN32's plain kernels: depthFixed from exact 32 x 32 -> 64-bit products,
 // the shared extended-precision depthReal.
+#if defined(__x86_64__) || defined(__i386__)
 #include "compute/depth_real_x87.h"
+#endif
 #include "compute/kernels.h"
 
 namespace kernels32 {
 
+// Targets without the x87 unit (the web edition) supply depthReal on the
+// software extended format instead.
+#if defined(__x86_64__) || defined(__i386__)
 std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) { return x87::depthReal(cx, cy, depthLimit); }
+#endif
 
 // x, y in Fixed28; the squares exact in units of 2^-56. Additions wrap
 // modulo 2^32 (done in unsigned arithmetic); >> of a negative value is
