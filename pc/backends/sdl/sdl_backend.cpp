@@ -22,6 +22,7 @@
 #include "pc/backends/sdl/quiet_stderr.h"
 #include "pc/backends/sdl/scaling.h"
 #include "pc/backends/sdl/square_wave.h"
+#include "pc/event_queue.h"
 #include "pc/frame_renderer.h"
 #include "pc/host_clock.h"
 #include "pc/window_settings.h"
@@ -42,8 +43,6 @@ constexpr const char* kReleaseHint = "Ctrl+Alt releases the mouse";
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 
 bool sameBlink(BlinkPhase a, BlinkPhase b) { return a.text == b.text && a.cursor == b.cursor; }
-
-std::int16_t clampedSum(int a, int b) { return static_cast<std::int16_t>(std::clamp(a + b, -32768, 32767)); }
 
 class SdlBackend final : public Backend {
 public:
@@ -249,21 +248,7 @@ private:
         queueMouse(0, 0);
     }
 
-    // Motion with unchanged buttons joins the motion still waiting in the queue.
-    void queueMouse(int dx, int dy) {
-        if (!events_.empty() && events_.back().kind == InputEvent::Kind::Mouse && events_.back().buttons == buttons_) {
-            InputEvent& last = events_.back();
-            last.dx = clampedSum(last.dx, dx);
-            last.dy = clampedSum(last.dy, dy);
-            return;
-        }
-        InputEvent event;
-        event.kind = InputEvent::Kind::Mouse;
-        event.dx = clampedSum(0, dx);
-        event.dy = clampedSum(0, dy);
-        event.buttons = buttons_;
-        events_.push_back(event);
-    }
+    void queueMouse(int dx, int dy) { queueMouseMotion(events_, dx, dy, buttons_); }
 
     void takeWindowEvent(const SDL_WindowEvent& window) {
         switch (window.event) {

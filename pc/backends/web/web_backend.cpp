@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "pc/event_queue.h"
 #include "pc/frame_renderer.h"
 #include "pc/host_clock.h"
 
@@ -28,8 +29,6 @@ constexpr double kYieldEveryMs = 30;
 constexpr int kIdlePollWaitMs = 4;
 constexpr int kLongestWaitMs = 50;
 constexpr std::size_t kKeyBufferSize = 15;
-
-std::int16_t clampedSum(int a, int b) { return static_cast<std::int16_t>(std::clamp(a + b, -32768, 32767)); }
 
 // Page pixels of motion into mickeys (one per emulated pixel), keeping the fractions.
 class MickeyCounter {
@@ -66,22 +65,7 @@ std::size_t waitingKeys() {
     }));
 }
 
-// Motion with unchanged buttons joins the motion still waiting in the queue.
-void queueMouse(int dx, int dy) {
-    auto& events = input.events;
-    if (!events.empty() && events.back().kind == InputEvent::Kind::Mouse && events.back().buttons == input.buttons) {
-        InputEvent& last = events.back();
-        last.dx = clampedSum(last.dx, dx);
-        last.dy = clampedSum(last.dy, dy);
-        return;
-    }
-    InputEvent event;
-    event.kind = InputEvent::Kind::Mouse;
-    event.dx = clampedSum(0, dx);
-    event.dy = clampedSum(0, dy);
-    event.buttons = input.buttons;
-    events.push_back(event);
-}
+void queueMouse(int dx, int dy) { queueMouseMotion(input.events, dx, dy, input.buttons); }
 
 bool sameBlink(BlinkPhase a, BlinkPhase b) { return a.text == b.text && a.cursor == b.cursor; }
 
