@@ -7,12 +7,17 @@
 // other two registers hold the products and sums of the moment, c is added
 // straight from memory as a double (exactly what the plain kernel's conversion
 // gives), 4 is compared from memory, and nothing is stored inside the loop.
+// An orbit that escapes takes the next point inside the loop, so the other
+// two go on; the loop stops every 64 steps, or when an orbit is at the
+// limit, or when an orbit escapes and no point is left.
 //
-// Each orbit saves its state (x, y) at iterations 64, 128, 256, ... (Brent)
-// and, whenever the loop stops (at least every 64 iterations), compares its
-// state with the last one saved: an exact repeat means the orbit is periodic
-// and every state of its period has passed the escape test, so its depth is 0.
-// Until the first save the state is compared with z_0 = 0. (x² and y² follow
+// Whenever the loop stops, each orbit compares its state (x, y) with the
+// last one it saved: an exact repeat means the orbit is periodic and every
+// state of its period has passed the escape test, so its depth is 0. It saves
+// its state at the first stop from iteration 64 on, then at the first stop
+// after twice as many iterations as at its last save (Brent). Until the
+// first save the state is compared with z_0 = 0. Which stops compare and save
+// decides only how soon a periodic orbit is found, never its depth. (x² and y² follow
 // from x and y. Values that compare equal but differ in the sign of a zero
 // give equal values forever.)
 #include <algorithm>
@@ -26,8 +31,8 @@
 
 namespace {
 
-// The first save comes late enough that most escaping orbits never stop for
-// it; between two stops of the loop at most kCheckEvery iterations pass.
+// The first save comes late enough that most escaping orbits never make
+// one; between two stops of the loop at most kCheckEvery steps pass.
 constexpr int kFirstSave = 64;
 constexpr int kCheckEvery = 64;
 
@@ -36,7 +41,7 @@ struct RealOrbit {
     long double savedX = 0, savedY = 0;
     double cx = 0, cy = 0;
     int n = 0;       // iterations done
-    int saveAt = kFirstSave;  // next iteration at which the state is saved
+    int saveAt = kFirstSave;  // the state is saved at the first stop from this iteration on
     int pixel = -1;  // point index, −1 when idle
 };
 
@@ -244,10 +249,9 @@ void makeIdle(RealOrbit& o) {
     o.savedX = 1;
 }
 
-// The number of iterations after which an active orbit needs looking at anyway.
+// The number of iterations after which an active orbit is at the limit.
 int stepsUntilDue(const RealOrbit& o, int limit) {
-    const int until = o.saveAt < limit ? o.saveAt : limit;
-    return until - o.n;
+    return limit - o.n;
 }
 
 // After the loop stopped, with z_n untested: the depth when the orbit is
@@ -258,10 +262,10 @@ int settle(RealOrbit& o, int limit) {
     if (xx + yy >= 4.0L) return o.n;
     if (o.x == o.savedX && o.y == o.savedY) return 0;
     if (o.n == limit) return 0;
-    if (o.n == o.saveAt) {
+    if (o.n >= o.saveAt) {
         o.savedX = o.x;
         o.savedY = o.y;
-        o.saveAt *= 2;
+        o.saveAt = 2 * o.n;
     }
     return -1;
 }
