@@ -7,14 +7,20 @@
 // other two registers hold the products and sums of the moment, c is added
 // straight from memory as a double (exactly what the plain kernel's conversion
 // gives), 4 is compared from memory, and nothing is stored inside the loop.
+// An orbit that escapes takes the next point inside the loop, so the other
+// two go on; the loop stops every 64 steps, or when an orbit is at the
+// limit, or when an orbit escapes and no point is left.
 //
-// Each orbit saves its state (x, y) at iterations 64, 128, 256, ... (Brent)
-// and, whenever the loop stops (at least every 64 iterations), compares its
-// state with the last one saved: an exact repeat means the orbit is periodic
-// and every state of its period has passed the escape test, so its depth is 0.
-// Until the first save the state is compared with z_0 = 0. (x² and y² follow
+// Whenever the loop stops, each orbit compares its state (x, y) with the
+// last one it saved: an exact repeat means the orbit is periodic and every
+// state of its period has passed the escape test, so its depth is 0. It saves
+// its state at the first stop from iteration 64 on, then at the first stop
+// after twice as many iterations as at its last save (Brent). Until the
+// first save the state is compared with z_0 = 0. Which stops compare and save
+// decides only how soon a periodic orbit is found, never its depth. (x² and y² follow
 // from x and y. Values that compare equal but differ in the sign of a zero
 // give equal values forever.)
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +31,8 @@
 
 namespace {
 
-// The first save comes late enough that most escaping orbits never stop for
-// it; between two stops of the loop at most kCheckEvery iterations pass.
+// The first save comes late enough that most escaping orbits never make
+// one; between two stops of the loop at most kCheckEvery steps pass.
 constexpr int kFirstSave = 64;
 constexpr int kCheckEvery = 64;
 
@@ -35,7 +41,7 @@ struct RealOrbit {
     long double savedX = 0, savedY = 0;
     double cx = 0, cy = 0;
     int n = 0;       // iterations done
-    int saveAt = kFirstSave;  // next iteration at which the state is saved
+    int saveAt = kFirstSave;  // the state is saved at the first stop from this iteration on
     int pixel = -1;  // point index, −1 when idle
 };
 
@@ -49,6 +55,8 @@ struct Stretch {
 };
 
 constexpr int kOrbits = 3;
+// Points waiting for an orbit; the loop takes a few per call.
+constexpr int kQueue = 32;
 
 // The byte offsets the loop addresses the three orbits' fields by.
 static_assert(sizeof(RealOrbit) == 96 && offsetof(RealOrbit, x) == 0 && offsetof(RealOrbit, y) == 16 &&
@@ -68,15 +76,31 @@ static_assert(sizeof(RealOrbit) == 96 && offsetof(RealOrbit, x) == 0 && offsetof
 
 const float kEscapeLimit = 4.0f;
 
-// Iterates the three orbits until one of them escapes (x² + y² ≥ *escapeLimit)
-// or `budget` (≥ 1) iterations are done. Each iteration tests z_n of the first orbit and steps
-// it to z_(n+1), then the same for the second and the third. So when orbit k
-// escapes, the orbits before it are one step further than the others; after
-// kBudgetSpent all are at z_(n+1) and untested. The caller tests what it gets.
-// An escaped orbit's x and y are left undefined: its depth is n.
-Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
+// A point waiting for an orbit that escapes inside the loop: the loop takes
+// its c and notes in `escape` (4·t + k) that orbit k escaped in step t (the
+// t-th time the loop passed all three orbits) and took this point, whose z_0
+// is tested in step t + 1.
+struct Pending {
+    double cx, cy;
+    int pixel;
+    int escape;
+};
+static_assert(sizeof(Pending) == 24 && offsetof(Pending, cx) == 0 && offsetof(Pending, cy) == 8 &&
+              offsetof(Pending, escape) == 20);
+
+// Iterates the three orbits until `budget` (≥ 1) steps are done or an orbit
+// escapes when no point is pending. Each step tests z_n of the first orbit
+// and steps it to z_(n+1), then the same for the second and the third. An
+// orbit that escapes while points are pending takes the next of them,
+// [*next, end), inside the loop: z = 0 in its two registers, its c in place.
+// When an orbit k escapes with none pending the loop stops: the orbits
+// before it are one step further than the others. After kBudgetSpent all are
+// at z_(n+1) and untested. The caller tests what it gets. An escaped orbit's
+// x and y are left undefined: its depth is n.
+Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit, Pending*& next, const Pending* end) {
     int steps = 0;
-    int end = 0;
+    int stop = 0;
+    Pending* queue = next;
     // Stack: orbit k's two values in st(2k) and st(2k + 1). Per orbit, x in
     // slot P, y in slot Q:
     //   y' = (x·y)·2 + cy, left in slot P;
@@ -103,9 +127,27 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
     "fsubr %%st(" q1 "), %%st\n\t"               \
     "faddl " cx "\n\t"                           \
     "fstp %%st(" q1 ")\n\t"
+    // Orbit k escaped (its yy on top, its registers st(2k + 1), st(2k + 2)
+    // below it): with a point pending, drop yy, zero both registers, move the
+    // point's c into the orbit, note the escape and go on after the orbit's
+    // place in the loop; with none, stop.
+#define VORNAX_REFILL(k, reg1, reg2, cx, cy, stopLabel, back) \
+    "cmpq %[end], %[queue]\n\t"                               \
+    "jae " stopLabel "\n\t"                                   \
+    "fstp %%st(0)\n\t"                                        \
+    "fldz\n\t"                                                \
+    "fst %%st(" reg1 ")\n\t"                                  \
+    "fstp %%st(" reg2 ")\n\t"                                 \
+    "movq 0(%[queue]), %%rax\n\t"                             \
+    "movq %%rax, " cx "\n\t"                                  \
+    "movq 8(%[queue]), %%rax\n\t"                             \
+    "movq %%rax, " cy "\n\t"                                  \
+    "leal " k "(,%q[steps],4), %%eax\n\t"                    \
+    "movl %%eax, 20(%[queue])\n\t"                            \
+    "addq $24, %[queue]\n\t"                                  \
+    "jmp " back "\n\t"
     // The loop loads and stores the orbits' x and y in place and adds their c
-    // from there: all operands are offsets from one address register, so
-    // they need no more registers even in an unoptimised build.
+    // from there: all operands are offsets from one address register.
     __asm__ volatile(
         "fldt " ORBIT_Y2 "(%[o])\n\t"
         "fldt " ORBIT_X2 "(%[o])\n\t"
@@ -114,29 +156,47 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
         "fldt " ORBIT_Y0 "(%[o])\n\t"
         "fldt " ORBIT_X0 "(%[o])\n\t"
         "1:\n\t"
-        VORNAX_ORBIT("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
-        VORNAX_ORBIT("2", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
-        VORNAX_ORBIT("4", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
+        VORNAX_ORBIT("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "10f")
+        "20:\n\t"
+        VORNAX_ORBIT("2", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "11f")
+        "21:\n\t"
+        VORNAX_ORBIT("4", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "12f")
+        "22:\n\t"
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jge 5f\n\t"
-        VORNAX_ORBIT("1", "2", "1", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f")
-        VORNAX_ORBIT("3", "4", "3", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f")
-        VORNAX_ORBIT("5", "6", "5", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f")
+        VORNAX_ORBIT("1", "2", "1", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "13f")
+        "23:\n\t"
+        VORNAX_ORBIT("3", "4", "3", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "14f")
+        "24:\n\t"
+        VORNAX_ORBIT("5", "6", "5", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "15f")
+        "25:\n\t"
         "incl %[steps]\n\t"
         "cmpl %[budget], %[steps]\n\t"
         "jl 1b\n\t"
         "5:\n\t"
-        "movl $0, %[end]\n\t"
+        "movl $0, %[stop]\n\t"
         "jmp 7f\n\t"
+        "10:\n\t"
+        VORNAX_REFILL("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f", "20b")
+        "11:\n\t"
+        VORNAX_REFILL("1", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f", "21b")
+        "12:\n\t"
+        VORNAX_REFILL("2", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f", "22b")
+        "13:\n\t"
+        VORNAX_REFILL("0", "1", "2", ORBIT_CX0 "(%[o])", ORBIT_CY0 "(%[o])", "2f", "23b")
+        "14:\n\t"
+        VORNAX_REFILL("1", "3", "4", ORBIT_CX1 "(%[o])", ORBIT_CY1 "(%[o])", "3f", "24b")
+        "15:\n\t"
+        VORNAX_REFILL("2", "5", "6", ORBIT_CX2 "(%[o])", ORBIT_CY2 "(%[o])", "4f", "25b")
         "2:\n\t"
-        "movl $1, %[end]\n\t"
+        "movl $1, %[stop]\n\t"
         "jmp 6f\n\t"
         "3:\n\t"
-        "movl $2, %[end]\n\t"
+        "movl $2, %[stop]\n\t"
         "jmp 6f\n\t"
         "4:\n\t"
-        "movl $3, %[end]\n\t"
+        "movl $3, %[stop]\n\t"
         "6:\n\t"
         "fstp %%st(0)\n\t"  // the escaped orbit's yy
         "7:\n\t"
@@ -146,10 +206,11 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
         "fstpt " ORBIT_Y1 "(%[o])\n\t"
         "fstpt " ORBIT_X2 "(%[o])\n\t"
         "fstpt " ORBIT_Y2 "(%[o])\n\t"
-        : [steps] "+r"(steps), [end] "=&r"(end)
-        : [o] "r"(o), [four] "m"(*escapeLimit), [budget] "r"(budget)
-        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "ax", "cc", "memory");
+        : [steps] "+r"(steps), [stop] "=&r"(stop), [queue] "+r"(queue)
+        : [o] "r"(o), [four] "m"(*escapeLimit), [budget] "r"(budget), [end] "r"(end)
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "rax", "cc", "memory");
 #undef VORNAX_ORBIT
+#undef VORNAX_REFILL
 #undef ORBIT_X0
 #undef ORBIT_Y0
 #undef ORBIT_CX0
@@ -162,7 +223,8 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit) {
 #undef ORBIT_Y2
 #undef ORBIT_CX2
 #undef ORBIT_CY2
-    return {steps, end};
+    next = queue;
+    return {steps, stop};
 }
 
 // After an odd number of steps an orbit's x and y were left in each other's slots.
@@ -187,10 +249,9 @@ void makeIdle(RealOrbit& o) {
     o.savedX = 1;
 }
 
-// The number of iterations after which an active orbit needs looking at anyway.
+// The number of iterations after which an active orbit is at the limit.
 int stepsUntilDue(const RealOrbit& o, int limit) {
-    const int until = o.saveAt < limit ? o.saveAt : limit;
-    return until - o.n;
+    return limit - o.n;
 }
 
 // After the loop stopped, with z_n untested: the depth when the orbit is
@@ -201,10 +262,10 @@ int settle(RealOrbit& o, int limit) {
     if (xx + yy >= 4.0L) return o.n;
     if (o.x == o.savedX && o.y == o.savedY) return 0;
     if (o.n == limit) return 0;
-    if (o.n == o.saveAt) {
+    if (o.n >= o.saveAt) {
         o.savedX = o.x;
         o.savedY = o.y;
-        o.saveAt *= 2;
+        o.saveAt = 2 * o.n;
     }
     return -1;
 }
@@ -225,23 +286,43 @@ void realRow(const double* cxs, const double* cys, int count, std::int16_t depth
         return;
     }
     RealOrbit orbits[kOrbits];
+    // The points to come, in order, the finite ones only: a c that is not
+    // finite gets the plain kernel at once (its NaNs would make every
+    // comparison unordered).
+    Pending queue[kQueue];
+    int head = 0;
+    int tail = 0;
     int next = 0;
-    int active = 0;
-    // Takes the next point that the loop can run; a c that is not finite gets
-    // the plain kernel (its NaNs would make every comparison unordered).
-    auto takeNext = [&](RealOrbit& o) {
-        while (next < count) {
+    auto topUp = [&] {
+        if (tail - head > kQueue / 2) return;
+        std::copy(queue + head, queue + tail, queue);
+        tail -= head;
+        head = 0;
+        while (tail < kQueue && next < count) {
             const int index = next++;
             if (std::isfinite(cxs[index]) && std::isfinite(cys[index])) {
-                begin(o, index, cxs, cys);
-                return true;
+                queue[tail++] = Pending{cxs[index], cys[index], index, 0};
+                continue;
             }
             depths[index] = x87::depthReal(cxs[index], cys[index], depthLimit);
             if constexpr (kCount) iterations[index] = depths[index] == 0 ? limit : depths[index];
         }
-        makeIdle(o);
-        return false;
     };
+    auto decide = [&](const RealOrbit& o, int depth) {
+        depths[o.pixel] = static_cast<std::uint16_t>(depth);
+        if constexpr (kCount) iterations[o.pixel] = static_cast<std::uint32_t>(o.n);
+    };
+    auto takeNext = [&](RealOrbit& o) {
+        topUp();
+        if (head == tail) {
+            makeIdle(o);
+            return false;
+        }
+        begin(o, queue[head].pixel, cxs, cys);
+        ++head;
+        return true;
+    };
+    int active = 0;
     for (RealOrbit& o : orbits) {
         if (takeNext(o)) ++active;
     }
@@ -250,19 +331,41 @@ void realRow(const double* cxs, const double* cys, int count, std::int16_t depth
         for (const RealOrbit& o : orbits) {
             if (o.pixel >= 0 && stepsUntilDue(o, limit) < budget) budget = stepsUntilDue(o, limit);
         }
-        const Stretch stretch = iterateOrbits(orbits, budget, &kEscapeLimit);
+        topUp();
+        Pending* const first = queue + head;
+        Pending* taken = first;
+        const Stretch stretch = iterateOrbits(orbits, budget, &kEscapeLimit, taken, queue + tail);
+        // Orbit k's point is at z_(t − start[k]) when step t tests it.
+        int start[kOrbits];
+        for (int k = 0; k < kOrbits; ++k) start[k] = -orbits[k].n;
+        for (const Pending* p = first; p != taken; ++p) {
+            const int step = p->escape / 4;
+            RealOrbit& o = orbits[p->escape % 4];
+            int& from = start[p->escape % 4];
+            o.n = step - from;
+            decide(o, o.n);
+            // Its z = 0 and c are in place already.
+            o.savedX = o.savedY = 0;
+            o.saveAt = kFirstSave;
+            o.cx = p->cx;
+            o.cy = p->cy;
+            o.pixel = p->pixel;
+            from = step + 1;
+        }
+        head += static_cast<int>(taken - first);
         const int escaped = stretch.end - kEscaped;  // −1: none
         for (int k = 0; k < kOrbits; ++k) {
             RealOrbit& o = orbits[k];
             // Orbits before the escaped one did the escaped iteration's step too.
             const int steps = stretch.steps + (escaped >= 0 && k < escaped ? 1 : 0);
-            o.n += steps;
+            o.n = steps - start[k];
             unswap(o, steps);
-            if (o.pixel < 0) continue;
+            // A point taken in the last step is still at its z_0, which its
+            // saved state would match.
+            if (o.pixel < 0 || o.n == 0) continue;
             const int depth = k == escaped ? o.n : settle(o, limit);
             if (depth < 0) continue;
-            depths[o.pixel] = static_cast<std::uint16_t>(depth);
-            if constexpr (kCount) iterations[o.pixel] = static_cast<std::uint32_t>(o.n);
+            decide(o, depth);
             if (!takeNext(o)) --active;
         }
     }
@@ -289,7 +392,8 @@ std::uint64_t depthRealPeakInterleaved(const double* cxs, const double* cys, int
     for (int first = 0; first < count; first += kOrbits) {
         RealOrbit orbits[kOrbits];
         for (int k = 0; k < kOrbits; ++k) begin(orbits[k], (first + k) % count, cxs, cys);
-        const Stretch stretch = iterateOrbits(orbits, iterations, &neverReached);
+        Pending* none = nullptr;
+        const Stretch stretch = iterateOrbits(orbits, iterations, &neverReached, none, nullptr);
         checksum += static_cast<std::uint64_t>(stretch.steps) + static_cast<std::uint64_t>(stretch.end);
         laneIterations += static_cast<std::uint64_t>(kOrbits) * static_cast<std::uint64_t>(stretch.steps);
     }
