@@ -28,7 +28,9 @@
 
 #include <cstdint>
 
+#include "compute/fast_kernels.h"
 #include "compute/kernels.h"
+#include "compute/peak_loops.h"
 
 #define VORNAX_AVX2 __attribute__((target("avx2,popcnt")))
 
@@ -258,6 +260,32 @@ VORNAX_AVX2 std::uint64_t peakRow4(const Fixed28* cxs, const Fixed28* cys, int c
     put(lanes, total);
     checksum += static_cast<std::uint64_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
     return laneIterations;
+}
+
+}  // namespace fixed_lanes
+
+namespace fixed_lanes {
+
+// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// the kernels' entry points; nullptr for another count.
+template <class Lanes>
+FixedRowKernel depthRowOn(int vectors) {
+    switch (vectors) {
+        case 2: return &depthRow<Lanes, 2, 16>;
+        case 3: return &depthRow<Lanes, 3, 16>;
+        case 4: return &depthRow<Lanes, 4, 16>;
+        default: return nullptr;
+    }
+}
+
+template <class Lanes>
+FixedPeakLoop peakRow4On(int vectors) {
+    switch (vectors) {
+        case 2: return &peakRow4<Lanes, 2>;
+        case 3: return &peakRow4<Lanes, 3>;
+        case 4: return &peakRow4<Lanes, 4>;
+        default: return nullptr;
+    }
 }
 
 }  // namespace fixed_lanes

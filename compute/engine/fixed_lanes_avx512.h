@@ -30,7 +30,9 @@
 
 #include <cstdint>
 
+#include "compute/fast_kernels.h"
 #include "compute/kernels.h"
+#include "compute/peak_loops.h"
 
 #define VORNAX_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,bmi2,popcnt")))
 
@@ -200,6 +202,32 @@ VORNAX_AVX512 std::uint64_t peakRow8(const Fixed28* cxs, const Fixed28* cys, int
     }
     checksum += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(total));
     return laneIterations;
+}
+
+}  // namespace fixed_lanes
+
+namespace fixed_lanes {
+
+// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// the kernels' entry points; nullptr for another count.
+template <class Lanes>
+FixedRowKernel depthRow8On(int vectors) {
+    switch (vectors) {
+        case 2: return &depthRow8<Lanes, 2, 16>;
+        case 3: return &depthRow8<Lanes, 3, 16>;
+        case 4: return &depthRow8<Lanes, 4, 16>;
+        default: return nullptr;
+    }
+}
+
+template <class Lanes>
+FixedPeakLoop peakRow8On(int vectors) {
+    switch (vectors) {
+        case 2: return &peakRow8<Lanes, 2>;
+        case 3: return &peakRow8<Lanes, 3>;
+        case 4: return &peakRow8<Lanes, 4>;
+        default: return nullptr;
+    }
 }
 
 }  // namespace fixed_lanes

@@ -34,35 +34,15 @@ struct Lanes {
 // Vectors in flight, as measured best on this kernel's arithmetic.
 constexpr int kAvx2Vectors = 4;
 
-template <int V>
-void depthRowOnVectors(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
-                       std::uint16_t* depths) {
-    fixed_lanes::depthRow<Lanes, V, 16>(cx, cy, count, depthLimit, depths);
-}
-
 }  // namespace
 
-FixedRowKernel depthFixedRowAvx2On(int vectors) {
-    switch (vectors) {
-        case 2: return &depthRowOnVectors<2>;
-        case 3: return &depthRowOnVectors<3>;
-        case 4: return &depthRowOnVectors<4>;
-        default: return nullptr;
-    }
-}
+FixedRowKernel depthFixedRowAvx2On(int vectors) { return fixed_lanes::depthRowOn<Lanes>(vectors); }
 
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                        std::uint16_t* depths) {
-    depthRowOnVectors<kAvx2Vectors>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow<Lanes, kAvx2Vectors, 16>(cx, cy, count, depthLimit, depths);
 }
 
-FixedPeakLoop fixedPeakAvx2(int vectors) {
-    switch (vectors) {
-        case 2: return &fixed_lanes::peakRow4<Lanes, 2>;
-        case 3: return &fixed_lanes::peakRow4<Lanes, 3>;
-        case 4: return &fixed_lanes::peakRow4<Lanes, 4>;
-        default: return nullptr;
-    }
-}
+FixedPeakLoop fixedPeakAvx2(int vectors) { return fixed_lanes::peakRow4On<Lanes>(vectors); }
 
 }  // namespace kernels16

@@ -34,35 +34,15 @@ struct Lanes {
 // Vectors in flight, as measured best on this kernel's arithmetic.
 constexpr int kAvx512Vectors = 4;
 
-template <int V>
-void depthRowOnVectors(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
-                       std::uint16_t* depths) {
-    fixed_lanes::depthRow8<Lanes, V, 16>(cx, cy, count, depthLimit, depths);
-}
-
 }  // namespace
 
-FixedRowKernel depthFixedRowAvx512On(int vectors) {
-    switch (vectors) {
-        case 2: return &depthRowOnVectors<2>;
-        case 3: return &depthRowOnVectors<3>;
-        case 4: return &depthRowOnVectors<4>;
-        default: return nullptr;
-    }
-}
+FixedRowKernel depthFixedRowAvx512On(int vectors) { return fixed_lanes::depthRow8On<Lanes>(vectors); }
 
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths) {
-    depthRowOnVectors<kAvx512Vectors>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow8<Lanes, kAvx512Vectors, 16>(cx, cy, count, depthLimit, depths);
 }
 
-FixedPeakLoop fixedPeakAvx512(int vectors) {
-    switch (vectors) {
-        case 2: return &fixed_lanes::peakRow8<Lanes, 2>;
-        case 3: return &fixed_lanes::peakRow8<Lanes, 3>;
-        case 4: return &fixed_lanes::peakRow8<Lanes, 4>;
-        default: return nullptr;
-    }
-}
+FixedPeakLoop fixedPeakAvx512(int vectors) { return fixed_lanes::peakRow8On<Lanes>(vectors); }
 
 }  // namespace kernels16
