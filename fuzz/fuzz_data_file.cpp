@@ -10,12 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/compute_settings.h"
-#include "app/startup.h"
 #include "compute/kernels.h"
 #include "core/picture_state.h"
 #include "core/run_store.h"
@@ -25,14 +22,12 @@
 #include "files/data_file_load.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
+#include "fuzz/program_start.h"
 #include "fuzz/seed_corpus.h"
-#include "pc/backend.h"
-#include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 
 namespace {
 
-std::unique_ptr<pc::Backend> backend;
 std::size_t freeWithOneBlock = 0;  // heap left while the chain is firstBlock alone
 std::size_t blockCharge = 0;       // what one more block takes from the heap
 
@@ -51,11 +46,7 @@ int chainLength() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
-    backend = pc::makeHeadlessBackend(pc::HeadlessOptions{}, error);
-    if (!backend) fail(error.c_str());
-    pc::installBackend(*backend);
-    currentBuild = &kernels32::build;
-    if (!startUp()) fail("start-up failed");
+    if (!startProgramHeadless(error)) fail(error.c_str());
     resetRunStore();
 
     freeWithOneBlock = pc::heapFreeBytes();

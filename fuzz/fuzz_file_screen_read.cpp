@@ -19,12 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/compute_settings.h"
-#include "app/startup.h"
 #include "compute/kernels.h"
 #include "core/color_state.h"
 #include "core/frame_state.h"
@@ -34,15 +31,13 @@
 #include "files/data_file.h"
 #include "files/data_file_store.h"
 #include "files/record_stream.h"
+#include "fuzz/program_start.h"
 #include "fuzz/seed_corpus.h"
-#include "pc/backend.h"
-#include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "tests/support/program_state.h"
 
 namespace {
 
-std::unique_ptr<pc::Backend> backend;
 std::filesystem::path workDirectory;
 int workFd = -1, startFd = -1;  // the program's files are named in the work directory
 
@@ -82,11 +77,7 @@ void removeWorkDirectory() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
-    backend = pc::makeHeadlessBackend(pc::HeadlessOptions{}, error);
-    if (!backend) fail(error.c_str());
-    pc::installBackend(*backend);
-    currentBuild = &kernels32::build;
-    if (!startUp()) fail("start-up failed");
+    if (!startProgramHeadless(error)) fail(error.c_str());
 
     for (int i = 1; i < *argc; ++i) {
         const char* argument = (*argv)[i];
