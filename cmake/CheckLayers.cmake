@@ -2,21 +2,22 @@
 # Run as: cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
 # Each layer may include itself and the layers listed for it; everything else
 # (an upward include, or a sideways one such as files/ into print/) is an error.
-set(layers pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app programs tools web)
-set(allowed_pc/backends/headless pc)
-set(allowed_pc/backends/sdl pc)
-set(allowed_pc/backends/web pc)
-set(allowed_pc)
-set(allowed_core pc)
+set(layers host pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app programs tools web)
+set(allowed_host)
+set(allowed_pc/backends/headless host pc)
+set(allowed_pc/backends/sdl host pc)
+set(allowed_pc/backends/web host pc)
+set(allowed_pc host)
+set(allowed_core host pc)
 set(allowed_compute)
-set(allowed_display pc core)
-set(allowed_files pc core display)
-set(allowed_print pc core display)
-set(allowed_app pc core compute display files print)
-set(allowed_programs pc pc/backends/headless pc/backends/sdl pc/backends/web core compute display files print app)
-set(allowed_tools pc pc/backends/headless core compute display files print app)
+set(allowed_display host pc core)
+set(allowed_files host pc core display)
+set(allowed_print host pc core display)
+set(allowed_app host pc core compute display files print)
+set(allowed_programs host pc pc/backends/headless pc/backends/sdl pc/backends/web core compute display files print app)
+set(allowed_tools host pc pc/backends/headless core compute display files print app)
 # The web edition's programs (web/src), built apart with Emscripten.
-set(allowed_web pc pc/backends/web core compute display files print app programs tools)
+set(allowed_web host pc pc/backends/web core compute display files print app programs tools)
 
 # The layer a path belongs to: the longest layer folder it starts with.
 function(layer_of path out)

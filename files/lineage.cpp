@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/picture_state.h"
-#include "pc/host_paths.h"
+#include "host/host_paths.h"
 
 FileName cutDataFileName(std::string_view name) {
     FileName cut{};  // the bytes after the text stay zero
@@ -14,7 +14,7 @@ FileName cutDataFileName(std::string_view name) {
 FileName dataFileNameOfPath(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (pc::host::endsWithIgnoringCase(name, ".vrn")) name.remove_suffix(4);
+    if (host::endsWithIgnoringCase(name, ".vrn")) name.remove_suffix(4);
     return cutDataFileName(name);
 }
 

@@ -7,6 +7,7 @@
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
+#include "host/png_writer.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 
@@ -36,7 +37,7 @@ bool exportCurrentPicturePng(const std::string& path, std::string& error) {
         error = "the picture could not be drawn";
         return false;
     }
-    if (!pc::writePng(path, image)) {
+    if (!host::writePng(path, image)) {
         error = "cannot write " + path;
         return false;
     }

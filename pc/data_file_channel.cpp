@@ -1,5 +1,5 @@
 // The data-file channel: one file of 45056-byte records. A created file is
-// an atomic output (pc/atomic_output.h), so a failed write never
+// an atomic output (host/atomic_output.h), so a failed write never
 // destroys the previous file; only a regular file is opened for reading.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "pc/atomic_output.h"
-#include "pc/host_paths.h"
+#include "host/atomic_output.h"
+#include "host/host_paths.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
-#include "pc/regular_input.h"
+#include "host/regular_input.h"
 #include "pc/test_hooks.h"
 
 namespace pc {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host_paths.h"
+#include "host/host_paths.h"
 #include "pc/pc.h"
 
 namespace pc {

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/rgb_image.h"
 #include "pc/adapter.h"
 
 namespace pc {
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;  // 3 bytes per pixel, row-major
-};
+using host::RgbImage;
 
 // Which phase of the text mode's blinking is shown: characters with
 // attribute bit 7, and the cursor, each blink at their own VGA rate.
@@ -55,8 +52,5 @@ BlinkPhase shownBlink(const Adapter& adapter, BlinkPhase phase);
 // The colour each of the 256 pixel values shows in the adapter's current
 // graphics mode, as 0x00RRGGBB.
 std::array<std::uint32_t, 256> graphicsColors(const Adapter& adapter);
-
-// Writes an 8-bit RGB PNG; false on failure.
-bool writePng(const std::string& path, const RgbImage& image);
 
 }  // namespace pc

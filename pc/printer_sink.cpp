@@ -17,7 +17,7 @@
 #include "pc/pcl_pages.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
-#include "pc/write_all.h"
+#include "host/write_all.h"
 
 namespace pc {
 

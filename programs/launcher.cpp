@@ -8,7 +8,7 @@
 
 #include "app/compute_settings.h"
 #include "app/startup.h"
-#include "pc/option_reader.h"
+#include "host/option_reader.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "programs/backend_list.h"
@@ -39,7 +39,7 @@ void printUsage(const std::string& program, std::FILE* out) {
 // 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
 int parseOptions(int argc, char** argv, LaunchOptions& options, const std::string& program, bool& done) {
     done = false;
-    pc::host::OptionReader reader(argc, argv);
+    host::OptionReader reader(argc, argv);
     while (reader.next()) {
         const std::string& arg = reader.name();
         const bool hasValue = reader.hasAttachedValue();

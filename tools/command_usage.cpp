@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/option_reader.h"
+#include "host/option_reader.h"
 #include "tools/commands.h"
 
 int checkFileArguments(int argc, char** argv, int count, const char* usage) {
@@ -9,7 +9,7 @@ int checkFileArguments(int argc, char** argv, int count, const char* usage) {
         std::fputs(usage, stdout);
         return 0;
     }
-    pc::host::OptionReader reader(argc, argv);
+    host::OptionReader reader(argc, argv);
     while (reader.next()) {
         if (reader.isOption()) {
             std::fprintf(stderr, "vorntool %s: unknown option '%s'\n%s", argv[0], reader.argument(), usage);

@@ -11,14 +11,14 @@
 #include "files/data_file_load.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
-#include "pc/regular_input.h"
+#include "host/regular_input.h"
 
 namespace {
 
 class HostFileSource : public RecordSource {
 public:
     explicit HostFileSource(int fd) : fd_(fd) {}
-    std::size_t readRecord(void* record) override { return pc::host::readUpTo(fd_, record, kBufferBytes); }
+    std::size_t readRecord(void* record) override { return host::readUpTo(fd_, record, kBufferBytes); }
 
 private:
     int fd_;
@@ -42,7 +42,7 @@ bool startBatchProgram(std::string& error) {
 }
 
 bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
-    const pc::host::InputFile file = pc::host::openRegularForReading(path);
+    const host::InputFile file = host::openRegularForReading(path);
     if (file.fd < 0) {
         if (file.directory)
             error = path + ": is a directory";

@@ -12,7 +12,7 @@
 #include "app/compute_settings.h"
 #include "core/picture_state.h"
 #include "files/lineage.h"
-#include "pc/host_paths.h"
+#include "host/host_paths.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/flight_path.h"
@@ -69,7 +69,7 @@ bool parseRange(const std::string& text, int& first, int& last) {
 // 0 when parsed, else the exit code of the usage error already reported.
 int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
     std::string error;
-    pc::host::OptionReader reader(argc, argv);
+    host::OptionReader reader(argc, argv);
     while (reader.next()) {
         const std::string arg = reader.name();
         if (arg == "--help" || arg == "-h") {
@@ -134,7 +134,7 @@ std::vector<std::string> lineageFiles(const std::string& path) {
         const std::string name = entry.str();
         // A name holding a drive or a path points away from the picture's directory.
         if (name.find_first_of("/\\:") != std::string::npos) continue;
-        const auto onDisk = pc::host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
+        const auto onDisk = host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
         if (!onDisk) continue;
         const std::string file = directory + *onDisk;
         struct stat info {};

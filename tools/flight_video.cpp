@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/write_all.h"
+#include "host/write_all.h"
 #include "tools/tool_output.h"
 
 extern char** environ;
@@ -97,7 +97,7 @@ bool VideoEncoder::addFrame(const std::string& framePath, std::string& error) {
     while (sent) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
         if (n == 0) break;
-        sent = pc::host::writeAll(pipe_, buffer, n);
+        sent = host::writeAll(pipe_, buffer, n);
     }
     if (file != nullptr) {
         sent = sent && !std::ferror(file);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 // Whether an executable `ffmpeg` is on the PATH.
 bool ffmpegAvailable();
@@ -29,7 +29,7 @@ private:
     int waitForFfmpeg();
 
     std::string path_;
-    pc::host::AtomicOutput output_;
+    host::AtomicOutput output_;
     int pipe_ = -1;
     pid_t child_ = -1;
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 class PngStream {
 public:
@@ -26,7 +26,7 @@ private:
     void abandon();
 
     std::string path_;
-    pc::host::AtomicOutput output_;
+    host::AtomicOutput output_;
     void* png_ = nullptr;   // png_structp
     void* info_ = nullptr;  // png_infop
 };

@@ -37,7 +37,7 @@ int fail(const std::string& error) {
 int posterCommand(int argc, char** argv) {
     PosterSettings settings;
     std::string input, output, error;
-    pc::host::OptionReader reader(argc, argv);
+    host::OptionReader reader(argc, argv);
     while (reader.next()) {
         const std::string arg = reader.name();
         if (arg == "--help" || arg == "-h") {

@@ -55,7 +55,7 @@ bool checkPosterSize(int width, int height, int supersample, std::string& error)
     return true;
 }
 
-OptionTaken takePosterOption(pc::host::OptionReader& reader, PosterSettings& s, std::string& error) {
+OptionTaken takePosterOption(host::OptionReader& reader, PosterSettings& s, std::string& error) {
     const std::string option = reader.name();
     if (option != "--size" && option != "--supersample" && option != "--method" && option != "--build" &&
         option != "--max" && option != "--threads")

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compute/kernels.h"
-#include "pc/option_reader.h"
+#include "host/option_reader.h"
 
 struct PosterSettings {
     int width = 0;  // 0: the command's default for the file's mode
@@ -23,7 +23,7 @@ enum class OptionTaken { Yes, NotOurs, Bad };
 
 // Takes the reader's option (and its value) when it is one of --size,
 // --supersample, --method, --build, --max, --threads.
-OptionTaken takePosterOption(pc::host::OptionReader& reader, PosterSettings& settings, std::string& error);
+OptionTaken takePosterOption(host::OptionReader& reader, PosterSettings& settings, std::string& error);
 
 // False with `error` set when width x height with this supersampling is
 // outside what a PNG and the band memory hold.

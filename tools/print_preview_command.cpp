@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/regular_input.h"
+#include "host/regular_input.h"
 #include "tools/commands.h"
 #include "tools/print_preview_page.h"
 #include "tools/print_preview_stream.h"
@@ -26,7 +26,7 @@ int printPreviewCommand(int argc, char** argv) {
                                          "  --help  print this usage and exit\n");
     if (usage >= 0) return usage;
     const std::string in = argv[1];
-    const pc::host::InputFile input = pc::host::openRegularForReading(in);
+    const host::InputFile input = host::openRegularForReading(in);
     if (input.fd < 0) {
         if (input.directory)
             std::fprintf(stderr, "vorntool print-preview: %s: is a directory\n", in.c_str());
@@ -34,7 +34,7 @@ int printPreviewCommand(int argc, char** argv) {
             std::fprintf(stderr, "vorntool print-preview: %s is not a regular file\n", in.c_str());
         else
             std::fprintf(stderr, "vorntool print-preview: cannot read %s: %s\n", in.c_str(),
-                         pc::host::describeInputFailure(input).c_str());
+                         host::describeInputFailure(input).c_str());
         return 1;
     }
     const File file(fdopen(input.fd, "rb"), std::fclose);

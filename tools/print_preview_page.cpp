@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 // Kept free of objects with destructors between setjmp and the calls that may longjmp.
 bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt,
@@ -79,7 +79,7 @@ bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& ne
     };
 
     // An atomic output: a failed write leaves any earlier file whole.
-    pc::host::AtomicOutput output;
+    host::AtomicOutput output;
     if (!output.open(path)) {
         error = "cannot write " + path + ": " + output.error();
         return false;

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "display/mode_table.h"
-#include "pc/host_paths.h"
-#include "pc/option_reader.h"
+#include "host/host_paths.h"
+#include "host/option_reader.h"
 
 const std::string& renderUsage() {
     static const std::string usage =
@@ -134,7 +134,7 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
     std::set<std::string> seen;
-    pc::host::OptionReader reader(argc, argv);
+    host::OptionReader reader(argc, argv);
     while (reader.next()) {
         const std::string option = reader.name();
         const bool hasValue = reader.hasAttachedValue();
@@ -176,7 +176,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         const std::size_t slash = path.find_last_of('/');
         const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
         // A name of its own before the ending.
-        if (fileName.size() <= 4 || !pc::host::endsWithIgnoringCase(fileName, ".vrn")) {
+        if (fileName.size() <= 4 || !host::endsWithIgnoringCase(fileName, ".vrn")) {
             error = "-o takes a data file name ending in .vrn, not '" + path + "'";
             return false;
         }

@@ -5,7 +5,8 @@
 #include "core/picture_state.h"
 #include "files/data_file.h"
 #include "files/data_file_check.h"
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
+#include "host/png_writer.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 
@@ -33,7 +34,7 @@ std::string summaryJson() {
 }
 
 bool writeRunBytes(const std::string& path, std::string& error) {
-    pc::host::AtomicOutput file;
+    host::AtomicOutput file;
     bool written = file.open(path);
     for (const DataBlock* block = firstBlock; written && block != nullptr; block = block->next) {
         written = file.write(block->image.runs, block->image.used);
@@ -57,7 +58,7 @@ bool writeDataFileAt(const std::string& path, std::string& error) {
 bool writeScreenPng(const std::string& path, std::string& error) {
     pc::RgbImage image;
     pc::renderFrame(pc::adapter(), true, image);
-    if (!pc::writePng(path, image)) {
+    if (!host::writePng(path, image)) {
         error = "cannot write " + path;
         return false;
     }

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <string>
 
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 // False with `error` set ("OUT: is a directory", "cannot write OUT") when
 // `path` cannot be written.
-inline bool openToolOutput(pc::host::AtomicOutput& output, const std::string& path, std::string& error) {
+inline bool openToolOutput(host::AtomicOutput& output, const std::string& path, std::string& error) {
     if (output.open(path)) return true;
     error = output.errorNumber() == EISDIR ? path + ": is a directory" : "cannot write " + path;
     return false;

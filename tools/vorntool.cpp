@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/atomic_output.h"
-#include "pc/interrupt_cleanup.h"
+#include "host/atomic_output.h"
+#include "host/interrupt_cleanup.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
 
@@ -38,9 +38,9 @@ int runCommand(int argc, char** argv) {
         return 2;
     }
     const char* name = argv[1];
-    pc::host::waitForFifoReaders(true);
+    host::waitForFifoReaders(true);
     // Ctrl-C or a kill leaves no half-made output behind.
-    pc::host::removeTemporariesOnInterrupt();
+    host::removeTemporariesOnInterrupt();
     for (const Command& command : kCommands) {
         if (std::strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
     }

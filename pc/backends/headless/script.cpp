@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "pc/cp437.h"
-#include "pc/host_paths.h"
+#include "host/host_paths.h"
 
 namespace pc {
 

@@ -1,6 +1,7 @@
 #include "pc/backends/headless/snapshot.h"
 
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
+#include "host/png_writer.h"
 #include "pc/cp437.h"
 #include "pc/frame_renderer.h"
 
@@ -25,7 +26,7 @@ bool writeSnapshot(const Adapter& adapter, const std::string& base, std::string&
     }
     RgbImage image;
     renderFrame(adapter, true, image);
-    if (image.width > 0 && !writePng(base + ".png", image)) {
+    if (image.width > 0 && !host::writePng(base + ".png", image)) {
         error = "cannot write " + base + ".png";
         return false;
     }

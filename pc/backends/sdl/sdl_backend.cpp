@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/png_writer.h"
+#include "host/window_settings.h"
 #include "pc/backends/sdl/key_map.h"
 #include "pc/backends/sdl/quiet_stderr.h"
 #include "pc/backends/sdl/scaling.h"
@@ -25,7 +27,6 @@
 #include "pc/event_queue.h"
 #include "pc/frame_renderer.h"
 #include "pc/host_clock.h"
-#include "pc/window_settings.h"
 
 namespace pc {
 namespace {
@@ -51,8 +52,8 @@ public:
           window_(window),
           renderer_(renderer),
           start_(std::chrono::steady_clock::now()),
-          settingsPath_(windowSettingsPath()),
-          settings_(readWindowSettings(settingsPath_)) {
+          settingsPath_(host::windowSettingsPath()),
+          settings_(host::readWindowSettings(settingsPath_)) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) {
             // Smoothing in software costs more than a frame is worth: there the
@@ -289,7 +290,7 @@ private:
         needsDraw_ = true;
         std::string error;
         const std::string shape = settings_.squarePixels ? "square pixels" : "4:3 monitor";
-        if (writeWindowSettings(settingsPath_, settings_, error)) {
+        if (host::writeWindowSettings(settingsPath_, settings_, error)) {
             showStatus(shape);
         } else {
             showStatus(shape + " (not kept: " + error + ")");
@@ -301,7 +302,7 @@ private:
         RgbImage image;
         renderFrame(*adapter_, BlinkPhase{}, image);
         const std::string name = screenshotName();
-        if (writePng(name, image)) {
+        if (host::writePng(name, image)) {
             showStatus("saved " + name);
         } else {
             showStatus("cannot write " + name);
@@ -496,7 +497,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     sdl::SquareWave speaker_;  // silent without an audio device
     std::string settingsPath_;
-    WindowSettings settings_;
+    host::WindowSettings settings_;
 
     const Adapter* adapter_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // the emulated display at its own size

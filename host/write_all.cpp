@@ -1,10 +1,10 @@
-#include "pc/write_all.h"
+#include "host/write_all.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace pc::host {
+namespace host {
 
 bool writeAll(int fd, const void* bytes, std::size_t count) {
     const auto* next = static_cast<const unsigned char*>(bytes);
@@ -18,4 +18,4 @@ bool writeAll(int fd, const void* bytes, std::size_t count) {
     return true;
 }
 
-}  // namespace pc::host
+}  // namespace host

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/option_reader.h"
+#include "host/option_reader.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::vector<Read> readAll(std::vector<std::string> args) {
     args.insert(args.begin(), "prog");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    pc::host::OptionReader reader(static_cast<int>(argv.size()), argv.data());
+    host::OptionReader reader(static_cast<int>(argv.size()), argv.data());
     std::vector<Read> reads;
     while (reader.next()) {
         Read read{reader.name(), reader.hasAttachedValue(), reader.isOption(), ""};

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pc::host {
+namespace host {
 
 struct InputFile {
     int fd = -1;          // open for reading (close-on-exec, blocking) when >= 0
@@ -21,4 +21,4 @@ std::size_t readUpTo(int fd, void* bytes, std::size_t count);
 // "is a directory", "is not a regular file", or the system's words for `file.error`.
 std::string describeInputFailure(const InputFile& file);
 
-}  // namespace pc::host
+}  // namespace host

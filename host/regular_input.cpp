@@ -1,4 +1,4 @@
-#include "pc/regular_input.h"
+#include "host/regular_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace pc::host {
+namespace host {
 
 InputFile openRegularForReading(const std::string& path) {
     InputFile file;
@@ -56,4 +56,4 @@ std::string describeInputFailure(const InputFile& file) {
     return std::strerror(file.error);
 }
 
-}  // namespace pc::host
+}  // namespace host

@@ -9,7 +9,7 @@
 // descriptor the process holds (/dev/stdout, /dev/fd/N); a directory there
 // is refused. A FIFO without a reader is refused at once, so that nothing
 // planted can hold the program, unless waitForFifoReaders(true) was called.
-// After removeTemporariesOnInterrupt() (pc/interrupt_cleanup.h) an interrupt
+// After removeTemporariesOnInterrupt() (host/interrupt_cleanup.h) an interrupt
 // removes the temporary files of the outputs still open.
 #pragma once
 
@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pc::host {
+namespace host {
 
 // A command-line tool writing into a FIFO it was told to write waits for
 // the reader to open it, as every filter does; the program does not.
@@ -67,4 +67,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace pc::host
+}  // namespace host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::host {
+namespace host {
 
 struct ResolvedName {
     std::string directory;  // "" for the current directory, else ending in '/'
@@ -31,4 +31,4 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 // True when `text` ends in `ending` without regard to case (".vrn", ".VRN").
 bool endsWithIgnoringCase(std::string_view text, std::string_view ending);
 
-}  // namespace pc::host
+}  // namespace host

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
-namespace pc::host {
+namespace host {
 
 // Writes all `count` bytes, retrying after interrupted or partial writes;
 // false when the descriptor stops taking them.
 bool writeAll(int fd, const void* bytes, std::size_t count);
 
-}  // namespace pc::host
+}  // namespace host

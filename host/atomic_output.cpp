@@ -1,4 +1,4 @@
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/interrupt_cleanup.h"
+#include "host/interrupt_cleanup.h"
 
-namespace pc::host {
+namespace host {
 
 namespace {
 
@@ -195,4 +195,4 @@ void AtomicOutput::dropTemporary() {
     temporary_.clear();
 }
 
-}  // namespace pc::host
+}  // namespace host

@@ -1,6 +1,6 @@
-#include "pc/option_reader.h"
+#include "host/option_reader.h"
 
-namespace pc::host {
+namespace host {
 
 bool OptionReader::next() {
     if (index_ + 1 >= argc_) return false;
@@ -26,4 +26,4 @@ bool OptionReader::takeValue(std::string& value) {
     return true;
 }
 
-}  // namespace pc::host
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "pc/interrupt_cleanup.h"
+#include "host/interrupt_cleanup.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace pc::host {
+namespace host {
 
 namespace {
 
@@ -71,4 +71,4 @@ void forgetOnInterrupt(const std::string& path) {
     }
 }
 
-}  // namespace pc::host
+}  // namespace host

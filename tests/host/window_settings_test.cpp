@@ -1,6 +1,6 @@
 // The window's settings file: where it lives, what is read from it (nothing
 // harmful from a damaged or hostile one), and how it is replaced.
-#include "pc/window_settings.h"
+#include "host/window_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,16 +58,16 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 TEST(WindowSettings, TheFileLivesInTheXdgConfigDirectoryOrUnderHome) {
     {
         EnvOverride xdg("XDG_CONFIG_HOME", "/cfg"), home("HOME", "/home/ann");
-        EXPECT_EQ(pc::windowSettingsPath(), "/cfg/vornax/window.conf");
+        EXPECT_EQ(host::windowSettingsPath(), "/cfg/vornax/window.conf");
     }
     for (const std::optional<std::string>& xdg : {std::optional<std::string>{}, std::optional<std::string>{""},
                                                  std::optional<std::string>{"relative/cfg"}}) {
         EnvOverride x("XDG_CONFIG_HOME", xdg), home("HOME", "/home/ann");
-        EXPECT_EQ(pc::windowSettingsPath(), "/home/ann/.config/vornax/window.conf");
+        EXPECT_EQ(host::windowSettingsPath(), "/home/ann/.config/vornax/window.conf");
     }
     EnvOverride x("XDG_CONFIG_HOME", std::nullopt), home("HOME", std::nullopt);
-    EXPECT_EQ(pc::windowSettingsPath(), "");
-    EXPECT_FALSE(pc::readWindowSettings("").squarePixels);
+    EXPECT_EQ(host::windowSettingsPath(), "");
+    EXPECT_FALSE(host::readWindowSettings("").squarePixels);
 }
 
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndReplacesTheOldFileWhole) {
@@ -75,8 +75,8 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndReplacesTheOldFileWhole) {
     const std::string path = dir.path_ + "/new/vornax/window.conf";  // its directories are made
     std::string error;
     for (const bool square : {true, false, true}) {
-        ASSERT_TRUE(pc::writeWindowSettings(path, pc::WindowSettings{square}, error)) << error;
-        EXPECT_EQ(pc::readWindowSettings(path).squarePixels, square);
+        ASSERT_TRUE(host::writeWindowSettings(path, host::WindowSettings{square}, error)) << error;
+        EXPECT_EQ(host::readWindowSettings(path).squarePixels, square);
     }
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path_ + "/new/vornax")) ++entries;
@@ -88,18 +88,18 @@ TEST(WindowSettings, AFileThatCannotBeWrittenLeavesWhatWasThereAndSaysWhy) {
     std::string error;
     // Its directory cannot be made: a file of that name is in the way.
     writeFile(dir.path_ + "/vornax", "pixels=square\n");
-    EXPECT_FALSE(pc::writeWindowSettings(dir.path_ + "/vornax/window.conf", pc::WindowSettings{true}, error));
+    EXPECT_FALSE(host::writeWindowSettings(dir.path_ + "/vornax/window.conf", host::WindowSettings{true}, error));
     EXPECT_NE(error.find(dir.path_ + "/vornax"), std::string::npos) << error;
     // The rename cannot replace what is there (a directory): it stays, and no
     // temporary file is left.
     fs::create_directories(dir.path_ + "/cfg/window.conf/inside");
-    EXPECT_FALSE(pc::writeWindowSettings(dir.path_ + "/cfg/window.conf", pc::WindowSettings{true}, error));
+    EXPECT_FALSE(host::writeWindowSettings(dir.path_ + "/cfg/window.conf", host::WindowSettings{true}, error));
     EXPECT_NE(error.find("window.conf"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(dir.path_ + "/cfg/window.conf/inside"));
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path_ + "/cfg")) ++entries;
     EXPECT_EQ(entries, 1);
-    EXPECT_FALSE(pc::writeWindowSettings("", pc::WindowSettings{}, error));
+    EXPECT_FALSE(host::writeWindowSettings("", host::WindowSettings{}, error));
 }
 
 TEST(WindowSettings, DamagedOrHostileFilesGiveTheDefaults) {
@@ -122,19 +122,19 @@ TEST(WindowSettings, DamagedOrHostileFilesGiveTheDefaults) {
     };
     for (const Case& c : cases) {
         writeFile(path, c.text);
-        EXPECT_EQ(pc::readWindowSettings(path).squarePixels, c.square) << c.what;
+        EXPECT_EQ(host::readWindowSettings(path).squarePixels, c.square) << c.what;
     }
     // Things that are no regular file: read without blocking and ignored.
     fs::remove(path);
-    EXPECT_FALSE(pc::readWindowSettings(path).squarePixels) << "missing";
+    EXPECT_FALSE(host::readWindowSettings(path).squarePixels) << "missing";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    EXPECT_FALSE(pc::readWindowSettings(path).squarePixels) << "a FIFO nobody writes to";
+    EXPECT_FALSE(host::readWindowSettings(path).squarePixels) << "a FIFO nobody writes to";
     fs::remove(path);
     fs::create_directory(path);
-    EXPECT_FALSE(pc::readWindowSettings(path).squarePixels) << "a directory";
+    EXPECT_FALSE(host::readWindowSettings(path).squarePixels) << "a directory";
     fs::remove(path);
     fs::create_symlink("/dev/zero", path);
-    EXPECT_FALSE(pc::readWindowSettings(path).squarePixels) << "an endless device";
+    EXPECT_FALSE(host::readWindowSettings(path).squarePixels) << "an endless device";
 }
 
 }  // namespace

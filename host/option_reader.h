@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pc::host {
+namespace host {
 
 class OptionReader {
 public:
@@ -36,4 +36,4 @@ private:
     bool attached_ = false;
 };
 
-}  // namespace pc::host
+}  // namespace host

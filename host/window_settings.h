@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pc {
+namespace host {
 
 struct WindowSettings {
     // Each emulated pixel square, instead of every mode filling a 4:3 monitor.
@@ -23,4 +23,4 @@ WindowSettings readWindowSettings(const std::string& path);
 // old file then stays as it was.
 bool writeWindowSettings(const std::string& path, const WindowSettings& settings, std::string& error);
 
-}  // namespace pc
+}  // namespace host

@@ -1,13 +1,14 @@
 // Pictures as 8-bit RGB PNG files, through libpng's simplified writer.
+#include "host/png_writer.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "pc/atomic_output.h"
-#include "pc/frame_renderer.h"
+#include "host/atomic_output.h"
 
-namespace pc {
+namespace host {
 
 bool writePng(const std::string& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -20,11 +21,11 @@ bool writePng(const std::string& path, const RgbImage& image) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
     // An atomic output: a failed write leaves any earlier file whole.
-    host::AtomicOutput output;
+    AtomicOutput output;
     if (!output.open(path)) return false;
     bool written = png_image_write_to_stdio(&png, output.stream(), 0, image.rgb.data(), 0, nullptr) != 0;
     png_image_free(&png);
     return written && output.commit();
 }
 
-}  // namespace pc
+}  // namespace host

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "host/png_writer.h"
 #include "pc/frame_renderer.h"
 
 namespace {
@@ -20,7 +21,7 @@ fs::path scratchDirectory() {
     return dir;
 }
 
-bool readPng(const fs::path& path, pc::RgbImage& image) {
+bool readPng(const fs::path& path, host::RgbImage& image) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -34,13 +35,13 @@ bool readPng(const fs::path& path, pc::RgbImage& image) {
 
 TEST(PngWriter, WritesTheImageByteForByte) {
     const fs::path dir = scratchDirectory();
-    pc::RgbImage image;
+    host::RgbImage image;
     image.width = 7;
     image.height = 3;
     for (int i = 0; i < 7 * 3 * 3; ++i) image.rgb.push_back(static_cast<std::uint8_t>(i * 37));
     const fs::path file = dir / "shot.png";
-    ASSERT_TRUE(pc::writePng(file.string(), image));
-    pc::RgbImage back;
+    ASSERT_TRUE(host::writePng(file.string(), image));
+    host::RgbImage back;
     ASSERT_TRUE(readPng(file, back));
     EXPECT_EQ(back.width, 7);
     EXPECT_EQ(back.height, 3);
@@ -51,11 +52,11 @@ TEST(PngWriter, WritesTheImageByteForByte) {
 
 TEST(PngWriter, FailuresReportFalseAndKeepTheEarlierFile) {
     const fs::path dir = scratchDirectory();
-    EXPECT_FALSE(pc::writePng((dir / "missing" / "x.png").string(), pc::RgbImage{1, 1, {1, 2, 3}}));
+    EXPECT_FALSE(host::writePng((dir / "missing" / "x.png").string(), host::RgbImage{1, 1, {1, 2, 3}}));
     const fs::path file = dir / "kept.png";
     { std::ofstream(file) << "earlier"; }
-    EXPECT_FALSE(pc::writePng(file.string(), pc::RgbImage{}));             // empty image
-    EXPECT_FALSE(pc::writePng(file.string(), pc::RgbImage{2, 2, {1, 2}}));  // short pixel data
+    EXPECT_FALSE(host::writePng(file.string(), host::RgbImage{}));             // empty image
+    EXPECT_FALSE(host::writePng(file.string(), host::RgbImage{2, 2, {1, 2}}));  // short pixel data
     std::ifstream in(file);
     std::string content;
     in >> content;

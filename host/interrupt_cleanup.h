@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pc::host {
+namespace host {
 
 // From now on every temporary file of an AtomicOutput is removed when the
 // process is interrupted (SIGINT, SIGTERM, SIGHUP); the signal then ends the
@@ -18,4 +18,4 @@ bool temporariesRemovedOnInterrupt();
 void removeOnInterrupt(const std::string& path);
 void forgetOnInterrupt(const std::string& path);
 
-}  // namespace pc::host
+}  // namespace host

@@ -1,7 +1,7 @@
 // The atomic output under concurrent writers of one path: every writer
 // succeeds, a reader only ever sees one writer's complete file, and no
 // temporary file is left behind.
-#include "pc/atomic_output.h"
+#include "host/atomic_output.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/interrupt_cleanup.h"
+#include "host/interrupt_cleanup.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST(AtomicOutput, ConcurrentWritersAllSucceedAndReadersSeeWholeFiles) {
         writers.emplace_back([&, w] {
             const std::string content = contentOf(w);
             for (int round = 0; round < kRounds; ++round) {
-                pc::host::AtomicOutput out;
+                host::AtomicOutput out;
                 if (!out.open(path) || !out.write(content.data(), content.size()) || !out.commit()) ++failures;
             }
         });
@@ -65,14 +65,14 @@ TEST(AtomicOutput, AnAbandonedOutputLeavesTheOldFileAndNoTrace) {
     const std::string path = dir.file("kept");
     writeTextFile(path, "old");
     {
-        pc::host::AtomicOutput out;
+        host::AtomicOutput out;
         ASSERT_TRUE(out.open(path));
         ASSERT_TRUE(out.write("new", 3));
     }  // not committed
     EXPECT_EQ(readTextFile(path), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
-    pc::host::AtomicOutput full;
+    host::AtomicOutput full;
     ASSERT_TRUE(full.open("/dev/full"));  // a device: written into, and the failure told
     const std::string block(1 << 16, 'x');
     full.write(block.data(), block.size());
@@ -88,10 +88,10 @@ TEST(AtomicOutputDeathTest, AnInterruptRemovesTheTemporaryFilesOfOpenOutputs) {
         writeTextFile(dir.file("old.png"), "old");
         EXPECT_EXIT(
             {
-                pc::host::removeTemporariesOnInterrupt();
-                pc::host::AtomicOutput done;
-                pc::host::AtomicOutput first;
-                pc::host::AtomicOutput second;
+                host::removeTemporariesOnInterrupt();
+                host::AtomicOutput done;
+                host::AtomicOutput first;
+                host::AtomicOutput second;
                 if (!done.open(dir.file("done.png")) || !done.write("done", 4) || !done.commit()) std::exit(1);
                 if (!first.open(dir.file("old.png")) || !second.open(dir.file("new.mp4"))) std::exit(1);
                 if (!fs::exists(first.pathBeingWritten()) || !fs::exists(second.pathBeingWritten())) std::exit(1);

@@ -1,4 +1,4 @@
-#include "pc/window_settings.h"
+#include "host/window_settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "pc/write_all.h"
+#include "host/write_all.h"
 
-namespace pc {
+namespace host {
 
 namespace {
 constexpr std::size_t kLongestFile = 4096;  // far more than the settings need; the rest is ignored
@@ -112,7 +112,7 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
         error = directory + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = host::writeAll(fd, text.data(), text.size()) && fsync(fd) == 0;
+    const bool written = writeAll(fd, text.data(), text.size()) && fsync(fd) == 0;
     const int writeErrno = errno;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         error = path + ": " + std::strerror(written ? errno : writeErrno);
@@ -122,4 +122,4 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
     return true;
 }
 
-}  // namespace pc
+}  // namespace host

@@ -1,11 +1,11 @@
-#include "pc/host_paths.h"
+#include "host/host_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
 
-namespace pc::host {
+namespace host {
 
 std::optional<std::string> hostPath(std::string_view dosPath) {
     std::string path(dosPath);
@@ -72,4 +72,4 @@ std::optional<std::string> findEntry(const std::string& directory, const std::st
     return found;
 }
 
-}  // namespace pc::host
+}  // namespace host
