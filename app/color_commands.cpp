@@ -21,9 +21,7 @@ namespace {
 
 constexpr int kBarHeight = 10;  // rows lastY - 10 to lastY - 1
 
-void copyEntry(std::uint8_t (&to)[3], const std::uint8_t (&from)[3]) {
-    std::memcpy(to, from, sizeof to);
-}
+void copyEntry(std::uint8_t (&to)[3], const std::uint8_t (&from)[3]) { std::memcpy(to, from, sizeof to); }
 
 }  // namespace
 
@@ -88,9 +86,7 @@ void assignColorsCyclic() {
     redrawPicture();
 }
 
-float statisticalThreshold(double r) {
-    return static_cast<float>(r * lastX * lastY / (colorMask + 1));
-}
+float statisticalThreshold(double r) { return static_cast<float>(r * lastX * lastY / (colorMask + 1)); }
 
 // Walking from the deepest depth down, each colour number takes depths until
 // the pixels it covers reach the threshold; what is left gets colour 0.

@@ -257,9 +257,7 @@ void enterDataPath() {
 
 void enterOnField(int field) {
     switch (field) {
-        case kFieldVideoMode:
-            videoMode = nextVideoMode(videoMode);
-            break;
+        case kFieldVideoMode: videoMode = nextVideoMode(videoMode); break;
         case kFieldMaxDepth: enterMaxDepth(); break;
         case kFieldComputeMode: computeMode = computeMode != kReals ? kReals : kIntegers; break;
         case kFieldDataPath: enterDataPath(); break;

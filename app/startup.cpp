@@ -117,17 +117,10 @@ int runMainSequence() {
     for (;;) {
         const std::uint8_t screen = screenState;
         switch (screen) {
-            case kInfoScreen:
-                runInfoScreen();
-                break;
-            case kViewScreen:
-                runViewScreen();
-                break;
-            case kFileScreen:
-                runFileScreen();
-                break;
-            default:
-                break;
+            case kInfoScreen: runInfoScreen(); break;
+            case kViewScreen: runViewScreen(); break;
+            case kFileScreen: runFileScreen(); break;
+            default: break;
         }
         if (screenState != kQuit) continue;
         if (keepPictureAtQuit()) break;

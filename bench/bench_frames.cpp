@@ -41,8 +41,7 @@ const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint) 
     std::unique_ptr<FrameCoordinates>& slot = cache[{frame.name, fixedPoint}];
     if (!slot) {
         slot = std::make_unique<FrameCoordinates>();
-        const FrameGeometry geometry =
-            frameGeometry(frame.centerX, frame.centerY, frame.frameLength, kColumns, kRows);
+        const FrameGeometry geometry = frameGeometry(frame.centerX, frame.centerY, frame.frameLength, kColumns, kRows);
         accumulateCoordinates(geometry, fixedPoint, kColumns, kRows, *slot);
     }
     return *slot;

@@ -103,8 +103,8 @@ void printRatios(const SummaryReporter& report) {
             if (t != nullptr) std::printf("  %-14s %2d thread(s) %8.3f ms\n", kernel, n, *t);
         }
     }
-    std::printf("\nfixed-point kernels on this CPU: %s; cores: %d\n",
-                simdLevelName(activeSimdLevel()), benchCoreCount());
+    std::printf("\nfixed-point kernels on this CPU: %s; cores: %d\n", simdLevelName(activeSimdLevel()),
+                benchCoreCount());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ void setUpStartUpFrame(const Build& build, std::uint8_t method, std::int16_t dep
 // Every kernel call of a generation of the current frame and nothing else.
 double secondsOfKernelCallsAlone(bool fixedPoint) {
     static FrameCoordinates frame;
-    accumulateCoordinates(frameGeometry(centerX, centerY, frameLength, kColumns, kRows), fixedPoint, kColumns,
-                          kRows, frame);
+    accumulateCoordinates(frameGeometry(centerX, centerY, frameLength, kColumns, kRows), fixedPoint, kColumns, kRows,
+                          frame);
     const auto start = std::chrono::steady_clock::now();
     unsigned sum = 0;
     for (int r = 0; r < kRows; ++r) {
@@ -98,7 +98,8 @@ void generation(benchmark::State& state, std::uint8_t method, std::int16_t depth
 
 void registerGenerations() {
     for (const std::uint8_t method : {std::uint8_t{0}, std::uint8_t{1}}) {
-        for (const std::int16_t depthLimit : {std::int16_t{1}, std::int16_t{50}, std::int16_t{250}, std::int16_t{1000}, std::int16_t{8191}}) {
+        for (const std::int16_t depthLimit :
+             {std::int16_t{1}, std::int16_t{50}, std::int16_t{250}, std::int16_t{1000}, std::int16_t{8191}}) {
             for (const EngineKind engine : {EngineKind::Plain, EngineKind::Fast}) {
                 const std::string name = std::string("generation/") + (method == 0 ? "real" : "fixed") + "/" +
                                          std::to_string(depthLimit) + "/" +
@@ -164,14 +165,12 @@ void registerKernelRates() {
     for (const auto& k : kernels) {
         const Build* build = k.build;
         const bool fixedPoint = k.fixedPoint;
-        benchmark::RegisterBenchmark((std::string("kernelRate/") + k.name + "/nonEscaping").c_str(),
-                                     [build, fixedPoint](benchmark::State& state) {
-                                         nonEscapingPoint(state, *build, fixedPoint);
-                                     });
-        benchmark::RegisterBenchmark((std::string("kernelRate/") + k.name + "/typicalRow").c_str(),
-                                     [build, fixedPoint](benchmark::State& state) {
-                                         typicalRow(state, *build, fixedPoint);
-                                     });
+        benchmark::RegisterBenchmark(
+            (std::string("kernelRate/") + k.name + "/nonEscaping").c_str(),
+            [build, fixedPoint](benchmark::State& state) { nonEscapingPoint(state, *build, fixedPoint); });
+        benchmark::RegisterBenchmark(
+            (std::string("kernelRate/") + k.name + "/typicalRow").c_str(),
+            [build, fixedPoint](benchmark::State& state) { typicalRow(state, *build, fixedPoint); });
     }
 }
 

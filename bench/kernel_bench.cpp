@@ -61,20 +61,23 @@ void fastFrame(BenchKernel kernel, Variant variant, const FrameCoordinates& f, s
 }
 
 void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant) {
-    const std::string name = std::string("kernel/") + kernelName(kernel) + "/" + frame.name + "/" +
-                             variantName(variant);
-    benchmark::RegisterBenchmark(name.c_str(), [kernel, &frame, variant](benchmark::State& state) {
-        const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
-        std::array<std::uint16_t, kMaxFrameColumns> depths{};
-        for (auto _ : state) {
-            if (variant == Variant::Plain) {
-                plainFrame(kernel, f, frame.depthLimit, depths.data());
-            } else {
-                fastFrame(kernel, variant, f, frame.depthLimit, depths.data());
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * f.columns * f.rows);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::string name =
+        std::string("kernel/") + kernelName(kernel) + "/" + frame.name + "/" + variantName(variant);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [kernel, &frame, variant](benchmark::State& state) {
+                                     const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
+                                     std::array<std::uint16_t, kMaxFrameColumns> depths{};
+                                     for (auto _ : state) {
+                                         if (variant == Variant::Plain) {
+                                             plainFrame(kernel, f, frame.depthLimit, depths.data());
+                                         } else {
+                                             fastFrame(kernel, variant, f, frame.depthLimit, depths.data());
+                                         }
+                                     }
+                                     state.SetItemsProcessed(state.iterations() * f.columns * f.rows);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 }  // namespace

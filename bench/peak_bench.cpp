@@ -146,27 +146,31 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
     std::string name = std::string("work/") + info.name + "/" + frame.name;
     if (vectors > 0) name += "/v" + std::to_string(vectors);
     workOfRun()[name] = static_cast<double>(frameWork(info, frame));
-    benchmark::RegisterBenchmark(name.c_str(), [family, info, &frame, vectors](benchmark::State& state) {
-        const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
-        const FixedRowKernel fixed = kernelOf(family, vectors);
-        std::array<std::uint16_t, kMaxFrameColumns> depths{};
-        std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
-        std::array<double, kMaxFrameColumns> rowRealY{};
-        for (auto _ : state) {
-            for (int r = 0; r < f.rows; ++r) {
-                if (info.realMethod) {
-                    std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
-                    depthRealRowInterleaved(f.realX.data(), rowRealY.data(), f.columns, frame.depthLimit,
-                                            depths.data());
-                } else {
-                    std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
-                    fixed(f.fixedX.data(), rowFixedY.data(), f.columns, frame.depthLimit, depths.data());
-                }
-                benchmark::DoNotOptimize(depths.data());
-                benchmark::ClobberMemory();
-            }
-        }
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [family, info, &frame, vectors](benchmark::State& state) {
+                                     const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
+                                     const FixedRowKernel fixed = kernelOf(family, vectors);
+                                     std::array<std::uint16_t, kMaxFrameColumns> depths{};
+                                     std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
+                                     std::array<double, kMaxFrameColumns> rowRealY{};
+                                     for (auto _ : state) {
+                                         for (int r = 0; r < f.rows; ++r) {
+                                             if (info.realMethod) {
+                                                 std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
+                                                 depthRealRowInterleaved(f.realX.data(), rowRealY.data(), f.columns,
+                                                                         frame.depthLimit, depths.data());
+                                             } else {
+                                                 std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
+                                                 fixed(f.fixedX.data(), rowFixedY.data(), f.columns, frame.depthLimit,
+                                                       depths.data());
+                                             }
+                                             benchmark::DoNotOptimize(depths.data());
+                                             benchmark::ClobberMemory();
+                                         }
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 void registerPeak(Family family, const BenchFrame& frame, int vectors) {
@@ -177,25 +181,29 @@ void registerPeak(Family family, const BenchFrame& frame, int vectors) {
     const int lanes = info.realMethod ? 3 : (info.needs == SimdLevel::Avx512 ? 8 : 4) * vectors;
     const int blocks = (f.columns + lanes - 1) / lanes;
     workOfRun()[name] = static_cast<double>(f.rows) * blocks * lanes * kPeakIterations;
-    benchmark::RegisterBenchmark(name.c_str(), [family, info, &frame, vectors](benchmark::State& state) {
-        const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
-        const FixedPeakLoop peak = peakOf(family, vectors);
-        std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
-        std::array<double, kMaxFrameColumns> rowRealY{};
-        std::uint64_t checksum = 0;
-        for (auto _ : state) {
-            for (int r = 0; r < f.rows; ++r) {
-                if (info.realMethod) {
-                    std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
-                    depthRealPeakInterleaved(f.realX.data(), rowRealY.data(), f.columns, kPeakIterations, checksum);
-                } else {
-                    std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
-                    peak(f.fixedX.data(), rowFixedY.data(), f.columns, kPeakIterations, checksum);
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [family, info, &frame, vectors](benchmark::State& state) {
+            const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
+            const FixedPeakLoop peak = peakOf(family, vectors);
+            std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
+            std::array<double, kMaxFrameColumns> rowRealY{};
+            std::uint64_t checksum = 0;
+            for (auto _ : state) {
+                for (int r = 0; r < f.rows; ++r) {
+                    if (info.realMethod) {
+                        std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
+                        depthRealPeakInterleaved(f.realX.data(), rowRealY.data(), f.columns, kPeakIterations, checksum);
+                    } else {
+                        std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
+                        peak(f.fixedX.data(), rowFixedY.data(), f.columns, kPeakIterations, checksum);
+                    }
                 }
+                benchmark::DoNotOptimize(checksum);
             }
-            benchmark::DoNotOptimize(checksum);
-        }
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 const std::vector<Family>& families() {
@@ -225,9 +233,10 @@ void registerPeakBenchmarks() {
 }
 
 void printPeakFractions(const std::function<const double*(const std::string&)>& timeOf) {
-    std::printf("\nEach kernel's work rate as a share of its peak loop, one thread\n"
-                "(work: escape depths or the iteration its cycle detection fires at;\n"
-                " peak: lane iterations per second of the fastest plain loop of the same arithmetic):\n");
+    std::printf(
+        "\nEach kernel's work rate as a share of its peak loop, one thread\n"
+        "(work: escape depths or the iteration its cycle detection fires at;\n"
+        " peak: lane iterations per second of the fastest plain loop of the same arithmetic):\n");
     std::printf("  %-16s %-9s %12s %12s %9s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share",
                 "vectors in flight: share");
     for (const BenchFrame* frame : {&boundaryFrame(), &shallowFrame()}) {
@@ -240,7 +249,8 @@ void printPeakFractions(const std::function<const double*(const std::string&)>& 
                 return t == nullptr || work == workOfRun().end() ? 0.0 : work->second / (*t * 1e-3);
             };
             double peak = 0.0;
-            for (int vectors : {1, 2, 3, 4}) peak = std::max(peak, rate("peak/" + tail + "/v" + std::to_string(vectors)));
+            for (int vectors : {1, 2, 3, 4})
+                peak = std::max(peak, rate("peak/" + tail + "/v" + std::to_string(vectors)));
             const double work = rate("work/" + tail);
             if (peak <= 0.0 || work <= 0.0) continue;
             std::printf("  %-16s %-9s %12.2f %12.2f %8.0f%%  ", info.name, frame->name.c_str(), work * 1e-9,

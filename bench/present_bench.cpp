@@ -72,8 +72,7 @@ void presentInWindow(benchmark::State& state, const BenchMode& mode, int windowW
     const auto adapter = benchAdapter(mode);
     backend->attach(*adapter);
     SDL_SetWindowSize(pc::sdlWindowOf(*backend), windowWidth, windowHeight);
-    while (backend->nextEvent(pc::InputNeed::BusyPoll).kind != pc::InputEvent::Kind::None) {
-    }
+    while (backend->nextEvent(pc::InputNeed::BusyPoll).kind != pc::InputEvent::Kind::None) {}
     for (auto _ : state) {
         ++adapter->frameSerial;  // a changed frame each time, as during palette rotation
         backend->present(*adapter);
@@ -83,17 +82,18 @@ void presentInWindow(benchmark::State& state, const BenchMode& mode, int windowW
 
 [[maybe_unused]] const bool registered = [] {
     for (const BenchMode& mode : kModes) {
-        benchmark::RegisterBenchmark((std::string("present/convert/") + mode.name).c_str(),
-                                     [&mode](benchmark::State& s) { convert(s, mode); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("present/convert/") + mode.name).c_str(), [&mode](
+                                                                                                benchmark::State& s) {
+            convert(s, mode);
+        })->Unit(benchmark::kMicrosecond);
 #ifdef VORNAX_HAVE_SDL
         for (const std::pair<int, int>& size : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1000, 750}}) {
             const int w = size.first, h = size.second;  // named copies: lambdas capture them
-            const std::string name = std::string("present/window/") + mode.name + "/" + std::to_string(w) + "x" +
-                                     std::to_string(h);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [&mode, w, h](benchmark::State& s) { presentInWindow(s, mode, w, h); })
-                ->Unit(benchmark::kMicrosecond);
+            const std::string name =
+                std::string("present/window/") + mode.name + "/" + std::to_string(w) + "x" + std::to_string(h);
+            benchmark::RegisterBenchmark(name.c_str(), [&mode, w, h](benchmark::State& s) {
+                presentInWindow(s, mode, w, h);
+            })->Unit(benchmark::kMicrosecond);
         }
 #endif
     }

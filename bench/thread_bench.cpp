@@ -26,21 +26,25 @@ long contextSwitches() {
 void registerThreads(BenchKernel kernel, const BenchFrame& frame, int threads) {
     const std::string name =
         std::string("threads/") + kernelName(kernel) + "/" + frame.name + "/" + std::to_string(threads);
-    benchmark::RegisterBenchmark(name.c_str(), [kernel, &frame, threads](benchmark::State& state) {
-        const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
-        RowEngine& engine = fastRowEngine(threads);
-        const long switchesBefore = contextSwitches();
-        for (auto _ : state) {
-            engine.start(f, buildOf(kernel), frame.depthLimit);
-            std::uint64_t sum = 0;
-            for (int r = 0; r < f.rows; ++r) sum += engine.row(r)[f.columns / 2];
-            engine.stop();
-            benchmark::DoNotOptimize(sum);
-        }
-        state.SetItemsProcessed(state.iterations() * f.columns * f.rows);
-        state.counters["switches"] = static_cast<double>(contextSwitches() - switchesBefore) /
-                                     static_cast<double>(state.iterations());
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [kernel, &frame, threads](benchmark::State& state) {
+                                     const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
+                                     RowEngine& engine = fastRowEngine(threads);
+                                     const long switchesBefore = contextSwitches();
+                                     for (auto _ : state) {
+                                         engine.start(f, buildOf(kernel), frame.depthLimit);
+                                         std::uint64_t sum = 0;
+                                         for (int r = 0; r < f.rows; ++r) sum += engine.row(r)[f.columns / 2];
+                                         engine.stop();
+                                         benchmark::DoNotOptimize(sum);
+                                     }
+                                     state.SetItemsProcessed(state.iterations() * f.columns * f.rows);
+                                     state.counters["switches"] =
+                                         static_cast<double>(contextSwitches() - switchesBefore) /
+                                         static_cast<double>(state.iterations());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 }  // namespace

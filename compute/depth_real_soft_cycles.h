@@ -23,7 +23,7 @@ inline std::uint16_t depthRealWithCycles(double cx, double cy, int limit) {
     const Extended realC = fromDouble(cx);
     const Extended imagC = fromDouble(cy);
     const Extended escapeLimit = fromDouble(4.0);
-    Extended x, y, xx, yy;  // +0
+    Extended x, y, xx, yy;    // +0
     Extended savedX, savedY;  // z_0 = 0 is a valid first reference
     int saveAfter = 0;
     int n = 0;  // z_n is the state after n steps; it is tested before the next step

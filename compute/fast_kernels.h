@@ -16,10 +16,10 @@
 // depths[i] := the depth of c = cx[i] + i·cy[i] with the iteration limit `depthLimit`
 // (1 to 8191), exactly as the build's plain kernel gives it with the same limit.
 // These read no global state, so worker threads may call them freely.
-using FixedRowKernel = void (*)(const Fixed28* cx, const Fixed28* cy, int count,
-                                std::int16_t depthLimit, std::uint16_t* depths);
-using RealRowKernel = void (*)(const double* cx, const double* cy, int count,
-                               std::int16_t depthLimit, std::uint16_t* depths);
+using FixedRowKernel = void (*)(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                                std::uint16_t* depths);
+using RealRowKernel = void (*)(const double* cx, const double* cy, int count, std::int16_t depthLimit,
+                               std::uint16_t* depths);
 
 struct FastKernels {
     FixedRowKernel fixedScalar;  // one point at a time: runs on every x86-64
@@ -48,12 +48,11 @@ const char* simdLevelName(SimdLevel level);
 bool parseSimdLevel(const char* name, SimdLevel& level);
 
 namespace kernels16 {
-void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count,
-                         std::int16_t depthLimit, std::uint16_t* depths);
-void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
-                       std::int16_t depthLimit, std::uint16_t* depths);
-void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count,
-                         std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths);
+void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths);
 // The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
@@ -61,12 +60,11 @@ FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
-void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count,
-                         std::int16_t depthLimit, std::uint16_t* depths);
-void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count,
-                       std::int16_t depthLimit, std::uint16_t* depths);
-void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count,
-                         std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths);
+void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
+void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
+                         std::uint16_t* depths);
 // The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
@@ -74,5 +72,5 @@ FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels32
 
 // The real method is the same in both builds.
-void depthRealRowInterleaved(const double* cx, const double* cy, int count,
-                             std::int16_t depthLimit, std::uint16_t* depths);
+void depthRealRowInterleaved(const double* cx, const double* cy, int count, std::int16_t depthLimit,
+                             std::uint16_t* depths);

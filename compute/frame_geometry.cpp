@@ -70,8 +70,7 @@ long double accumulateFixedAxis(long double startUnits, long double stepUnits, i
     return value;
 }
 
-void accumulateCoordinates(const FrameGeometry& g, bool fixedPoint, int columns, int rows,
-                           FrameCoordinates& frame) {
+void accumulateCoordinates(const FrameGeometry& g, bool fixedPoint, int columns, int rows, FrameCoordinates& frame) {
     frame.fixedPoint = fixedPoint;
     frame.columns = columns;
     frame.rows = rows;

@@ -27,8 +27,8 @@ FixedPeakLoop fixedPeakAvx2(int vectors);
 // The real kernel, also noting for each point the iterations it took until it
 // was decided (its escape, its limit, or the stop at which its state repeated
 // the saved one): the work that kernel must do.
-void depthRealRowCounted(const double* cx, const double* cy, int count, std::int16_t depthLimit,
-                         std::uint16_t* depths, std::uint32_t* iterations);
+void depthRealRowCounted(const double* cx, const double* cy, int count, std::int16_t depthLimit, std::uint16_t* depths,
+                         std::uint32_t* iterations);
 
 // Three orbits in the x87 loop of the real kernel, with an escape limit that
 // no orbit reaches (every comparison is made, none stops the loop).

@@ -10,9 +10,7 @@ constexpr Extended kDefaultNaN{0xC000000000000000u, 0xFFFF};  // the unit's "ind
 
 Extended infinity(std::uint16_t sign) { return {kIntegerBit, static_cast<std::uint16_t>(sign | kMaxExponent)}; }
 
-bool isInfinity(Extended v) {
-    return (v.signExponent & kExponentMask) == kMaxExponent && v.significand == kIntegerBit;
-}
+bool isInfinity(Extended v) { return (v.signExponent & kExponentMask) == kMaxExponent && v.significand == kIntegerBit; }
 
 bool isZero(Extended v) { return (v.signExponent & kExponentMask) == 0 && v.significand == 0; }
 

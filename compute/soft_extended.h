@@ -158,7 +158,7 @@ inline Extended operator*(Extended a, Extended b) {
     if (!detail::isNormalExponent(ea) || !detail::isNormalExponent(eb)) return detail::multiplySpecial(a, b);
     const std::uint16_t sign = (a.signExponent ^ b.signExponent) & detail::kSignBit;
     detail::Wide product = static_cast<detail::Wide>(a.significand) * b.significand;  // 2^126 to 2^128
-    const unsigned shift = 1 - static_cast<unsigned>(product >> 127);  // to bring the top bit to 127
+    const unsigned shift = 1 - static_cast<unsigned>(product >> 127);                 // to bring the top bit to 127
     product <<= shift;
     const int exponent = static_cast<int>(ea + eb - shift) - 16382;
     return detail::roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),

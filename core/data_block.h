@@ -13,8 +13,8 @@ constexpr std::size_t kRunAreaBytes = 45050;
 
 #pragma pack(push, 1)
 struct DataBlockImage {
-    std::uint16_t used;          // run bytes stored, counted from offset 6
-    std::uint8_t nextLink[4];    // in a file: all zero in the last block only
+    std::uint16_t used;        // run bytes stored, counted from offset 6
+    std::uint8_t nextLink[4];  // in a file: all zero in the last block only
     std::uint8_t runs[kRunAreaBytes];
 };
 #pragma pack(pop)

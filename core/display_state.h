@@ -7,7 +7,6 @@
 extern std::int16_t lastX, lastY, midX, midY, colorMask;
 
 // Drawing primitives of the current graphics mode, installed by setVideoMode.
-using LineRoutine = void (*)(std::uint16_t x, std::uint16_t y, std::uint16_t count,
-                             std::uint16_t color);
+using LineRoutine = void (*)(std::uint16_t x, std::uint16_t y, std::uint16_t count, std::uint16_t color);
 extern LineRoutine drawHLine;
 extern LineRoutine drawVLine;

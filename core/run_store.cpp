@@ -74,8 +74,7 @@ bool appendRun(std::uint16_t depth, std::uint16_t count) {
         screenRecord->blockCount = static_cast<std::uint8_t>(screenRecord->blockCount + 1);
     }
     const std::int32_t counted = screenRecord->histogram[depth];
-    screenRecord->histogram[depth] =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(counted) + count);
+    screenRecord->histogram[depth] = static_cast<std::int32_t>(static_cast<std::uint32_t>(counted) + count);
     const std::uint16_t used = block->image.used;
     block->image.used = static_cast<std::uint16_t>(used + encodeRun(block->image.runs + used, depth, count));
     return true;

@@ -10,6 +10,4 @@ void setBlank(FileName& name) {
     for (char& c : name.text) c = ' ';
 }
 
-bool isBlank(const FileName& name) {
-    return name.str() == "        ";
-}
+bool isBlank(const FileName& name) { return name.str() == "        "; }

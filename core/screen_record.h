@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-static_assert(std::endian::native == std::endian::little,
-              "the records are little-endian memory images");
+static_assert(std::endian::native == std::endian::little, "the records are little-endian memory images");
 static_assert(sizeof(double) == 8, "reals are IEEE 754 binary64");
 
 constexpr std::size_t kBufferBytes = 45056;  // one ScreenRecord or DataBlock, 44 KB

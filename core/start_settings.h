@@ -7,7 +7,7 @@
 
 #include "core/settings.h"
 
-inline constexpr std::uint8_t kStartVideoMode = 4;    // EGA 640 x 350, 16 colours
+inline constexpr std::uint8_t kStartVideoMode = 4;  // EGA 640 x 350, 16 colours
 inline constexpr ComputeMode kStartComputeMode = kIntegers;
 inline constexpr std::int16_t kStartMaxDepth = 50;
 inline constexpr double kStartCenterX = -0.3;  // centre -0.3 + 0i

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kChunkRegisters = 32;   // DAC registers written per retrace
+constexpr int kChunkRegisters = 32;  // DAC registers written per retrace
 constexpr int kEgaRegisters = 16;
 
 pc::ColorModel currentColors() { return currentVideoMode().graphics.colors; }

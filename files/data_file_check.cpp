@@ -15,12 +15,10 @@ std::string headerFault(const ScreenRecord& record) {
     const double x = record.centerX, y = record.centerY, length = record.frameLength;
     if (findVideoMode(mode) == nullptr) return "video mode " + std::to_string(mode) + " is not " + videoModeRange();
     if (method != 0 && method != 1) return "compute mode " + std::to_string(method) + " is not 0 or 1";
-    if (depthLimit < 1 || depthLimit > 8191)
-        return "maximum depth " + std::to_string(depthLimit) + " is not 1 to 8191";
+    if (depthLimit < 1 || depthLimit > 8191) return "maximum depth " + std::to_string(depthLimit) + " is not 1 to 8191";
     if (smallestDepth < 0 || smallestDepth > 8191)
         return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to 8191";
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length))
-        return "the frame is not a finite number";
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length)) return "the frame is not a finite number";
     // A histogram counts the pixels of one picture, of the largest mode at most.
     long long counted = 0;
     for (int d = 0; d < kHistogramSize; ++d) {
@@ -32,8 +30,7 @@ std::string headerFault(const ScreenRecord& record) {
         return "the histogram counts " + std::to_string(counted) + " pixels, more than a picture has";
     for (int k = 0; k < kLineageEntries; ++k) {
         const int nameLength = record.lineage[k].length;
-        if (nameLength > 8)
-            return "lineage entry " + std::to_string(k) + " has length " + std::to_string(nameLength);
+        if (nameLength > 8) return "lineage entry " + std::to_string(k) + " has length " + std::to_string(nameLength);
     }
     return {};
 }

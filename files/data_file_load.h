@@ -42,7 +42,7 @@ public:
 
 private:
     struct Staged {
-        DataBlock* budgetBlock = nullptr;         // from allocateBlock
+        DataBlock* budgetBlock = nullptr;            // from allocateBlock
         std::unique_ptr<DataBlockImage> asideImage;  // when the budget was spent
     };
     std::unique_ptr<ScreenRecord> record_;

@@ -20,16 +20,14 @@ FileName dataFileNameOfPath(std::string_view path) {
 
 std::string dataFileNameOnDisk(const FileName& name) { return name.str() + ".vrn"; }
 
-bool namesAFile(const FileName& name) {
-    return name.str().find_first_not_of(' ') != std::string::npos;
-}
+bool namesAFile(const FileName& name) { return name.str().find_first_not_of(' ') != std::string::npos; }
 
 bool isDosFileName(const FileName& name) {
     if (name.length < 1 || name.length > sizeof name.text) return false;
     for (int i = 0; i < name.length; ++i) {
         const auto c = static_cast<unsigned char>(name.text[i]);
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                             c >= 0x80 || (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+                             (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
         if (!allowed) return false;
     }
     return true;
@@ -39,8 +37,7 @@ void enterLineage(const FileName& name) {
     const std::string text = name.str();
     const FileName first = screenRecord->lineage[0];
     if (!(name == first) && text != "temp" && text != "TEMP") {
-        for (int k = kLineageEntries - 2; k >= 0; --k)
-            screenRecord->lineage[k + 1] = screenRecord->lineage[k];
+        for (int k = kLineageEntries - 2; k >= 0; --k) screenRecord->lineage[k + 1] = screenRecord->lineage[k];
     }
     screenRecord->lineage[0] = name;
 }

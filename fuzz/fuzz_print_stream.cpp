@@ -59,14 +59,42 @@ std::FILE* openBytes(const std::uint8_t* data, std::size_t size) {
 // A print as the program sends it, shortened: the start sequence, raster rows
 // at two resolutions, the end of the raster, the text block, the form feed.
 void writeSeed(const std::filesystem::path& directory) {
-    std::string stream = "\x1B" "E" "\x1B" "*t300R" "\x1B" "*p1x20y" "\x1B" "*r0A";
+    std::string stream =
+        "\x1B"
+        "E"
+        "\x1B"
+        "*t300R"
+        "\x1B"
+        "*p1x20y"
+        "\x1B"
+        "*r0A";
     for (int row = 0; row < 4; ++row) {
-        stream += "\x1B" "*b12W";
+        stream +=
+            "\x1B"
+            "*b12W";
         for (int i = 0; i < 12; ++i) stream += static_cast<char>(row * 37 + i * 11);
     }
-    stream += "\x1B" "*t75R" "\x1B" "*b3W\x0C\x1B\xFF" "\x1B" "*rB" "\x1B" "*p2025Y";
+    stream +=
+        "\x1B"
+        "*t75R"
+        "\x1B"
+        "*b3W\x0C\x1B\xFF"
+        "\x1B"
+        "*rB"
+        "\x1B"
+        "*p2025Y";
     stream += "File : SEED\r\n   Center = (-0.3000000000000,  0.0000000000000)\r\n\x0C";
-    stream += "\x1B" "*p+30x-5.5Y" "\x1B" "*r1A" "\x1B" "*b2w0W" "\x1B" "*rC" "x\x1B" "E";
+    stream +=
+        "\x1B"
+        "*p+30x-5.5Y"
+        "\x1B"
+        "*r1A"
+        "\x1B"
+        "*b2w0W"
+        "\x1B"
+        "*rC"
+        "x\x1B"
+        "E";
     std::FILE* file = std::fopen((directory / "print.prn").c_str(), "wb");
     if (file == nullptr) return;
     std::fwrite(stream.data(), 1, stream.size(), file);

@@ -40,8 +40,7 @@ inline std::vector<std::uint8_t> seedPictureFile(std::uint8_t mode, int columns,
 // Writes the seed pictures into `directory`: one block of long runs, three
 // blocks of short ones, and fewer rows than the mode has. False when one
 // could not be made or written.
-inline bool writeSeedCorpus(const std::filesystem::path& directory, std::uint32_t seed,
-                            const char* parent = nullptr) {
+inline bool writeSeedCorpus(const std::filesystem::path& directory, std::uint32_t seed, const char* parent = nullptr) {
     struct Seed {
         const char* name;
         std::vector<std::uint8_t> bytes;

@@ -107,7 +107,7 @@ bool AtomicOutput::openDirect() {
     // A redirection handed over by name is appended to, as the shell's own
     // descriptor would (">>" keeps what is there; ">" has emptied the file).
     const int openFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifoReadersAwaited ? 0 : O_NONBLOCK) |
-                       (namesAnOpenDescriptor(target_) ? O_APPEND : 0);
+                          (namesAnOpenDescriptor(target_) ? O_APPEND : 0);
     const int fd = ::open(target_.c_str(), openFlags);
     if (fd < 0) {
         if (errno == ENXIO) return fail(ENXIO, "is a FIFO that nobody reads");

@@ -9,8 +9,8 @@
 namespace host {
 
 struct ResolvedName {
-    std::string directory;  // "" for the current directory, else ending in '/'
-    std::string name;       // the last component as given
+    std::string directory;             // "" for the current directory, else ending in '/'
+    std::string name;                  // the last component as given
     std::optional<std::string> entry;  // the directory's entry of that name in any case
     // The entry when there is one, else the name as given (a file to create).
     std::string path() const { return directory + (entry ? *entry : name); }

@@ -9,9 +9,9 @@
 namespace host {
 
 struct InputFile {
-    int fd = -1;          // open for reading (close-on-exec, blocking) when >= 0
-    int error = 0;        // errno of the failed open, when fd < 0 and regular
-    bool regular = true;  // false: something other than a regular file is there
+    int fd = -1;             // open for reading (close-on-exec, blocking) when >= 0
+    int error = 0;           // errno of the failed open, when fd < 0 and regular
+    bool regular = true;     // false: something other than a regular file is there
     bool directory = false;  // ... and it is a directory
 };
 

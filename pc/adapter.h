@@ -44,19 +44,19 @@ struct TextCell {
 };
 
 struct Adapter {
-    std::uint8_t biosMode = kTextBiosMode;     // the mode last set, as the BIOS numbers it
-    ColorModel colors = ColorModel::Text;      // of the mode last set
-    int width = 0;                             // graphics geometry of the mode (0 in text mode)
+    std::uint8_t biosMode = kTextBiosMode;  // the mode last set, as the BIOS numbers it
+    ColorModel colors = ColorModel::Text;   // of the mode last set
+    int width = 0;                          // graphics geometry of the mode (0 in text mode)
     int height = 0;
     TextCell text[kTextRows][kTextColumns]{};
     std::uint8_t pixels[kMaxWidth * kMaxHeight]{};  // colour index, row-major, stride `width`
-    std::uint8_t dac[256][3]{};                      // 6-bit intensities
-    std::uint8_t paletteRegisters[16]{};             // 6-bit rgbRGB EGA values
-    std::uint8_t cgaPalette = 1;                     // selected CGA palette, 0 or 1
-    bool xorDrawing = false;                         // graphics controller function select
-    int cursorColumn = 0, cursorRow = 0;             // text cursor, from 0
+    std::uint8_t dac[256][3]{};                     // 6-bit intensities
+    std::uint8_t paletteRegisters[16]{};            // 6-bit rgbRGB EGA values
+    std::uint8_t cgaPalette = 1;                    // selected CGA palette, 0 or 1
+    bool xorDrawing = false;                        // graphics controller function select
+    int cursorColumn = 0, cursorRow = 0;            // text cursor, from 0
     bool cursorHidden = false;
-    std::uint32_t frameSerial = 0;                   // bumped on every change
+    std::uint32_t frameSerial = 0;  // bumped on every change
 };
 
 }  // namespace pc

@@ -65,12 +65,12 @@ void loadVga256Dac(Adapter& a) {
                 const int phase = step / 4, k = step % 4;
                 int r, g, b;
                 switch (phase) {
-                    case 0: r = l[k], g = l[0], b = l[4]; break;      // blue to magenta
-                    case 1: r = l[4], g = l[0], b = l[4 - k]; break;  // magenta to red
-                    case 2: r = l[4], g = l[k], b = l[0]; break;      // red to yellow
-                    case 3: r = l[4 - k], g = l[4], b = l[0]; break;  // yellow to green
-                    case 4: r = l[0], g = l[4], b = l[k]; break;      // green to cyan
-                    default: r = l[0], g = l[4 - k], b = l[4]; break; // cyan to blue
+                    case 0: r = l[k], g = l[0], b = l[4]; break;       // blue to magenta
+                    case 1: r = l[4], g = l[0], b = l[4 - k]; break;   // magenta to red
+                    case 2: r = l[4], g = l[k], b = l[0]; break;       // red to yellow
+                    case 3: r = l[4 - k], g = l[4], b = l[0]; break;   // yellow to green
+                    case 4: r = l[0], g = l[4], b = l[k]; break;       // green to cyan
+                    default: r = l[0], g = l[4 - k], b = l[4]; break;  // cyan to blue
                 }
                 setRgb(a.dac[index++], r, g, b);
             }

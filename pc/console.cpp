@@ -65,14 +65,9 @@ void putCharacter(std::uint8_t ch) {
         case 8:
             if (column() > win.left) moveTo(column() - 1, row());
             return;
-        case 10:
-            lineFeed();
-            return;
-        case 13:
-            moveTo(win.left, row());
-            return;
-        default:
-            break;
+        case 10: lineFeed(); return;
+        case 13: moveTo(win.left, row()); return;
+        default: break;
     }
     putGlyph(ch);
 }

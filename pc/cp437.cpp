@@ -4,6 +4,8 @@ namespace pc {
 
 namespace {
 // The glyphs of code page 437 as Unicode code points; 00h shows as a blank.
+// Eight code points a line, as the code page is laid out.
+// clang-format off
 constexpr char32_t kCodePoints[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -38,6 +40,7 @@ constexpr char32_t kCodePoints[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -55,9 +58,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 char32_t cp437ToUnicode(std::uint8_t character) { return kCodePoints[character]; }
 
-void appendCp437AsUtf8(std::string& out, std::uint8_t character) {
-    appendUtf8(out, kCodePoints[character]);
-}
+void appendCp437AsUtf8(std::string& out, std::uint8_t character) { appendUtf8(out, kCodePoints[character]); }
 
 bool unicodeToCp437(char32_t codePoint, std::uint8_t& character) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {

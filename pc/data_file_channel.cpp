@@ -10,9 +10,9 @@
 
 #include "host/atomic_output.h"
 #include "host/host_paths.h"
+#include "host/regular_input.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
-#include "host/regular_input.h"
 #include "pc/test_hooks.h"
 
 namespace pc {
@@ -22,7 +22,7 @@ enum class Mode { Closed, Reading, Writing };
 
 struct Channel {
     Mode mode = Mode::Closed;
-    int fd = -1;  // while reading
+    int fd = -1;                                 // while reading
     std::unique_ptr<host::AtomicOutput> output;  // while writing
     bool failed = false;
     std::string finalPath;
@@ -52,10 +52,8 @@ int errorFor(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-        case ENAMETOOLONG:
-            return kPathNotFound;
-        default:
-            return kAccessDenied;
+        case ENAMETOOLONG: return kPathNotFound;
+        default: return kAccessDenied;
     }
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // DOS directory services on the host file system, which is drive C:.
-#include <sys/statvfs.h>
 #include <dirent.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>

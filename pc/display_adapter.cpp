@@ -131,8 +131,7 @@ void waitRetrace() {
 namespace detail {
 void presentIfChanged(bool rateLimited) {
     if (everPresented && presentedSerial == theAdapter.frameSerial) return;
-    if (rateLimited && everPresented &&
-        backend().monotonicMicros() - lastPresentMicros < 1000000 / kRetraceHertz) {
+    if (rateLimited && everPresented && backend().monotonicMicros() - lastPresentMicros < 1000000 / kRetraceHertz) {
         return;
     }
     present();

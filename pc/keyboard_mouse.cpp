@@ -50,8 +50,7 @@ void markActivity() { activitySincePoll = true; }
 
 void takeEvent(const InputEvent& event) {
     switch (event.kind) {
-        case InputEvent::Kind::None:
-            break;
+        case InputEvent::Kind::None: break;
         case InputEvent::Kind::Key:
             logKey(event);
             keyQueue.push_back(event.character);
@@ -68,11 +67,8 @@ void takeEvent(const InputEvent& event) {
             }
             break;
         }
-        case InputEvent::Kind::Quit:
-            logEvent("quit");
-            throw RunEnds{RunEnds::Cause::HostQuit};
-        case InputEvent::Kind::InputEnded:
-            throw RunEnds{RunEnds::Cause::InputEnded};
+        case InputEvent::Kind::Quit: logEvent("quit"); throw RunEnds{RunEnds::Cause::HostQuit};
+        case InputEvent::Kind::InputEnded: throw RunEnds{RunEnds::Cause::InputEnded};
     }
 }
 }  // namespace detail

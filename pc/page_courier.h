@@ -58,7 +58,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Page> queue;
-    bool writing = false;             // the thread holds a page
+    bool writing = false;              // the thread holds a page
     std::atomic<bool> abandon{false};  // quit: stop writing and leave what is left
     int currentNumber = 0;             // the page being written, for reports
     std::size_t currentBytes = 0;

@@ -52,7 +52,7 @@ constexpr std::size_t kRecordBytes = 45056;
 // case. Writes go to a temporary file in the same directory and replace the
 // old file only on a successful close.
 int openDataFileForReading(std::string_view fileName);  // 0 or a DOS error code
-int createDataFile(std::string_view fileName);           // 0 or a DOS error code
+int createDataFile(std::string_view fileName);          // 0 or a DOS error code
 // Reads one record; returns the number of bytes read (45056, fewer at the end of the file).
 std::size_t readRecord(void* record);
 // Writes one record; false when it could not be written completely.
@@ -75,8 +75,8 @@ void heapRelease(void* block, std::size_t bytes);
 std::size_t heapFreeBytes();
 
 // ---- keyboard BIOS ----
-bool keyPressed();        // a character is waiting (removes nothing)
-std::uint8_t readKey();   // waits for and removes one character; extended keys give 0, scan code
+bool keyPressed();       // a character is waiting (removes nothing)
+std::uint8_t readKey();  // waits for and removes one character; extended keys give 0, scan code
 
 // The run ends before the program does: thrown out of keyPressed and readKey
 // (and so out of whatever polls) when the backend gives a Quit or an
@@ -91,9 +91,9 @@ struct RunEnds {
 };
 
 // ---- mouse driver (int 33h) ----
-int mouseReset();  // number of buttons, 0 = no mouse
+int mouseReset();                                      // number of buttons, 0 = no mouse
 void mouseMotion(std::int16_t& dx, std::int16_t& dy);  // mickeys since the last call
-std::uint16_t mouseButtons();  // bit 0 left, bit 1 right
+std::uint16_t mouseButtons();                          // bit 0 left, bit 1 right
 
 // ---- speaker ----
 void tone(int hertz, int milliseconds);  // sounds and returns after the duration

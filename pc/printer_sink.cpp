@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "host/write_all.h"
 #include "pc/page_courier.h"
 #include "pc/pc.h"
 #include "pc/pcl_pages.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
-#include "host/write_all.h"
 
 namespace pc {
 
@@ -32,7 +32,7 @@ struct Sink {
     std::vector<std::uint8_t> page;  // the page being collected for a command
     std::unique_ptr<PageCourier> courier;
     int pagesHanded = 0;
-    int pagesSettled = 0;  // pages a poll has waited for (settling polls only)
+    int pagesSettled = 0;                        // pages a poll has waited for (settling polls only)
     std::vector<PageCourier::Undelivered> lost;  // pages of this run that did not arrive
     std::size_t lostReported = 0;                // of those, already beeped for
     PclPageScanner scanner;
@@ -119,8 +119,8 @@ void closePrinter() {
         }
     }
     for (const PageCourier::Undelivered& page : sink.lost) {
-        std::fprintf(stderr, "%s: printer page %d (%zu bytes) was not delivered to '%s': %s\n",
-                     reports.program.c_str(), page.number, page.bytes, sink.command.c_str(), page.reason.c_str());
+        std::fprintf(stderr, "%s: printer page %d (%zu bytes) was not delivered to '%s': %s\n", reports.program.c_str(),
+                     page.number, page.bytes, sink.command.c_str(), page.reason.c_str());
     }
     if (sink.fd >= 0) close(sink.fd);
     sink = Sink{};
@@ -156,9 +156,7 @@ bool printerWrite(const void* bytes, std::size_t count) {
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     bool ok = true;
     switch (sink.kind) {
-        case SinkKind::None:
-            ok = false;
-            break;
+        case SinkKind::None: ok = false; break;
         case SinkKind::File:
             if (sink.fd < 0) {
                 sink.fd = open(sink.pendingPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

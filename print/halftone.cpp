@@ -20,10 +20,24 @@ namespace {
 using namespace std::string_view_literals;
 
 // Reset, 300 dpi raster, cursor to (1, 20) dots, start raster at the left edge.
-constexpr std::string_view kStartSequence = "\x1B" "E" "\x1B" "*t300R" "\x1B" "*p1x20y" "\x1B" "*r0A"sv;
-constexpr std::string_view kRasterHeader = "\x1B" "*b302W"sv;
+constexpr std::string_view kStartSequence =
+    "\x1B"
+    "E"
+    "\x1B"
+    "*t300R"
+    "\x1B"
+    "*p1x20y"
+    "\x1B"
+    "*r0A"sv;
+constexpr std::string_view kRasterHeader =
+    "\x1B"
+    "*b302W"sv;
 // End raster graphics, cursor down to 2025 dots for the text block.
-constexpr std::string_view kClosingSequence = "\x1B" "*rB" "\x1B" "*p2025Y"sv;
+constexpr std::string_view kClosingSequence =
+    "\x1B"
+    "*rB"
+    "\x1B"
+    "*p2025Y"sv;
 constexpr std::string_view kFormFeed = "\x0C"sv;
 static_assert(kStartSequence.size() == 22);
 static_assert(kClosingSequence.size() == 12);
@@ -71,7 +85,8 @@ void printRow(std::uint16_t& pos, std::uint16_t row) {
     }
     const int firstClear = (filled + 1) / 2;
     if (firstClear < kDotRowBytes) {
-        for (auto& dotRow : dotRows) std::memset(dotRow + firstClear, 0, static_cast<std::size_t>(kDotRowBytes - firstClear));
+        for (auto& dotRow : dotRows)
+            std::memset(dotRow + firstClear, 0, static_cast<std::size_t>(kDotRowBytes - firstClear));
     }
 
     for (const auto& dotRow : dotRows) {

@@ -24,8 +24,7 @@ const BackendEntry kBackends[] = {
 #ifdef VORNAX_WEB_EDITION  // the web edition's only backend
     // The page's canvas, keys, pointer and speaker.
     {[](const LaunchOptions& o) { return !o.headless; },
-     [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); },
-     true},
+     [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); }, true},
 #endif
 #ifdef VORNAX_HAVE_SDL  // built only where SDL2 is
     // Otherwise a window.

@@ -9,9 +9,9 @@
 #include "app/startup.h"
 #include "compute/kernels.h"
 #include "files/data_file_load.h"
+#include "host/regular_input.h"
 #include "pc/backend.h"
 #include "pc/backends/headless/headless_backend.h"
-#include "host/regular_input.h"
 
 namespace {
 

@@ -171,8 +171,7 @@ int flightCommand(int argc, char** argv) {
         sources.push_back(o.files.front());
     } else {
         sources = lineageFiles(o.files.front());
-        if (sources.empty())
-            return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
+        if (sources.empty()) return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
     }
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {

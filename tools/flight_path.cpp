@@ -20,8 +20,7 @@ double legDistance(const FlightView& from, const FlightView& to) {
     const double moved = std::hypot(to.centerX - from.centerX, to.centerY - from.centerY);
     // The centre's motion summed in units of the length of the moment.
     const double screen = logRatio == 0.0 ? moved / from.frameLength
-                                          : moved * std::fabs(logRatio) /
-                                                std::fabs(to.frameLength - from.frameLength);
+                                          : moved * std::fabs(logRatio) / std::fabs(to.frameLength - from.frameLength);
     const double distance = std::hypot(logRatio, screen);
     return std::isfinite(distance) ? distance : 0.0;
 }

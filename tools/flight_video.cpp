@@ -40,8 +40,7 @@ VideoEncoder::~VideoEncoder() { abandon(); }
 int VideoEncoder::waitForFfmpeg() {
     if (child_ < 0) return -1;
     int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
     child_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
@@ -66,10 +65,27 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
     // A failed ffmpeg shows as a failed write, not as the end of this process.
     std::signal(SIGPIPE, SIG_IGN);
     const std::string rate = std::to_string(fps);
-    std::vector<std::string> args = {"ffmpeg", "-nostdin",  "-hide_banner", "-loglevel",  "error", "-y",
-                                     "-f",     "image2pipe", "-framerate",  rate,         "-c:v",  "png",
-                                     "-i",     "pipe:0",     "-vf",         "pad=ceil(iw/2)*2:ceil(ih/2)*2",
-                                     "-pix_fmt", "yuv420p",  "-f",          "mp4",        output_.pathBeingWritten()};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-nostdin",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "image2pipe",
+                                     "-framerate",
+                                     rate,
+                                     "-c:v",
+                                     "png",
+                                     "-i",
+                                     "pipe:0",
+                                     "-vf",
+                                     "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-f",
+                                     "mp4",
+                                     output_.pathBeingWritten()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -63,8 +63,8 @@ long stampSeconds(const DateStamp& s) {
 
 std::string stampText(const DateStamp& s) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 1900 + s.year, s.month, s.day, s.hour,
-                  s.minute, s.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 1900 + s.year, s.month, s.day, s.hour, s.minute,
+                  s.second);
     return text;
 }
 
@@ -83,12 +83,11 @@ std::string paletteText(const ScreenRecord& record, pc::ColorModel colors) {
     const std::uint8_t* triples = &record.palette[0][0];
     if (colors == pc::ColorModel::Cga4 || colors == pc::ColorModel::Cga2)
         return "CGA palette " + std::to_string(record.palette[1][0] & 1) + " (bit 0 of the R byte of triple 1)";
-    if (colors == pc::ColorModel::Palette16)
-        return "16 EGA palette registers: " + hexBytes(triples, 16, 3);
+    if (colors == pc::ColorModel::Palette16) return "16 EGA palette registers: " + hexBytes(triples, 16, 3);
     std::set<std::uint32_t> distinct;
     for (int i = 0; i < 256; ++i)
-        distinct.insert(static_cast<std::uint32_t>(record.palette[i][0] << 16 | record.palette[i][1] << 8 |
-                                                   record.palette[i][2]));
+        distinct.insert(
+            static_cast<std::uint32_t>(record.palette[i][0] << 16 | record.palette[i][1] << 8 | record.palette[i][2]));
     return "256 DAC triples, " + std::to_string(distinct.size()) + " distinct colours";
 }
 
@@ -97,8 +96,8 @@ std::string colorMapText(const ScreenRecord& record) {
     const int deepest = record.maxDepth;
     std::set<int> colours;
     for (int d = 1; d <= deepest; ++d) colours.insert(record.colorMap[d]);
-    std::string text = "depth 0 -> " + std::to_string(record.colorMap[0]) + ", depths 1 to " +
-                       std::to_string(deepest) + " -> " + std::to_string(colours.size()) + " colour indices";
+    std::string text = "depth 0 -> " + std::to_string(record.colorMap[0]) + ", depths 1 to " + std::to_string(deepest) +
+                       " -> " + std::to_string(colours.size()) + " colour indices";
     const int shown = deepest < 16 ? deepest : 16;
     text += " (depths 1 to " + std::to_string(shown) + ": " + hexBytes(&record.colorMap[1], shown, 1) + ")";
     return text;
@@ -164,13 +163,13 @@ int infoCommand(int argc, char** argv) {
                       " bytes read, record 1 and " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"));
     field("Lineage", lineageText(record));
     field("Block count", std::to_string(blocks) + " (record 1 says " + std::to_string(fileBlockCount) + ")");
-    field("Video mode", std::to_string(mode) + ": " + std::string(row.name) + " (" +
-                            std::to_string(columns) + " x " + std::to_string(rows) + ")");
+    field("Video mode", std::to_string(mode) + ": " + std::string(row.name) + " (" + std::to_string(columns) + " x " +
+                            std::to_string(rows) + ")");
     const int method = record.computeMode;
     field("Compute mode", std::to_string(method) + ": " + std::string(computeModeNames[method]));
     const double x = record.centerX, y = record.centerY, length = record.frameLength;
-    field("Frame", "centre " + number(x) + (y < 0 ? " - " : " + ") + number(y < 0 ? -y : y) + "i, length " +
-                       number(length));
+    field("Frame",
+          "centre " + number(x) + (y < 0 ? " - " : " + ") + number(y < 0 ? -y : y) + "i, length " + number(length));
     const int minimum = record.minDepth, maximum = record.maxDepth;
     field("Depths", "minimum " + std::to_string(minimum) + ", maximum " + std::to_string(maximum));
     const DateStamp start = record.startStamp, end = record.endStamp;
@@ -187,8 +186,8 @@ int infoCommand(int argc, char** argv) {
         histogramSum += count;
         if (count != 0) ++depthsInUse;
     }
-    field("Histogram", std::to_string(histogramSum) + " pixels counted, " + std::to_string(depthsInUse) +
-                           " depths in use");
+    field("Histogram",
+          std::to_string(histogramSum) + " pixels counted, " + std::to_string(depthsInUse) + " depths in use");
 
     field("Colour map", colorMapText(record));
 
@@ -215,6 +214,6 @@ int infoCommand(int argc, char** argv) {
     for (int d = 0; d < kHistogramSize; ++d)
         if (survey.counted[d] != record.histogram[d]) matches = false;
     field("Counts", matches ? std::string("counts exactly the pixels of the runs")
-                               : "differs from the runs, which hold " + std::to_string(survey.pixels) + " pixels");
+                            : "differs from the runs, which hold " + std::to_string(survey.pixels) + " pixels");
     return 0;
 }

@@ -48,8 +48,7 @@ bool checkPosterSize(int width, int height, int supersample, std::string& error)
     const std::int64_t rowOfPixels = std::int64_t{width} * supersample * supersample;
     if (rowOfPixels > kBandBytes) {
         error = "a width of " + std::to_string(width) + " is too wide for --supersample " +
-                std::to_string(supersample) + " (width x N x N may be at most " + std::to_string(kBandBytes) +
-                ")";
+                std::to_string(supersample) + " (width x N x N may be at most " + std::to_string(kBandBytes) + ")";
         return false;
     }
     return true;

@@ -13,7 +13,7 @@ struct PosterSettings {
     int width = 0;  // 0: the command's default for the file's mode
     int height = 0;
     int supersample = 1;
-    int computeMode = -1;  // -1: the file's; 0 reals, 1 integers
+    int computeMode = -1;                    // -1: the file's; 0 reals, 1 integers
     const Build* build = &kernels32::build;  // a data file does not say which build made it
     std::int16_t maxDepth = 0;               // 0: the file's
     int threads = 0;                         // 0: all cores

@@ -31,8 +31,7 @@ long double posterStepUnits(const PosterJob& job);
 
 // Renders `job` into the PNG at `path`; false with `error` set when the file
 // cannot be written (the target is then left as it was).
-bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress,
-                     std::string& error);
+bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress, std::string& error);
 
 // The most samples one band may hold (one byte each); a band is at least one
 // row of pixels, `supersample` rows of samples.

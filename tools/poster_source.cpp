@@ -65,8 +65,8 @@ std::string fixedPointWarning(const PosterJob& job) {
     if (!job.fixedPoint) return "";
     const long double units = posterStepUnits(job);
     if (units >= kFewestFixedUnits) return "";
-    const std::string size = std::to_string(job.width * job.supersample) + "x" +
-                             std::to_string(job.height * job.supersample) + " samples";
+    const std::string size =
+        std::to_string(job.width * job.supersample) + "x" + std::to_string(job.height * job.supersample) + " samples";
     if (units < 1)
         return "the fixed-point method cannot resolve this frame at " + size +
                ": its step rounds to zero; use --method real";

@@ -54,7 +54,8 @@ void SheetMarks::character(int x, int baseline, std::uint8_t code) {
     const int left = kOriginX + x + kGlyphLeft;
     const int top = kOriginY + baseline - kRowsAboveBaseline * kGlyphScale;
     // Text off the paper (a long stream's lines run far below it) costs nothing.
-    if (left >= kPaperWidth || top >= kPaperHeight || left + 8 * kGlyphScale <= 0 || top + 16 * kGlyphScale <= 0) return;
+    if (left >= kPaperWidth || top >= kPaperHeight || left + 8 * kGlyphScale <= 0 || top + 16 * kGlyphScale <= 0)
+        return;
     const std::uint8_t* glyph = kFont + code * 16;
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 8; ++column) {

@@ -15,7 +15,9 @@ const std::string& renderUsage() {
         "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
         "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
         "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
-        "  N: video mode " + videoModeRange() + "; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
+        "  N: video mode " +
+        videoModeRange() +
+        "; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
         "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n"
         "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n"
         "  --summary: one line of JSON (blocks, used bytes, depths, pixels, iterations computed)\n"
@@ -155,10 +157,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             continue;
         }
         if (!hasValue) {
-            const bool known = option == "--build" || option == "--mode" || option == "--method" ||
-                               option == "--max" || option == "--center" || option == "--length" ||
-                               option == "--engine" || option == "--threads" || option == "--simd" ||
-                               option == "--runs" || option == "-o" || option == "--png";
+            const bool known = option == "--build" || option == "--mode" || option == "--method" || option == "--max" ||
+                               option == "--center" || option == "--length" || option == "--engine" ||
+                               option == "--threads" || option == "--simd" || option == "--runs" || option == "-o" ||
+                               option == "--png";
             if (!known) {
                 error = "unknown option '" + option + "'";
                 return false;

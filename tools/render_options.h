@@ -17,7 +17,7 @@ struct RenderOptions {
     double centerX = 0.0;
     double centerY = 0.0;
     double frameLength = 0.0;
-    EngineSettings engine;  // --engine plain|fast, --threads N
+    EngineSettings engine;               // --engine plain|fast, --threads N
     SimdLevel simd = SimdLevel::Avx512;  // --simd: the highest level the fast engine may use
     bool summary = false;
     bool help = false;         // --help: print the usage, compute nothing

@@ -29,8 +29,8 @@ std::string summaryJson() {
     }
     return "{\"blockCount\":" + std::to_string(screenRecord->blockCount) + ",\"used\":[" + used +
            "],\"minDepth\":" + std::to_string(screenRecord->minDepth) + ",\"pixels\":" + std::to_string(pixels) +
-           ",\"maxDepth\":" + std::to_string(screenRecord->maxDepth) +
-           ",\"iterations\":" + std::to_string(iterations) + "}";
+           ",\"maxDepth\":" + std::to_string(screenRecord->maxDepth) + ",\"iterations\":" + std::to_string(iterations) +
+           "}";
 }
 
 bool writeRunBytes(const std::string& path, std::string& error) {
@@ -49,7 +49,8 @@ bool writeRunBytes(const std::string& path, std::string& error) {
 bool writeDataFileAt(const std::string& path, std::string& error) {
     if (!writeDataFileToPath(path)) {
         const std::string refused = heldPictureFault();
-        error = "cannot write " + path + (refused.empty() ? "" : ": the picture would be refused on reading: " + refused);
+        error =
+            "cannot write " + path + (refused.empty() ? "" : ": the picture would be refused on reading: " + refused);
         return false;
     }
     return true;

@@ -133,9 +133,7 @@ private:
         std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            workAvailable_.wait(lock, [&] {
-                return shuttingDown_ || (generation_ != seen && index < participants_);
-            });
+            workAvailable_.wait(lock, [&] { return shuttingDown_ || (generation_ != seen && index < participants_); });
             if (shuttingDown_) return;
             seen = generation_;
             lock.unlock();
@@ -201,12 +199,12 @@ private:
     std::condition_variable workersIdle_;
     std::vector<std::thread> workers_;
     std::array<std::atomic<bool>, kMaxFrameRows> ready_{};  // row r is computed
-    std::atomic<int> rowWanted_{-1};                          // the row the driver waits for
-    std::atomic<int> batchEndWanted_{-1};                     // and the last row of its batch
-    std::uint64_t generation_ = 0;              // guarded by mutex_
-    int participants_ = 0;                      // guarded by mutex_
-    int busy_ = 0;                              // guarded by mutex_
-    bool shuttingDown_ = false;                 // guarded by mutex_
+    std::atomic<int> rowWanted_{-1};                        // the row the driver waits for
+    std::atomic<int> batchEndWanted_{-1};                   // and the last row of its batch
+    std::uint64_t generation_ = 0;                          // guarded by mutex_
+    int participants_ = 0;                                  // guarded by mutex_
+    int busy_ = 0;                                          // guarded by mutex_
+    bool shuttingDown_ = false;                             // guarded by mutex_
     std::atomic<int> nextRow_{0};
     std::atomic<bool> cancelled_{false};
 };

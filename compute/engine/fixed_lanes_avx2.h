@@ -159,8 +159,8 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
                     lowHalves);
                 const __m256i repeated = _mm256_cmpeq_epi64(difference, zero);
                 const __m256i atLimit = _mm256_cmpgt_epi64(s.n[v], lastBeforeLimit);
-                const __m256i done = _mm256_andnot_si256(
-                    s.finished[v], _mm256_or_si256(escaped, _mm256_or_si256(repeated, atLimit)));
+                const __m256i done =
+                    _mm256_andnot_si256(s.finished[v], _mm256_or_si256(escaped, _mm256_or_si256(repeated, atLimit)));
                 const __m256i depth = _mm256_and_si256(escapeDepth, _mm256_and_si256(escaped, withinLimit));
                 s.result[v] = _mm256_blendv_epi8(s.result[v], depth, done);
                 s.finished[v] = _mm256_or_si256(s.finished[v], done);
@@ -187,10 +187,8 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
             }
             const int taken = __builtin_popcount(static_cast<unsigned>(set));
             if (count - next >= taken) {
-                const __m256i mask =
-                    _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(set), laneBits), laneBits);
-                const __m256i index = _mm256_add_epi64(
-                    _mm256_set1_epi64x(next), get(kTakeOffsets.lane[set]));
+                const __m256i mask = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(set), laneBits), laneBits);
+                const __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(next), get(kTakeOffsets.lane[set]));
                 const __m256i newCx = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(cxs, index, 4));
                 const __m256i newCy = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(cys, index, 4));
                 next += taken;

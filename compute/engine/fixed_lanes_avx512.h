@@ -49,8 +49,8 @@ struct Lanes8 {
 // lanes, fresh from z_0 = 0; lanes of `free` left without a point go idle.
 // Returns the lanes that took a point.
 template <int V>
-VORNAX_AVX512 inline __mmask8 takePoints(Lanes8<V>& s, int v, __mmask8 free, const Fixed28* cxs,
-                                         const Fixed28* cys, int count, int& next) {
+VORNAX_AVX512 inline __mmask8 takePoints(Lanes8<V>& s, int v, __mmask8 free, const Fixed28* cxs, const Fixed28* cys,
+                                         int count, int& next) {
     const int wanted = __builtin_popcount(static_cast<unsigned>(free));
     const int available = count - next < wanted ? count - next : wanted;
     const __mmask8 block = static_cast<__mmask8>((1u << available) - 1u);
@@ -140,8 +140,8 @@ VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, 
                 const __mmask8 due = _mm512_cmpgt_epi64_mask(s.n[v], s.saveAfter[v]);
                 s.savedX[v] = _mm512_mask_mov_epi64(s.savedX[v], due, s.x[v]);
                 s.savedY[v] = _mm512_mask_mov_epi64(s.savedY[v], due, s.y[v]);
-                s.saveAfter[v] = _mm512_mask_mov_epi64(s.saveAfter[v], due,
-                                                       _mm512_sub_epi64(_mm512_add_epi64(s.n[v], s.n[v]), one));
+                s.saveAfter[v] =
+                    _mm512_mask_mov_epi64(s.saveAfter[v], due, _mm512_sub_epi64(_mm512_add_epi64(s.n[v], s.n[v]), one));
             }
         }
 

@@ -40,9 +40,9 @@ struct RealOrbit {
     long double x = 0, y = 0;
     long double savedX = 0, savedY = 0;
     double cx = 0, cy = 0;
-    int n = 0;       // iterations done
+    int n = 0;                // iterations done
     int saveAt = kFirstSave;  // the state is saved at the first stop from this iteration on
-    int pixel = -1;  // point index, −1 when idle
+    int pixel = -1;           // point index, −1 when idle
 };
 
 // Why the loop stopped: the budget was spent, or orbit k escaped (kEscaped + k).
@@ -101,6 +101,8 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit, Pendin
     int steps = 0;
     int stop = 0;
     Pending* queue = next;
+    // The assembly stays one instruction a line.
+    // clang-format off
     // Stack: orbit k's two values in st(2k) and st(2k + 1). Per orbit, x in
     // slot P, y in slot Q:
     //   y' = (x·y)·2 + cy, left in slot P;
@@ -223,6 +225,7 @@ Stretch iterateOrbits(RealOrbit* o, int budget, const float* escapeLimit, Pendin
 #undef ORBIT_Y2
 #undef ORBIT_CX2
 #undef ORBIT_CY2
+    // clang-format on
     next = queue;
     return {steps, stop};
 }
@@ -250,9 +253,7 @@ void makeIdle(RealOrbit& o) {
 }
 
 // The number of iterations after which an active orbit is at the limit.
-int stepsUntilDue(const RealOrbit& o, int limit) {
-    return limit - o.n;
-}
+int stepsUntilDue(const RealOrbit& o, int limit) { return limit - o.n; }
 
 // After the loop stopped, with z_n untested: the depth when the orbit is
 // decided, −1 when it goes on.

@@ -11,8 +11,8 @@ namespace {
 
 struct Lanes {
     // Only the low 32 bits of x and y matter (see the VORN32 kernel).
-    VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx,
-                                           __m256i cy, __m256i& live, __m256i& steps) {
+    VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx, __m256i cy,
+                                           __m256i& live, __m256i& steps) {
         const __m256i product = _mm256_mul_epu32(_mm256_abs_epi32(x), _mm256_abs_epi32(y));
         // Negate where the signs differ; the |1 keeps vpsignd from zeroing when x = y.
         const __m256i signs = _mm256_or_si256(_mm256_xor_si256(x, y), _mm256_set1_epi32(1));

@@ -11,8 +11,8 @@ namespace {
 
 struct Lanes {
     // Only the low 32 bits of x and y matter (see the VORN32 kernel).
-    VORNAX_AVX512 static inline void iterate(__m512i& x, __m512i& y, __m512i& xx, __m512i& yy, __m512i cx,
-                                             __m512i cy, __mmask8& live, __m512i& steps) {
+    VORNAX_AVX512 static inline void iterate(__m512i& x, __m512i& y, __m512i& xx, __m512i& yy, __m512i cx, __m512i cy,
+                                             __mmask8& live, __m512i& steps) {
         const __m512i product = _mm512_mul_epu32(_mm512_abs_epi32(x), _mm512_abs_epi32(y));
         // 2·|x|·|y|, negated where exactly one of x and y is negative.
         const __mmask16 signsDiffer = _mm512_movepi32_mask(_mm512_xor_si512(x, y));

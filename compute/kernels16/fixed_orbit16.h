@@ -31,9 +31,7 @@ inline std::uint64_t fixedSquare48(std::int32_t v) {
     return (m * m) >> 16;
 }
 
-inline FixedOrbit fixedOrbitAt(std::int32_t x, std::int32_t y) {
-    return {x, y, fixedSquare48(x), fixedSquare48(y)};
-}
+inline FixedOrbit fixedOrbitAt(std::int32_t x, std::int32_t y) { return {x, y, fixedSquare48(x), fixedSquare48(y)}; }
 
 // One iteration z := z² + c; true when the new iterate has escaped (upper 16 bits
 // of the 48-bit sum of the squares at least 400h).

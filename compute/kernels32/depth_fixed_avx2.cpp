@@ -10,8 +10,8 @@ namespace {
 struct Lanes {
     // Only the low 32 bits of x and y matter: the products read only those, and
     // a logical shift leaves the same low 32 bits as the arithmetic one.
-    VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx,
-                                           __m256i cy, __m256i& live, __m256i& steps) {
+    VORNAX_AVX2 static inline void iterate(__m256i& x, __m256i& y, __m256i& xx, __m256i& yy, __m256i cx, __m256i cy,
+                                           __m256i& live, __m256i& steps) {
         const __m256i xy = _mm256_mul_epi32(x, y);
         const __m256i difference = _mm256_sub_epi64(xx, yy);
         y = _mm256_add_epi32(_mm256_srli_epi64(xy, 27), cy);

@@ -11,8 +11,8 @@ namespace {
 struct Lanes {
     // Only the low 32 bits of x and y matter: the products read only those, and
     // a logical shift leaves the same low 32 bits as the arithmetic one.
-    VORNAX_AVX512 static inline void iterate(__m512i& x, __m512i& y, __m512i& xx, __m512i& yy, __m512i cx,
-                                             __m512i cy, __mmask8& live, __m512i& steps) {
+    VORNAX_AVX512 static inline void iterate(__m512i& x, __m512i& y, __m512i& xx, __m512i& yy, __m512i cx, __m512i cy,
+                                             __mmask8& live, __m512i& steps) {
         const __m512i xy = _mm512_mul_epi32(x, y);
         const __m512i difference = _mm512_sub_epi64(xx, yy);
         y = _mm512_add_epi32(_mm512_srli_epi64(xy, 27), cy);

@@ -92,8 +92,8 @@ TEST(UpdateCursor, ClampsSizeFirstThenRightBottomThenLeftTop) {
         enterMode(c.mode);
         setCursor(c.x, c.y, c.h);
         updateCursor();
-        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cursor (" << c.x << ", " << c.y
-                                        << ") h " << c.h);
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " cursor (" << c.x << ", " << c.y << ") h "
+                                        << c.h);
         EXPECT_EQ(cursorX, c.wantX);
         EXPECT_EQ(cursorY, c.wantY);
         EXPECT_EQ(cursorHalfHeight, c.wantH);

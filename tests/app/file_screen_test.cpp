@@ -62,7 +62,8 @@ TEST_F(FileScreenTest, TheListingShowsEveryDataFileOnceInLightCyan) {
     run(key('Q'));
 
     // Built from a std::string first: GCC's -Wrestrict misreads "literal" + temporary.
-    EXPECT_EQ(textRow(14), std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB ");
+    EXPECT_EQ(textRow(14),
+              std::string("\xC9") + std::string(34, '\xCD') + " FILES " + std::string(36, '\xCD') + "\xBB ");
     EXPECT_EQ(textRow(15), std::string(80, ' '));
     const std::string row = textRow(16);
     std::multiset<std::string> fields;
@@ -91,7 +92,8 @@ TEST_F(FileScreenTest, TheHeadShowsTitleLineagePathAndFreeSpace) {
     EXPECT_EQ(row5.substr(0, 46 + path.size()), "File lineage:" + std::string(30, ' ') + path + "   ");
     // The free space: 4 columns, a unit letter and " bytes free".
     EXPECT_EQ(row5.substr(46 + path.size() + 4, 13).substr(2), " bytes free") << row5;
-    EXPECT_EQ(textRow(6), padded("     BAR \x1B" "LONGNAME \x1B"));
+    EXPECT_EQ(textRow(6), padded("     BAR \x1B"
+                                 "LONGNAME \x1B"));
     EXPECT_EQ(textRow(8), padded("Commands:"));
     EXPECT_EQ(textRow(9), padded("   R : Read file           P : Read Parent         W : Write file"));
     EXPECT_EQ(textRow(10), padded("   I : INFO Screen         V : VIEW Screen         Q : Exit to DOS"));
@@ -211,7 +213,7 @@ TEST_F(FileScreenTest, LineageNamesThatAreNoDosNamesTouchNoFile) {
     fs::remove("PAR.vrn");
     const std::string crafted[] = {
         "../PAR", "sub/PAR", "..\\PAR", "/tmp/PAR", "C:PAR", std::string("A\0B", 3), "A\nB", "A\x01", "A.B", "A B",
-        "A*", "A?", "A:B", "A|B", "A>B",
+        "A*",     "A?",      "A:B",     "A|B",      "A>B",
     };
     for (const std::string& name : crafted) {
         const std::set<std::string> before = treeBelow("..");
@@ -258,8 +260,7 @@ TEST_F(FileScreenTest, ExtendedKeysActThroughTheirScanCodes) {
     keepPicture("B", {"A"});
     // Cursor keys, Home, End, Delete and F1 to F10 do nothing.
     std::vector<Key> ignored;
-    for (std::uint8_t scan : {0x48, 0x4B, 0x4D, 0x47, 0x4F, 0x53})
-        ignored.push_back({0, scan});
+    for (std::uint8_t scan : {0x48, 0x4B, 0x4D, 0x47, 0x4F, 0x53}) ignored.push_back({0, scan});
     for (std::uint8_t scan = 0x3B; scan <= 0x44; ++scan) ignored.push_back({0, scan});
     run(keys({ignored, extended(0x49)}));  // PgUp: INFO
     EXPECT_EQ(screenState, kInfoScreen);
@@ -297,7 +298,6 @@ TEST_F(FileScreenTest, ViewNeedsAValidPicture) {
     EXPECT_EQ(keyboard().beeps, 0);
     EXPECT_EQ(screenState, kViewScreen);
 }
-
 
 // A crowded directory: the listing keeps to rows 16 to 25 and the head stays.
 TEST_F(FileScreenTest, ACrowdedListingKeepsToItsRowsAndSaysHowManyMore) {
@@ -353,7 +353,8 @@ TEST_F(FileScreenTest, ALongPathIsCutAndControlBytesInTheLineageAreShown) {
     EXPECT_EQ(row5.substr(0, start.size()), start);
     EXPECT_EQ(row5.substr(start.size() + 6, 11), " bytes free") << row5;
     EXPECT_EQ(row5.substr(start.size() + 17), std::string(80 - start.size() - 17, ' '));
-    EXPECT_EQ(textRow(6), padded(hostile + " \x1B" "     OLD \x1B"));
+    EXPECT_EQ(textRow(6), padded(hostile + " \x1B"
+                                           "     OLD \x1B"));
     EXPECT_EQ(textRow(7), std::string(80, ' '));
     EXPECT_EQ(textRow(8), padded("Commands:"));
 }
@@ -365,11 +366,16 @@ TEST(FileScreenFreeSpace, TheLargestUnitNeededKeepsItInFourColumns) {
     };
     constexpr std::uint64_t K = 1024, M = K * K, G = M * K, T = G * K;
     const Case cases[] = {
-        {0, "   0 K bytes free"},          {1023, "   0 K bytes free"},
-        {9999 * K + 1023, "9999 K bytes free"}, {10000 * K, "   9 M bytes free"},
-        {9999 * M, "9999 M bytes free"},   {81218628 * K, "  77 G bytes free"},
-        {10000 * G, "   9 T bytes free"},  {9999 * T, "9999 T bytes free"},
-        {10000 * T, "   9 P bytes free"},  {~std::uint64_t{0}, "  15 E bytes free"},
+        {0, "   0 K bytes free"},
+        {1023, "   0 K bytes free"},
+        {9999 * K + 1023, "9999 K bytes free"},
+        {10000 * K, "   9 M bytes free"},
+        {9999 * M, "9999 M bytes free"},
+        {81218628 * K, "  77 G bytes free"},
+        {10000 * G, "   9 T bytes free"},
+        {9999 * T, "9999 T bytes free"},
+        {10000 * T, "   9 P bytes free"},
+        {~std::uint64_t{0}, "  15 E bytes free"},
     };
     for (const Case& c : cases) EXPECT_EQ(freeSpaceText(c.bytes), c.text) << c.bytes;
 }

@@ -58,7 +58,8 @@ protected:
     static std::uint8_t attribute(int column, int row) { return pc::adapter().text[row - 1][column - 1].attribute; }
     static std::string text(int column, int row, int count) {
         std::string s;
-        for (int c = column; c < column + count; ++c) s += static_cast<char>(pc::adapter().text[row - 1][c - 1].character);
+        for (int c = column; c < column + count; ++c)
+            s += static_cast<char>(pc::adapter().text[row - 1][c - 1].character);
         return s;
     }
     // Every cell of columns first..last of `row` has `attr`.
@@ -112,7 +113,7 @@ TEST_F(InfoScreenInProcess, CommandKeysInEitherCase) {
         std::uint8_t state;
         int action;  // -1: not changed
     };
-    const Case cases[] = {{"q", kQuit, -1}, {"x", kQuit, -1}, {"f", kFileScreen, -1},
+    const Case cases[] = {{"q", kQuit, -1},      {"x", kQuit, -1},      {"f", kFileScreen, -1},
                           {"g", kViewScreen, 1}, {"m", kViewScreen, 2}, {"M", kViewScreen, 2}};
     for (const Case& c : cases) {
         start(std::string("key ") + c.key + "\n");
@@ -142,18 +143,14 @@ TEST_F(InfoScreenInProcess, ExtremeFramesKeepToTheirFieldsAndYearsShowTwoDigits)
         const char *row17, *magnification, *row23;
     };
     const Case cases[] = {
-        {-1.7e308, 0.25, 1e300,
-         "    Center = (-1.70000000e+308, 0.2500000000000)        L=1.000000000000e+300", " 0.0000  ",
-         "    Center = (-1.70000000e+308, 0.2500000000000)        L=2.314285714286e+299"},
-        {12345.678, -1e20, -1e300,
-         "    Center = (1.2345678000e+04,-1.000000000e+20)        L=-1.00000000000e+300", "invalid  ",
-         "    Center = (1.2345678000e+04,-1.000000000e+20)        L=-2.31428571429e+299"},
-        {nan, -inf, inf,
-         "    Center = (             nan,            -inf)        L=                inf", " 0.0000  ",
+        {-1.7e308, 0.25, 1e300, "    Center = (-1.70000000e+308, 0.2500000000000)        L=1.000000000000e+300",
+         " 0.0000  ", "    Center = (-1.70000000e+308, 0.2500000000000)        L=2.314285714286e+299"},
+        {12345.678, -1e20, -1e300, "    Center = (1.2345678000e+04,-1.000000000e+20)        L=-1.00000000000e+300",
+         "invalid  ", "    Center = (1.2345678000e+04,-1.000000000e+20)        L=-2.31428571429e+299"},
+        {nan, -inf, inf, "    Center = (             nan,            -inf)        L=                inf", " 0.0000  ",
          "    Center = (             nan,             nan)        L=                inf"},
-        {-0.5, 1e-300, huge,
-         "    Center = (-0.5000000000000, 0.0000000000000)        L=1.797693134862e+308", " 0.0000  ",
-         "    Center = (-0.5000000000000, 0.0000000000000)        L=                inf"},
+        {-0.5, 1e-300, huge, "    Center = (-0.5000000000000, 0.0000000000000)        L=1.797693134862e+308",
+         " 0.0000  ", "    Center = (-0.5000000000000, 0.0000000000000)        L=                inf"},
     };
     for (const Case& c : cases) {
         start("key Q\n");
@@ -190,8 +187,10 @@ TEST_F(InfoScreenInProcess, TheYearShowsItsLastTwoDigitsAndTheNameItsGlyphs) {
         DateStamp stamp;
         const char* created;
     };
-    const Case cases[] = {{{92, 3, 7, 9, 5, 0}, "3/7/92  9:05"},   {{99, 12, 31, 23, 59, 0}, "12/31/99  23:59"},
-                          {{100, 1, 2, 0, 0, 0}, "1/2/00  0:00"},  {{126, 12, 24, 9, 5, 0}, "12/24/26  9:05"},
+    const Case cases[] = {{{92, 3, 7, 9, 5, 0}, "3/7/92  9:05"},
+                          {{99, 12, 31, 23, 59, 0}, "12/31/99  23:59"},
+                          {{100, 1, 2, 0, 0, 0}, "1/2/00  0:00"},
+                          {{126, 12, 24, 9, 5, 0}, "12/24/26  9:05"},
                           {{255, 6, 1, 12, 30, 0}, "6/1/55  12:30"}};
     for (const Case& c : cases) {
         start("key Q\n");
@@ -201,8 +200,10 @@ TEST_F(InfoScreenInProcess, TheYearShowsItsLastTwoDigitsAndTheNameItsGlyphs) {
         // A name from a file whose bytes would move the cursor and beep if obeyed.
         screenRecord->lineage[0].assign(std::string("\x0A\x0D\x07\x08Z\x1B\x00!", 8));
         runInfoScreen();
-        EXPECT_EQ(text(41, 18, 40), "Created : " + std::string(c.created) + std::string(30 - std::strlen(c.created), ' '));
-        EXPECT_EQ(text(41, 20, 40), "Data file : " + std::string("\x0A\x0D\x07\x08Z\x1B\x00!", 8) + std::string(20, ' '));
+        EXPECT_EQ(text(41, 18, 40),
+                  "Created : " + std::string(c.created) + std::string(30 - std::strlen(c.created), ' '));
+        EXPECT_EQ(text(41, 20, 40),
+                  "Data file : " + std::string("\x0A\x0D\x07\x08Z\x1B\x00!", 8) + std::string(20, ' '));
         EXPECT_EQ(text(1, 21, 80), std::string(80, ' '));
         EXPECT_EQ(text(1, 22, 8), "Cursor :");
         pictureValid = false;

@@ -15,19 +15,13 @@ TEST(FormatMagnification, ScalesByThousandsAndCutsToSevenCharacters) {
         const char* text;
     };
     const Case cases[] = {
-        {4.0, " 1.0000  "},
-        {0.0001, "40.0000 K"},
-        {0.002, "2000.00  "},   // 2000.0000 cut to its first 7 characters
-        {1.0e-7, "40.0000 M"},
-        {0.001, "4000.00  "},   // exactly 0.001 needs no factor
-        {0.675, " 5.9259  "},
-        {8.0, " 0.5000  "},
-        {1.0e10, " 0.0000  "},
-        {4.0e-12, "1000.00 G"},
-        {4.0e-15, "1000.00 T"},
-        {4.0e-18, "1000.00 Q"},
-        {2.0e-20, "200.000 D"},
-        {1.0e-21, "4000.00 D"},  // the smallest length the letters reach
+        {4.0, " 1.0000  "},     {0.0001, "40.0000 K"},
+        {0.002, "2000.00  "},                          // 2000.0000 cut to its first 7 characters
+        {1.0e-7, "40.0000 M"},  {0.001, "4000.00  "},  // exactly 0.001 needs no factor
+        {0.675, " 5.9259  "},   {8.0, " 0.5000  "},
+        {1.0e10, " 0.0000  "},  {4.0e-12, "1000.00 G"},
+        {4.0e-15, "1000.00 T"}, {4.0e-18, "1000.00 Q"},
+        {2.0e-20, "200.000 D"}, {1.0e-21, "4000.00 D"},  // the smallest length the letters reach
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatMagnification(c.length), c.text) << "length " << c.length;

@@ -69,7 +69,7 @@ TEST_F(StartUp, SetsEveryStartUpValue) {
     EXPECT_EQ(cursorHalfHeight, 40);
     EXPECT_FALSE(cursorShown);
     EXPECT_FALSE(cursorDrawn);
-    EXPECT_FALSE(mouseAbsent);  // the headless mouse has two buttons
+    EXPECT_FALSE(mouseAbsent);                // the headless mouse has two buttons
     EXPECT_EQ(pc::adapter().biosMode, 0x10);  // EGA 640 x 350 until a screen sets its own
 
     ASSERT_NE(firstBlock, nullptr);

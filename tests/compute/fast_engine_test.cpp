@@ -257,8 +257,7 @@ TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
             const std::uint16_t* want = plain.row(r);
             const std::vector<std::uint16_t> expected(want, want + 200);
             const std::uint16_t* got = fast.row(r);
-            ASSERT_EQ(std::vector<std::uint16_t>(got, got + 200), expected)
-                << "round " << round << ", row " << r;
+            ASSERT_EQ(std::vector<std::uint16_t>(got, got + 200), expected) << "round " << round << ", row " << r;
         }
         plain.stop();
         fast.stop();

@@ -87,11 +87,10 @@ FixedPoints toFixed(const Points& p) {
 // The table of known depths, and points with both parts at the ends of Fixed28.
 Points tablePoints() {
     Points p;
-    const double table[][2] = {{0, 0},      {2, 0},         {-2, 0},       {0, 2},         {1.9, 0},
-                               {1, 1},      {0.5, 0.5},     {-0.3, -1.0},  {0.3, 0},       {-1.7, 0.0001},
-                               {-0.1, -0.9}, {0.26, 0},     {-0.75, 0.1},  {-1.5, -0.0001}, {0, 1},
-                               {-1, 0},     {0.25, 0},      {-0.75, 0},    {4, 0},         {-8, -8},
-                               {7.9, 7.9},  {-8, 0},        {0, -8}};
+    const double table[][2] = {{0, 0},       {2, 0},          {-2, 0},    {0, 2},         {1.9, 0},     {1, 1},
+                               {0.5, 0.5},   {-0.3, -1.0},    {0.3, 0},   {-1.7, 0.0001}, {-0.1, -0.9}, {0.26, 0},
+                               {-0.75, 0.1}, {-1.5, -0.0001}, {0, 1},     {-1, 0},        {0.25, 0},    {-0.75, 0},
+                               {4, 0},       {-8, -8},        {7.9, 7.9}, {-8, 0},        {0, -8}};
     for (const auto& c : table) p.add(c[0], c[1]);
     return p;
 }
@@ -100,11 +99,11 @@ Points tablePoints() {
 // preperiodic points (i, −2), and the slowly converging parabolic points.
 Points interiorPoints() {
     Points p;
-    const double interior[][2] = {{0, 0},        {-1, 0},       {-0.1, 0.1},    {-0.5, 0.3},    {0.2, 0.4},
-                                  {-1.3, 0},     {-1.25, 0.05}, {-0.12, 0.75},  {-0.12, -0.75}, {-1.75, 0},
-                                  {-1.76, 0.01}, {0.28, 0.53},  {-0.5, 0.56},   {0.36, 0.1},    {-1.38, 0},
-                                  {0, 1},        {-2, 0},       {0.25, 0},      {-0.75, 0},     {0.3, 0.5},
-                                  {-0.16, 1.04}, {-1.9, 0},     {-0.7, -0.25},  {0.26, 0.0015}, {-1.401, 0}};
+    const double interior[][2] = {{0, 0},        {-1, 0},       {-0.1, 0.1},   {-0.5, 0.3},    {0.2, 0.4},
+                                  {-1.3, 0},     {-1.25, 0.05}, {-0.12, 0.75}, {-0.12, -0.75}, {-1.75, 0},
+                                  {-1.76, 0.01}, {0.28, 0.53},  {-0.5, 0.56},  {0.36, 0.1},    {-1.38, 0},
+                                  {0, 1},        {-2, 0},       {0.25, 0},     {-0.75, 0},     {0.3, 0.5},
+                                  {-0.16, 1.04}, {-1.9, 0},     {-0.7, -0.25}, {0.26, 0.0015}, {-1.401, 0}};
     for (const auto& c : interior) p.add(c[0], c[1]);
     return p;
 }
@@ -143,8 +142,8 @@ std::string differences(const std::vector<std::uint16_t>& fast, const std::vecto
     int shown = 0;
     for (std::size_t i = 0; i < fast.size() && shown < 5; ++i) {
         if (fast[i] == plain[i]) continue;
-        text += " point " + std::to_string(i) + " (" + std::to_string(x[i]) + ", " + std::to_string(y[i]) +
-                "): fast " + std::to_string(fast[i]) + ", plain " + std::to_string(plain[i]) + ";";
+        text += " point " + std::to_string(i) + " (" + std::to_string(x[i]) + ", " + std::to_string(y[i]) + "): fast " +
+                std::to_string(fast[i]) + ", plain " + std::to_string(plain[i]) + ";";
         ++shown;
     }
     return text;
@@ -155,16 +154,16 @@ void expectFixedIdentity(const FixedVariant& variant, const FixedPoints& points,
     std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
     for (std::size_t i = 0; i < count; ++i) plain[i] = variant.build->depthFixed(points.x[i], points.y[i], limit);
     variant.kernel(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
-    EXPECT_EQ(fast, plain) << variant.name << ", maxDepth " << limit << ", " << count << " points:"
-                           << differences(fast, plain, points.x, points.y);
+    EXPECT_EQ(fast, plain) << variant.name << ", maxDepth " << limit << ", " << count
+                           << " points:" << differences(fast, plain, points.x, points.y);
 }
 
 void expectRealIdentity(const Points& points, std::int16_t limit, std::size_t count) {
     std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
     for (std::size_t i = 0; i < count; ++i) plain[i] = kernels32::depthReal(points.x[i], points.y[i], limit);
     depthRealRowInterleaved(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
-    EXPECT_EQ(fast, plain) << "depthReal, maxDepth " << limit << ", " << count << " points:"
-                           << differences(fast, plain, points.x, points.y);
+    EXPECT_EQ(fast, plain) << "depthReal, maxDepth " << limit << ", " << count
+                           << " points:" << differences(fast, plain, points.x, points.y);
 }
 
 // Around the vectors' stretches of 16 iterations, the real loop's stops every
@@ -283,7 +282,8 @@ TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
     EXPECT_FALSE(parseSimdLevel("sse", parsed));
     EXPECT_STREQ(simdLevelName(SimdLevel::Avx2), "avx2");
     limitSimdLevel(SimdLevel::Avx512);
-    if (!missingPaths().empty()) GTEST_SKIP() << "this CPU has no " << missingPaths() << ": those kernels are untested here";
+    if (!missingPaths().empty())
+        GTEST_SKIP() << "this CPU has no " << missingPaths() << ": those kernels are untested here";
 }
 
 TEST_F(FastKernelTest, BothBuildsCarryTheirFastKernels) {

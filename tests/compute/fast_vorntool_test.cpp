@@ -27,8 +27,8 @@ std::vector<unsigned char> render(const TempDir& dir, const RenderCase& c, const
                                   std::string& summary, const std::string& environment = "") {
     const std::string runs = dir.file("runs.bin");
     const std::string out = dir.file("summary.txt");
-    const std::string command = environment + std::string(VORNTOOL_PATH) + " render --build " + c.build + " --mode " + c.mode +
-                                " --method " + c.method + " --max " + c.maxDepth + " --center=" + c.center +
+    const std::string command = environment + std::string(VORNTOOL_PATH) + " render --build " + c.build + " --mode " +
+                                c.mode + " --method " + c.method + " --max " + c.maxDepth + " --center=" + c.center +
                                 " --length " + c.length + " " + engine + " --runs " + runs + " --summary > " + out;
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;

@@ -47,8 +47,15 @@ TEST(FrameGeometry, Fixed28RoundsTiesToEvenAndSaturatesOutsideItsRange) {
         long double value;
         Fixed28 expected;
     } cases[] = {
-        {0.5L * unit, 0},   {1.5L * unit, 2},   {2.5L * unit, 2},   {-0.5L * unit, 0},  {-1.5L * unit, -2},
-        {-2.5L * unit, -2}, {0.75L * unit, 1},  {-0.75L * unit, -1}, {0.3L, 80530637},
+        {0.5L * unit, 0},
+        {1.5L * unit, 2},
+        {2.5L * unit, 2},
+        {-0.5L * unit, 0},
+        {-1.5L * unit, -2},
+        {-2.5L * unit, -2},
+        {0.75L * unit, 1},
+        {-0.75L * unit, -1},
+        {0.3L, 80530637},
         {8.0L - unit, std::numeric_limits<Fixed28>::max()},
         {8.0L, std::numeric_limits<Fixed28>::max()},
         {1e30L, std::numeric_limits<Fixed28>::max()},
@@ -125,8 +132,8 @@ TEST(FrameGeometry, FixedSumsLeavingTheRangeStopAtItsEnds) {
     for (int r = 0; r < 480; ++r) ASSERT_EQ(frame.fixedY[r], kMin) << r;
 
     // Pixels wider than the whole range, and no number at all: nothing fails.
-    for (const double length : {1e300, std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double length :
+         {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         accumulateCoordinates(frameGeometry(0.5, -0.5, length, 640, 480), true, 640, 480, frame);
     }
 }
@@ -154,9 +161,11 @@ TEST(FrameGeometry, AnAxisInPiecesIsTheAxisInOneSweep) {
     EXPECT_EQ(piecesF, wholeF);
     // The first 640 are those of a 640-column frame with the same geometry.
     accumulateCoordinates(g, false, 640, 480, frame);
-    for (int j = 0; j < 640; ++j) ASSERT_EQ(frame.realX[static_cast<std::size_t>(j)], whole[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < 640; ++j)
+        ASSERT_EQ(frame.realX[static_cast<std::size_t>(j)], whole[static_cast<std::size_t>(j)]);
     accumulateCoordinates(g, true, 640, 480, frame);
-    for (int j = 0; j < 640; ++j) ASSERT_EQ(frame.fixedX[static_cast<std::size_t>(j)], wholeF[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < 640; ++j)
+        ASSERT_EQ(frame.fixedX[static_cast<std::size_t>(j)], wholeF[static_cast<std::size_t>(j)]);
 }
 
 }  // namespace

@@ -27,11 +27,9 @@ struct PointCase {
 };
 
 const PointCase kTable[] = {
-    {0, 0, 0},           {2, 0, 1},           {-2, 0, 1},          {0, 2, 1},
-    {1.9, 0, 2},         {1, 1, 2},           {0.5, 0.5, 5},       {-0.3, -1.0, 5},
-    {0.3, 0, 12},        {-1.7, 0.0001, 19},  {-0.1, -0.9, 24},    {0.26, 0, 30},
-    {-0.75, 0.1, 33},    {-1.5, -0.0001, 33}, {0, 1, 0},           {-1, 0, 0},
-    {0.25, 0, 0},        {-0.75, 0, 0},
+    {0, 0, 0},        {2, 0, 1},           {-2, 0, 1},   {0, 2, 1},          {1.9, 0, 2},      {1, 1, 2},
+    {0.5, 0.5, 5},    {-0.3, -1.0, 5},     {0.3, 0, 12}, {-1.7, 0.0001, 19}, {-0.1, -0.9, 24}, {0.26, 0, 30},
+    {-0.75, 0.1, 33}, {-1.5, -0.0001, 33}, {0, 1, 0},    {-1, 0, 0},         {0.25, 0, 0},     {-0.75, 0, 0},
 };
 
 TEST_F(KernelTest, TheTableOfDepthsHoldsForEveryKernelAndBuild) {
@@ -96,7 +94,8 @@ TEST_F(KernelTest, BothBuildsRunTheSameRealKernel) {
     const std::int16_t depthLimit = 500;
     for (int i = 0; i < 20000; ++i) {
         const double cx = real(random), cy = imag(random);
-        ASSERT_EQ(kernels16::depthReal(cx, cy, depthLimit), kernels32::depthReal(cx, cy, depthLimit)) << cx << "," << cy;
+        ASSERT_EQ(kernels16::depthReal(cx, cy, depthLimit), kernels32::depthReal(cx, cy, depthLimit))
+            << cx << "," << cy;
     }
 }
 
@@ -167,8 +166,8 @@ TEST_F(KernelTest, TheTwoBuildsFixedPointAgreeExceptWhereTheirRoundingsCanDiffer
             agree += d16 == d32;
         }
         EXPECT_GE(agree, region.minAgreement * points)
-            << "region " << region.x0 << ".." << region.x1 << " x " << region.y0 << ".." << region.y1
-            << ": " << points - agree << " of " << points << " differ";
+            << "region " << region.x0 << ".." << region.x1 << " x " << region.y0 << ".." << region.y1 << ": "
+            << points - agree << " of " << points << " differ";
     }
 }
 
@@ -195,7 +194,8 @@ Agreement followVorn32Orbit(Fixed28 cx, Fixed28 cy, int limit) {
         y = static_cast<std::int32_t>(nextY);
         xx = static_cast<std::int64_t>(x) * x;
         yy = static_cast<std::int64_t>(y) * y;
-        const bool escaped32 = static_cast<std::uint64_t>(xx) + static_cast<std::uint64_t>(yy) >= (std::uint64_t{1} << 58);
+        const bool escaped32 =
+            static_cast<std::uint64_t>(xx) + static_cast<std::uint64_t>(yy) >= (std::uint64_t{1} << 58);
         const bool escaped16 = (xx >> 16) + (yy >> 16) >= (std::int64_t{1} << 42);
         if (escaped32 != escaped16) return Agreement::MayDiffer;
         if (escaped32) return Agreement::Same;

@@ -30,9 +30,9 @@ std::vector<Point> samplePoints() {
     for (int i = 0; i < 24; ++i) {
         for (int j = 0; j < 24; ++j) points.push_back({-0.7454 + i * 1.0e-5, 0.1130 + j * 1.0e-5});
     }
-    for (const Point p : {Point{0, 0}, Point{-1, 0}, Point{-2, 0}, Point{0.25, 0}, Point{-0.75, 0},
-                          Point{0.2500001, 0}, Point{-0.1225611668766536, 0.7448617666197442},
-                          Point{2, 2}, Point{-1.7548776662466927, 0}, Point{0.3, 0.5}}) {
+    for (const Point p : {Point{0, 0}, Point{-1, 0}, Point{-2, 0}, Point{0.25, 0}, Point{-0.75, 0}, Point{0.2500001, 0},
+                          Point{-0.1225611668766536, 0.7448617666197442}, Point{2, 2}, Point{-1.7548776662466927, 0},
+                          Point{0.3, 0.5}}) {
         points.push_back(p);
     }
     return points;
@@ -50,7 +50,8 @@ TEST(SoftRealCycles, EqualsThePlainSoftLoopAtEveryLimit) {
         softx87::depthRealRowWithCycles(cx.data(), cy.data(), static_cast<int>(points.size()),
                                         static_cast<std::int16_t>(limit), row.data());
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::uint16_t plain = softx87::depthReal(points[i].cx, points[i].cy, static_cast<std::int16_t>(limit));
+            const std::uint16_t plain =
+                softx87::depthReal(points[i].cx, points[i].cy, static_cast<std::int16_t>(limit));
             ASSERT_EQ(row[i], plain) << "c = " << points[i].cx << " + " << points[i].cy << "i, limit " << limit;
 #if defined(__x86_64__) || defined(__i386__)
             ASSERT_EQ(row[i], x87::depthReal(points[i].cx, points[i].cy, static_cast<std::int16_t>(limit)))

@@ -229,10 +229,11 @@ TEST(SoftExtendedCampaign, DISABLED_SpeedOnOneThread) {
         EXPECT_EQ(unitSum, softSum);
         std::sort(unitTimes.begin(), unitTimes.end());
         std::sort(softTimes.begin(), softTimes.end());
-        std::printf("%s frame, %zu points, maxDepth %d, depth sum %llu: unit %.0f ms, soft %.0f ms (medians of 3), "
-                    "soft / unit %.2f\n",
-                    frame.name, points.size(), frame.limit, static_cast<unsigned long long>(unitSum / 3),
-                    unitTimes[1] * 1e3, softTimes[1] * 1e3, softTimes[1] / unitTimes[1]);
+        std::printf(
+            "%s frame, %zu points, maxDepth %d, depth sum %llu: unit %.0f ms, soft %.0f ms (medians of 3), "
+            "soft / unit %.2f\n",
+            frame.name, points.size(), frame.limit, static_cast<unsigned long long>(unitSum / 3), unitTimes[1] * 1e3,
+            softTimes[1] * 1e3, softTimes[1] / unitTimes[1]);
     }
 }
 

@@ -107,10 +107,10 @@ TEST(SoftExtendedTest, DepthsOfTheKnownPoints) {
         double cx, cy;
         std::uint16_t depth;
     };
-    const Case cases[] = {{0, 0, 0},       {2, 0, 1},          {-2, 0, 1},          {0, 2, 1},       {1.9, 0, 2},
-                          {1, 1, 2},       {0.5, 0.5, 5},      {-0.3, -1.0, 5},     {0.3, 0, 12},    {-1.7, 0.0001, 19},
-                          {-0.1, -0.9, 24}, {0.26, 0, 30},     {-0.75, 0.1, 33},    {-1.5, -0.0001, 33}, {0, 1, 0},
-                          {-1, 0, 0},      {0.25, 0, 0},       {-0.75, 0, 0}};
+    const Case cases[] = {{0, 0, 0},        {2, 0, 1},     {-2, 0, 1},       {0, 2, 1},           {1.9, 0, 2},
+                          {1, 1, 2},        {0.5, 0.5, 5}, {-0.3, -1.0, 5},  {0.3, 0, 12},        {-1.7, 0.0001, 19},
+                          {-0.1, -0.9, 24}, {0.26, 0, 30}, {-0.75, 0.1, 33}, {-1.5, -0.0001, 33}, {0, 1, 0},
+                          {-1, 0, 0},       {0.25, 0, 0},  {-0.75, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(softx87::depthReal(c.cx, c.cy, 50), c.depth) << c.cx << "," << c.cy;
     }
@@ -152,18 +152,34 @@ int compareOperations(Extended a, Extended b) {
 
 std::vector<Extended> boundaryOperands() {
     const std::uint64_t significands[] = {kOne, kOne | 1, kOnes, kOnes - 1, kOne | (kOne >> 1), 0xAAAAAAAAAAAAAAABu};
-    const unsigned exponents[] = {1,          2,          64,          65,          kBias - 1,  kBias,
-                                  kBias + 1,  kBias + 2,  kBias - 63,  kBias - 64,  kBias + 63, kBias - 1074,
-                                  kBias + 1023, kBias + 8191, kBias + 8192, kBias - 8191, kBias - 8192, kBias - 8223,
-                                  0x7FFD,     0x7FFE};
+    const unsigned exponents[] = {1,
+                                  2,
+                                  64,
+                                  65,
+                                  kBias - 1,
+                                  kBias,
+                                  kBias + 1,
+                                  kBias + 2,
+                                  kBias - 63,
+                                  kBias - 64,
+                                  kBias + 63,
+                                  kBias - 1074,
+                                  kBias + 1023,
+                                  kBias + 8191,
+                                  kBias + 8192,
+                                  kBias - 8191,
+                                  kBias - 8192,
+                                  kBias - 8223,
+                                  0x7FFD,
+                                  0x7FFE};
     std::vector<Extended> out;
     for (bool negative : {false, true}) {
-        out.push_back(value(negative, 0, 0));                // zero
-        out.push_back(value(negative, 0, 1));                // the smallest denormal
+        out.push_back(value(negative, 0, 0));  // zero
+        out.push_back(value(negative, 0, 1));  // the smallest denormal
         out.push_back(value(negative, 0, 3));
-        out.push_back(value(negative, 0, kOnes >> 1));       // the largest denormal
+        out.push_back(value(negative, 0, kOnes >> 1));  // the largest denormal
         out.push_back(value(negative, 0, kOne >> 1));
-        out.push_back(value(negative, 0x7FFF, kOne));        // infinity
+        out.push_back(value(negative, 0x7FFF, kOne));                 // infinity
         out.push_back(value(negative, 0x7FFF, 0xC000000000000000u));  // the default NaN's pattern
         out.push_back(value(negative, 0x7FFF, 0xC000000000000001u));
         out.push_back(value(negative, 0x7FFF, 0x8000000000000001u));  // signalling
@@ -172,8 +188,14 @@ std::vector<Extended> boundaryOperands() {
         }
     }
     // The kernel's operands from doubles: c of every kind, and 2 and 4.
-    const double doubles[] = {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-                              std::numeric_limits<double>::max(), 2.0, 4.0, -2.0, 0.1, -1.7548776662466927};
+    const double doubles[] = {std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::max(),
+                              2.0,
+                              4.0,
+                              -2.0,
+                              0.1,
+                              -1.7548776662466927};
     for (double d : doubles) out.push_back(softx87::fromDouble(d));
     return out;
 }

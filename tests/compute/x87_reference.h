@@ -70,7 +70,7 @@ public:
 
     std::uint64_t significand() {
         switch (below(6)) {
-            case 0: return bits() & (~std::uint64_t{0} << below(64));  // low bits clear
+            case 0: return bits() & (~std::uint64_t{0} << below(64));   // low bits clear
             case 1: return ~std::uint64_t{0} >> below(64) << below(8);  // a run of ones
             case 2: return (std::uint64_t{1} << 63) | (std::uint64_t{1} << below(63)) | below(2);
             default: return bits();
@@ -144,7 +144,7 @@ public:
             p.cx = uniform(-2.5, 1.5);
             p.cy = uniform(-2.0, 2.0);
         } else if (kind < 12) {
-            static const double kSpots[][2] = {{-0.7435669, 0.1314023}, {-0.75, 0.1},   {-1.7548776, 0.0},
+            static const double kSpots[][2] = {{-0.7435669, 0.1314023}, {-0.75, 0.1},      {-1.7548776, 0.0},
                                                {0.2501, 0.0},           {-0.1011, 0.9563}, {0.3245, 0.04855},
                                                {-1.25066, 0.02012},     {-0.16, 1.0405}};
             const auto& spot = kSpots[operands_.below(sizeof kSpots / sizeof kSpots[0])];

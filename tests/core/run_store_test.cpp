@@ -32,9 +32,15 @@ struct EncodingCase {
 
 TEST_F(RunStoreTest, AppendWritesTheShortFormUpToFourAndTheLongFormFromFive) {
     const EncodingCase cases[] = {
-        {0, 1, {0x00, 0x00}},          {8191, 4, {0x7F, 0xFF}},       {0, 5, {0x80, 0x80, 0x00}},
-        {1296, 2, {0x25, 0x10}},       {7, 40, {0x84, 0xE0, 0x07}},   {50, 320, {0xA7, 0xE0, 0x32}},
-        {8191, 1024, {0xFF, 0xFF, 0xFF}}, {0, 640, {0xCF, 0xE0, 0x00}}, {3, 4, {0x60, 0x03}},
+        {0, 1, {0x00, 0x00}},
+        {8191, 4, {0x7F, 0xFF}},
+        {0, 5, {0x80, 0x80, 0x00}},
+        {1296, 2, {0x25, 0x10}},
+        {7, 40, {0x84, 0xE0, 0x07}},
+        {50, 320, {0xA7, 0xE0, 0x32}},
+        {8191, 1024, {0xFF, 0xFF, 0xFF}},
+        {0, 640, {0xCF, 0xE0, 0x00}},
+        {3, 4, {0x60, 0x03}},
         {3, 5, {0x80, 0x80, 0x03}},
     };
     for (const EncodingCase& c : cases) {
@@ -154,8 +160,7 @@ TEST_F(RunStoreTest, ABlockTheHeapCannotSupplyRefusesTheRunAndChangesNothing) {
 TEST_F(RunStoreTest, AChainOfBlocksIsChargedOneHeapBufferPerBlock) {
     // The heap's budget is 16 buffers: the ScreenRecord and 15 blocks.
     pc::testing::setHeapBudget(pc::kHeapBudget - pc::kHeapBudget / 16 * 2);  // record and firstBlock taken
-    while (appendRun(1, 1)) {
-    }
+    while (appendRun(1, 1)) {}
     EXPECT_EQ(screenRecord->blockCount, 15);
 }
 

@@ -26,8 +26,8 @@ protected:
         for (std::uint8_t b : bytes) block.image.runs[block.image.used++] = b;
     }
     static void putRun(DataBlock& block, std::uint16_t depth, std::uint16_t count) {
-        block.image.used = static_cast<std::uint16_t>(
-            block.image.used + encodeRun(block.image.runs + block.image.used, depth, count));
+        block.image.used =
+            static_cast<std::uint16_t>(block.image.used + encodeRun(block.image.runs + block.image.used, depth, count));
     }
     static std::uint16_t color(int depth) { return colorMap[depth]; }
 };
@@ -66,11 +66,10 @@ TEST_F(RowRendererTest, RowsAcrossBlockBoundaries) {
     third.next = nullptr;
 
     redrawPicture();
-    EXPECT_EQ(calls, (std::vector<HLineCall>{{0, 0, 6, color(1)},
-                                             {6, 0, 4, color(2)},
-                                             {0, 1, 10, color(3)},
-                                             {0, 2, 3, color(4)},
-                                             {3, 2, 7, color(5)}}));
+    EXPECT_EQ(
+        calls,
+        (std::vector<HLineCall>{
+            {0, 0, 6, color(1)}, {6, 0, 4, color(2)}, {0, 1, 10, color(3)}, {0, 2, 3, color(4)}, {3, 2, 7, color(5)}}));
     // Row 3 is missing: the walk stopped at the end of the chain.
     EXPECT_EQ(currentBlock, &third);
 
@@ -99,7 +98,8 @@ TEST_F(RowRendererTest, RedrawTurnsTheCursorAndTheBarsOffAndFollowsTheColourMap)
     colorMap[2] = 200;
     calls.clear();
     redrawPicture();
-    EXPECT_EQ(calls, (std::vector<HLineCall>{{0, 0, 3, color(1)}, {3, 0, 5, 200}, {0, 1, 3, color(1)}, {3, 1, 5, 200}}));
+    EXPECT_EQ(calls,
+              (std::vector<HLineCall>{{0, 0, 3, color(1)}, {3, 0, 5, 200}, {0, 1, 3, color(1)}, {3, 1, 5, 200}}));
 }
 
 // A store generated for 640 x 200 drawn in a 320 x 240 mode: rows are split at

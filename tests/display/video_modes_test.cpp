@@ -48,8 +48,8 @@ TEST_F(VideoModes, EachModeSetInstallsItsRowOfTheTable) {
         EXPECT_EQ(pc::adapter().colors, row.graphics.colors);
         EXPECT_EQ(pc::adapter().width, row.graphics.width);
         EXPECT_EQ(pc::adapter().height, row.graphics.height);
-        EXPECT_EQ(pc::adapter().pixels[5], 0);       // the mode set clears the screen
-        EXPECT_FALSE(pc::adapter().xorDrawing);      // and drawing replaces pixels
+        EXPECT_EQ(pc::adapter().pixels[5], 0);   // the mode set clears the screen
+        EXPECT_FALSE(pc::adapter().xorDrawing);  // and drawing replaces pixels
     }
 }
 

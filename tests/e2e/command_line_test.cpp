@@ -62,7 +62,8 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
     // One line for each command.
     TempDir dir;
     const std::string commands = run(dir, VORNTOOL_PATH, {"--help"}).out;
-    for (const char* line : {"\n  render ", "\n  info ", "\n  export ", "\n  print-preview ", "\n  poster ", "\n  flight "}) {
+    for (const char* line :
+         {"\n  render ", "\n  info ", "\n  export ", "\n  print-preview ", "\n  poster ", "\n  flight "}) {
         EXPECT_NE(commands.find(line), std::string::npos) << line;
     }
 }
@@ -77,8 +78,8 @@ TEST(CommandLine, RefusedValuesAreNamedWithTheProgramAndExit2) {
     writeTextFile(dir.file("good.txt"), "key Q\n");
     writeTextFile(dir.file("overlong.txt"), "type \xC0\xAF\n");
     const std::string script = dir.file("good.txt");
-    const std::vector<std::string> render = {"render", "--build", "32", "--mode", "3", "--method", "fixed", "--max",
-                                             "50", "--center", "-0.3,0", "--length", "4"};
+    const std::vector<std::string> render = {"render", "--build", "32",       "--mode", "3",        "--method", "fixed",
+                                             "--max",  "50",      "--center", "-0.3,0", "--length", "4"};
     const auto renderWith = [&](const std::string& option, const std::string& value) {
         std::vector<std::string> arguments = render;
         for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
@@ -91,7 +92,8 @@ TEST(CommandLine, RefusedValuesAreNamedWithTheProgramAndExit2) {
         {VORN32_PATH, {"--headless", "--script", script, "--clock", ""}, "vorn32: --clock needs a time"},
         {VORN32_PATH, {"--headless", "--script", script, "--clock", " 2000-01-02T03:04:05.06"}, "vorn32: --clock "},
         {VORN32_PATH, {"--headless", "--script", dir.path()}, "vorn32: " + dir.path() + ": the script is a directory"},
-        {VORN16_PATH, {"--headless", "--script", dir.file("overlong.txt")},
+        {VORN16_PATH,
+         {"--headless", "--script", dir.file("overlong.txt")},
          "vorn16: " + dir.file("overlong.txt") + ":1: the text is not valid UTF-8"},
         {VORN32_PATH, {"--headless", "--script", script, "--log", ""}, "vorn32: --log needs a file name"},
         {VORN32_PATH, {"--headless", "--script", script, "--printer="}, "vorn32: --printer needs"},
@@ -104,11 +106,25 @@ TEST(CommandLine, RefusedValuesAreNamedWithTheProgramAndExit2) {
     };
     // Every number of vorntool render: digits (or a real number) from the
     // first character to the last, nothing around them.
-    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{
-             {"--mode", " 3"}, {"--mode", "3 "}, {"--mode", "+3"}, {"--mode", "0x3"}, {"--mode", "3.0"},
-             {"--mode", ""}, {"--max", " 50"}, {"--max", "50\t"}, {"--max", "-0"}, {"--threads", " 1"},
-             {"--threads", "1e0"}, {"--center", " -0.3,0"}, {"--center", "-0.3, 0"}, {"--center", "-0.3,0 "},
-             {"--center", "nan,0"}, {"--length", " 4"}, {"--length", "4 "}, {"--length", "inf"}, {"--length", ""}}) {
+    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{{"--mode", " 3"},
+                                                                                        {"--mode", "3 "},
+                                                                                        {"--mode", "+3"},
+                                                                                        {"--mode", "0x3"},
+                                                                                        {"--mode", "3.0"},
+                                                                                        {"--mode", ""},
+                                                                                        {"--max", " 50"},
+                                                                                        {"--max", "50\t"},
+                                                                                        {"--max", "-0"},
+                                                                                        {"--threads", " 1"},
+                                                                                        {"--threads", "1e0"},
+                                                                                        {"--center", " -0.3,0"},
+                                                                                        {"--center", "-0.3, 0"},
+                                                                                        {"--center", "-0.3,0 "},
+                                                                                        {"--center", "nan,0"},
+                                                                                        {"--length", " 4"},
+                                                                                        {"--length", "4 "},
+                                                                                        {"--length", "inf"},
+                                                                                        {"--length", ""}}) {
         cases.push_back({VORNTOOL_PATH, renderWith(option, value), "vorntool render: " + option + " "});
     }
     for (const Case& c : cases) {

@@ -63,8 +63,8 @@ TEST(DisplaySnap, TheTextScreenIsDrawnWithTheFontInItsAttributeColours) {
                 for (int dot = 0; dot < 9; ++dot) {
                     const bool set = dot < 8 ? (bits & (0x80u >> dot)) != 0 : (c >= 0xC0 && c <= 0xDF && (bits & 1));
                     const Rgb shown = at(picture, column * 9 + dot, row * 16 + line);
-                    ASSERT_EQ(shown != black, set) << "character " << int(c) << " at column " << column + 1
-                                                   << ", row " << row + 1 << ", dot " << dot << ", line " << line;
+                    ASSERT_EQ(shown != black, set) << "character " << int(c) << " at column " << column + 1 << ", row "
+                                                   << row + 1 << ", dot " << dot << ", line " << line;
                     if (set) foregrounds.insert(shown);
                 }
             }

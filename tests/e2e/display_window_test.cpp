@@ -48,12 +48,12 @@ TEST(DisplayWindow, WithoutADisplayOnlyTheProgramsOwnMessagesReachStderr) {
 TEST(DisplayWindow, AStartWithoutASoundCardSaysSoInOneLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
-    const std::string command =
-        "cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=alsa AUDIODEV=vornax_no_such_card " +
-        "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + VORN32_PATH +
-        " --log window.log >window.out 2>window.err & pid=$!; " +
-        "i=0; while [ $i -lt 200 ] && ! grep -q \"^mode 03h\" window.log 2>/dev/null; do " +
-        "sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid; echo $? >window.rc'";
+    const std::string command = "cd '" + dir.path() +
+                                "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=alsa AUDIODEV=vornax_no_such_card " +
+                                "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + VORN32_PATH +
+                                " --log window.log >window.out 2>window.err & pid=$!; " +
+                                "i=0; while [ $i -lt 200 ] && ! grep -q \"^mode 03h\" window.log 2>/dev/null; do " +
+                                "sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid; echo $? >window.rc'";
     ASSERT_EQ(exitStatusOf(std::system(command.c_str())), 0);
     EXPECT_EQ(readTextFile(dir.file("window.rc")), "0\n");
     const std::string err = readTextFile(dir.file("window.err"));
@@ -80,8 +80,8 @@ TEST(DisplayWindow, ClosingTheWindowKeepsThePictureInTemp) {
     // build does not count leaks in this run.
     const std::string command =
         "cd '" + dir.path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-        "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" +
-        VORN32_PATH + " --log window.log >window.out 2>window.err & pid=$!; " +
+        "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + VORN32_PATH +
+        " --log window.log >window.out 2>window.err & pid=$!; " +
         "i=0; while [ $i -lt 200 ] && [ \"$(grep -c \"^mode 10h\" window.log 2>/dev/null)\" != 2 ]; do " +
         "sleep 0.05; i=$((i+1)); done; sleep 0.3; kill -TERM $pid; wait $pid; echo $? >window.rc'";
     ASSERT_EQ(exitStatusOf(std::system(command.c_str())), 0);

@@ -34,7 +34,11 @@ TEST(FileScreenRows, ControlBytesOfALineageAreShownAsGlyphs) {
     TempDir dir;
     runQuitting(VORN32_PATH, dir, "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n");
     // Line feed, carriage return, bell, backspace, escape and NUL in entry 0.
-    const std::string hostile("\x0A\x0D\x07\x08" "A\x1B\x00" "B", 8);
+    const std::string hostile(
+        "\x0A\x0D\x07\x08"
+        "A\x1B\x00"
+        "B",
+        8);
     patchFile(dir.file("PIC.vrn"), 0, entry(hostile) + entry("OLD") + "\x08        ");
 
     const HeadlessRun run =

@@ -32,7 +32,8 @@ std::string lineageRow(const std::string& snapshot) {
 // picture, reads it on the FILE screen. Both snap the VIEW screen showing it.
 void expectReadByTheOtherBuild(const char* writer, const char* reader) {
     TempDir dir;
-    HeadlessRun run = runHeadless(writer, dir.path(), "key G\nkey F\nkey W\ntype SHARED\nkey Enter\nkey V\nsnap written\nkey I\nkey X\n");
+    HeadlessRun run = runHeadless(writer, dir.path(),
+                                  "key G\nkey F\nkey W\ntype SHARED\nkey Enter\nkey V\nsnap written\nkey I\nkey X\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_FALSE(fs::exists(dir.file("temp.vrn")));
 
@@ -50,16 +51,18 @@ TEST(FilesExchange, Vorn32ReadsWhatVorn16Wrote) { expectReadByTheOtherBuild(VORN
 
 TEST(FilesExchange, AFailedWriteKeepsTheOldFileAndTheProgramGoesOn) {
     TempDir dir;
-    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype OLD\nkey Enter\nkey I\nkey X\n").exitCode, 0);
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype OLD\nkey Enter\nkey I\nkey X\n").exitCode,
+              0);
     const std::vector<unsigned char> old = readBinaryFile(dir.file("OLD.vrn"));
     ASSERT_FALSE(old.empty());
     ASSERT_EQ(chmod(dir.file("OLD.vrn").c_str(), 0444), 0);
 
     // A new picture (new stamps) written over the read-only file: refused
     // with a beep, the screen clears its message and takes the next command.
-    const HeadlessRun run = runHeadless(
-        VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype old\nkey Enter\nsnap after\nkey W\ntype NEW\nkey Enter\nkey I\nkey X\n",
-        {kLaterClock});
+    const HeadlessRun run =
+        runHeadless(VORN32_PATH, dir.path(),
+                    "key G\nkey F\nkey W\ntype old\nkey Enter\nsnap after\nkey W\ntype NEW\nkey Enter\nkey I\nkey X\n",
+                    {kLaterClock});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readBinaryFile(dir.file("OLD.vrn")), old);
     EXPECT_EQ(countLines(run.log, "beep"), 3) << "the missing temp.vrn, the finished generation, the failed write";
@@ -73,10 +76,12 @@ TEST(FilesExchange, AFailedWriteKeepsTheOldFileAndTheProgramGoesOn) {
 
 TEST(FilesVorntool, InfoDescribesEveryFieldAndExportDrawsWhatTheProgramShows) {
     TempDir dir;
-    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n").exitCode, 0);
-    // The program shows a picture it reads through the saved colours.
-    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key F\nkey R\ntype PIC\nkey Enter\nsnap shown\nkey I\nkey X\n").exitCode,
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n").exitCode,
               0);
+    // The program shows a picture it reads through the saved colours.
+    ASSERT_EQ(
+        runHeadless(VORN32_PATH, dir.path(), "key F\nkey R\ntype PIC\nkey Enter\nsnap shown\nkey I\nkey X\n").exitCode,
+        0);
 
     const ToolRun info = runVorntool({"info", "PIC.vrn"}, dir.path());
     ASSERT_EQ(info.exitCode, 0) << info.err;
@@ -101,7 +106,8 @@ TEST(FilesVorntool, InfoDescribesEveryFieldAndExportDrawsWhatTheProgramShows) {
 TEST(FilesVorntool, InfoTellsAnAbortedPictureAndRefusesADamagedFile) {
     TempDir dir;
     // Aborted during the generation, then written on the FILE screen all the same.
-    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey Esc poll 40\nkey Space\nkey F\nkey W\ntype PART\nkey Enter\nkey I\nkey X\n")
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(),
+                          "key G\nkey Esc poll 40\nkey Space\nkey F\nkey W\ntype PART\nkey Enter\nkey I\nkey X\n")
                   .exitCode,
               0);
     const ToolRun info = runVorntool({"info", "PART.vrn"}, dir.path());
@@ -124,11 +130,13 @@ TEST(FilesVorntool, InfoTellsAnAbortedPictureAndRefusesADamagedFile) {
 
 TEST(FilesVorntool, InfoCountsTheSecondsOfTheGenerationInWords) {
     TempDir dir;
-    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n").exitCode, 0);
+    ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), "key G\nkey F\nkey W\ntype PIC\nkey Enter\nkey I\nkey X\n").exitCode,
+              0);
     std::vector<unsigned char> bytes = readBinaryFile(dir.file("PIC.vrn"));
     ASSERT_GT(bytes.size(), 502u);
-    for (const auto& [seconds, words] : std::vector<std::pair<int, std::string>>{
-             {0, "(0 seconds after the start)"}, {1, "(1 second after the start)"}, {2, "(2 seconds after the start)"}}) {
+    for (const auto& [seconds, words] : std::vector<std::pair<int, std::string>>{{0, "(0 seconds after the start)"},
+                                                                                 {1, "(1 second after the start)"},
+                                                                                 {2, "(2 seconds after the start)"}}) {
         // The end stamp (offset 496: year, month, day, hour, minute, second) `seconds` after the start.
         std::copy(bytes.begin() + 490, bytes.begin() + 496, bytes.begin() + 496);
         bytes[501] = static_cast<unsigned char>(bytes[495] + seconds);

@@ -37,10 +37,12 @@ TEST(FilesHostile, VorntoolRefusesAnInputThatIsNoRegularFile) {
     for (const char* input : {"fifo", "folder", "zero"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"info", input}, {"export", input, "out.png"}, {"print-preview", input, "out.png"}}) {
-            const int code = shell(dir.path(), tool + " " + args[0] + " " + args[1] + (args.size() > 2 ? " out.png" : ""));
+            const int code =
+                shell(dir.path(), tool + " " + args[0] + " " + args[1] + (args.size() > 2 ? " out.png" : ""));
             EXPECT_EQ(code, 1) << args[0] << " " << input;
             const std::string err = readTextFile(dir.file(".sh.err"));
-            const std::string said = input == std::string("folder") ? "folder: is a directory" : std::string(input) + " is not a regular file";
+            const std::string said = input == std::string("folder") ? "folder: is a directory"
+                                                                    : std::string(input) + " is not a regular file";
             EXPECT_NE(err.find(said), std::string::npos) << err;
             EXPECT_FALSE(fs::exists(dir.file("out.png")));
         }
@@ -103,7 +105,8 @@ TEST(FilesHostile, TemporaryNamesArePrivate) {
     EXPECT_EQ(readBinaryFile(dir.file("out.runs")), readBinaryFile(dir.file("plain.runs")));
 
     // Eight writers of the same three paths at once all succeed; the files are whole.
-    const std::string many = "for i in 1 2 3 4 5 6 7 8; do (" + render + " --runs same.runs -o same.vrn --png same.png || echo failed >> fails) & done; wait";
+    const std::string many = "for i in 1 2 3 4 5 6 7 8; do (" + render +
+                             " --runs same.runs -o same.vrn --png same.png || echo failed >> fails) & done; wait";
     ASSERT_EQ(shell(dir.path(), many), 0);
     EXPECT_FALSE(fs::exists(dir.file("fails"))) << readTextFile(dir.file(".sh.err"));
     EXPECT_EQ(readBinaryFile(dir.file("same.runs")), readBinaryFile(dir.file("plain.runs")));

@@ -88,14 +88,15 @@ TEST(GenerationHeadlessAbort, EscapeAtPoll11LeavesEachMethodsRows) {
         SCOPED_TRACE(reals ? "reals" : "integers");
         TempDir dir;
         const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(),
-                                            infoKeysFor(4, reals) + "key G\nkey Esc poll 11\nsnap aborted\n"
-                                                                    "key Q\nkey Q\n");
+                                            infoKeysFor(4, reals) +
+                                                "key G\nkey Esc poll 11\nsnap aborted\n"
+                                                "key Q\nkey Q\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(countLines(logAfter(run.log, "key 47h"), "beep"), 1) << run.log;
         EXPECT_FALSE(std::filesystem::exists(dir.file("temp.vrn"))) << "an aborted picture was kept";
 
-        const ToolRun tool = runVorntool(startUpFrameRender(32, 4, reals ? "real" : "fixed", 50, {"--png", "full.png"}),
-                                         dir.path());
+        const ToolRun tool =
+            runVorntool(startUpFrameRender(32, 4, reals ? "real" : "fixed", 50, {"--png", "full.png"}), dir.path());
         ASSERT_EQ(tool.exitCode, 0) << tool.err;
         RgbPicture aborted, full;
         ASSERT_TRUE(readPngFile(dir.file("aborted.png"), aborted));

@@ -60,14 +60,13 @@ TEST(InfoScreenEndToEnd, FirstStartWithoutAKeptPictureInBothPrograms) {
         const char* path;
         const char* title;
     };
-    for (const Program p : {Program{VORN32_PATH, "VORNAX  - VORN32   Rev 2.3"},
-                            Program{VORN16_PATH, "VORNAX  - VORN16    Rev 2.3"}}) {
+    for (const Program p :
+         {Program{VORN32_PATH, "VORNAX  - VORN32   Rev 2.3"}, Program{VORN16_PATH, "VORNAX  - VORN16    Rev 2.3"}}) {
         TempDir dir;
         // "V" without a picture beeps and leaves the screen as it was.
         const HeadlessRun run = runQuitting(p.path, dir, "snap first\nkey V\nsnap after-v\nkey Q\n");
         std::vector<std::string> rows = upperRows(p.title, workDirectory(dir), false);
-        for (const char* r : {"",
-                              "Current Screen:                         Video: EGA 640X350 16 colors",
+        for (const char* r : {"", "Current Screen:                         Video: EGA 640X350 16 colors",
                               "    Center = (-0.3000000000000, 0.0000000000000)        L= 4.0000000000000000",
                               "    Magnification =  1.0000            No Data Loaded", "",
                               "              Type G to generate initial set."}) {
@@ -85,15 +84,12 @@ TEST(InfoScreenEndToEnd, StatusOfAGeneratedPictureAndTheCursorFrame) {
     const HeadlessRun run =
         runQuitting(VORN32_PATH, dir, "key G\nkey I\nsnap info\nkey Q\n", {"--clock", "1992-03-07T09:05:00.00"});
     std::vector<std::string> rows = upperRows("VORNAX  - VORN32   Rev 2.3", workDirectory(dir), true);
-    for (const char* r : {"",
-                          "Current Screen:                         Video: EGA 640X350 16 colors",
+    for (const char* r : {"", "Current Screen:                         Video: EGA 640X350 16 colors",
                           "    Center = (-0.3000000000000, 0.0000000000000)        L= 4.0000000000000000",
                           "    Magnification =  1.0000             Created : 3/7/92  9:05",
                           "    Computed using integers.            Time Required :  0:00:00",
-                          "    Min/Max Depth =    1/  50           Data file :",
-                          "",
-                          "Cursor :",
-                          "    Center = (-0.3000000000000, 0.0000000000000)        L= 0.9257142857142857",
+                          "    Min/Max Depth =    1/  50           Data file :", "",
+                          "Cursor :", "    Center = (-0.3000000000000, 0.0000000000000)        L= 0.9257142857142857",
                           "    Magnification =  4.3210"}) {
         rows.push_back(r);
     }
@@ -165,8 +161,7 @@ TEST(InfoScreenEndToEnd, VideoModeCyclesAndComputeModeToggles) {
     }
     EXPECT_EQ(mode, 4);
     EXPECT_EQ(row(snap(dir, "reals"), 5), "    Video Mode = EGA 640X350 16 colors          Compute using reals.");
-    EXPECT_EQ(row(snap(dir, "integers"), 5),
-              "    Video Mode = EGA 640X350 16 colors          Compute using integers.");
+    EXPECT_EQ(row(snap(dir, "integers"), 5), "    Video Mode = EGA 640X350 16 colors          Compute using integers.");
     EXPECT_EQ(row(snap(dir, "video"), 5), "    Video Mode = CGA 320X200 4 colors           Compute using integers.");
 }
 
@@ -176,9 +171,10 @@ TEST(InfoScreenEndToEnd, MaximumDepthEntriesAreClampedAndBlankLinesWait) {
         const char* shown;
     };
     const Case cases[] = {
-        {"0", "   1"},    {"-5", "   1"},      {"9000", "8191"}, {"70000", "8191"}, {"250 abc", " 250"},
-        {"abc", "   1"},  {"  42", "  42"},    {"+12", "  12"},  {"99999999999999999999", "8191"},
-        {"12x", "   1"},  {"-", "   1"},
+        {"0", "   1"},     {"-5", "   1"},      {"9000", "8191"},
+        {"70000", "8191"}, {"250 abc", " 250"}, {"abc", "   1"},
+        {"  42", "  42"},  {"+12", "  12"},     {"99999999999999999999", "8191"},
+        {"12x", "   1"},   {"-", "   1"},
     };
     TempDir dir;
     // Up goes from Video Mode to Maximum Depth.
@@ -225,8 +221,8 @@ TEST(InfoScreenEndToEnd, DataPathChangesTheRealCurrentDirectory) {
     const struct {
         const char* snapName;
         std::string path;
-    } cases[] = {{"sub", sub},        {"refused", sub}, {"drive", sub},     {"other-drive", sub},
-                 {"empty", sub},      {"back", directory}, {"relative", sub}};
+    } cases[] = {{"sub", sub},   {"refused", sub},    {"drive", sub},   {"other-drive", sub},
+                 {"empty", sub}, {"back", directory}, {"relative", sub}};
     for (const auto& c : cases) {
         EXPECT_EQ(row(snap(dir, c.snapName), 6), depthAndPathRow("  50", c.path)) << c.snapName;
     }
@@ -311,15 +307,12 @@ TEST(InfoScreenEndToEnd, AHugeFrameKeepsTheStatusRowsAndCannotBeMagnified) {
     EXPECT_EQ(picture(dir, "after-entry"), picture(dir, "before"));
 
     std::vector<std::string> rows = upperRows("VORNAX  - VORN32   Rev 2.3", workDirectory(dir), true);
-    for (const char* r : {"",
-                          "Current Screen:                         Video: EGA 640X350 16 colors",
+    for (const char* r : {"", "Current Screen:                         Video: EGA 640X350 16 colors",
                           "    Center = (-1.70000000e+308,1.500000000e+308)        L=1.000000000000e+308",
                           "    Magnification =  0.0000             Created : 3/7/92  9:05",
                           "    Computed using integers.            Time Required :  0:00:00",
-                          "    Min/Max Depth =    1/  50           Data file : temp",
-                          "",
-                          "Cursor :",
-                          "    Center = (-1.70000000e+308,1.500000000e+308)        L=                inf",
+                          "    Min/Max Depth =    1/  50           Data file : temp", "",
+                          "Cursor :", "    Center = (-1.70000000e+308,1.500000000e+308)        L=                inf",
                           "    Magnification =  0.0000"}) {
         rows.push_back(r);
     }

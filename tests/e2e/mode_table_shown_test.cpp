@@ -33,8 +33,8 @@ TEST(ModeTableShown, VorntoolRendersAndDescribesEveryModeAsItsRowSays) {
     TempDir dir;
     for (const VideoMode& row : kVideoModes) {
         SCOPED_TRACE(int(row.number));
-        const ToolRun render = runVorntool(
-            startUpFrameRender(32, row.number, "fixed", 20, {"-o", "M.vrn", "--png", "m.png"}), dir.path());
+        const ToolRun render =
+            runVorntool(startUpFrameRender(32, row.number, "fixed", 20, {"-o", "M.vrn", "--png", "m.png"}), dir.path());
         ASSERT_EQ(render.exitCode, 0) << render.err;
         RgbPicture png;
         ASSERT_TRUE(readPngFile(dir.file("m.png"), png));
@@ -44,8 +44,8 @@ TEST(ModeTableShown, VorntoolRendersAndDescribesEveryModeAsItsRowSays) {
         const ToolRun info = runVorntool({"info", "M.vrn"}, dir.path());
         ASSERT_EQ(info.exitCode, 0) << info.err;
         const std::string size = std::to_string(row.graphics.width) + " x " + std::to_string(row.graphics.height);
-        EXPECT_NE(info.out.find("Video mode     " + std::to_string(row.number) + ": " + std::string(row.name) +
-                                " (" + size + ")\n"),
+        EXPECT_NE(info.out.find("Video mode     " + std::to_string(row.number) + ": " + std::string(row.name) + " (" +
+                                size + ")\n"),
                   std::string::npos)
             << info.out;
         EXPECT_NE(info.out.find(paletteKind(row.graphics.colors)), std::string::npos) << info.out;
@@ -70,8 +70,7 @@ TEST(ModeTableShown, TheProgramSetsEachModesBiosModeAndGeometry) {
     TempDir dir;
     std::string script;
     // From the start-up mode 4, Enter on the Video Mode field steps through the table.
-    for (int i = 0; i < kVideoModeCount; ++i)
-        script += "key Enter\nkey G\nsnap g" + std::to_string(i) + "\nkey I\n";
+    for (int i = 0; i < kVideoModeCount; ++i) script += "key Enter\nkey G\nsnap g" + std::to_string(i) + "\nkey I\n";
     script += "key Q\n";
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -2,11 +2,11 @@
 // program's kernels in a file's colours, and zoom flights between frames.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "display/mode_table.h"
 #include "tests/support/headless_run.h"
@@ -21,9 +21,21 @@ std::string size(int width, int height) { return std::to_string(width) + "x" + s
 // vorntool render of a frame into the data file `name`.
 void renderFile(const TempDir& dir, const std::string& name, int bits, int mode, const char* method, int maxDepth,
                 const std::string& center, const std::string& length) {
-    std::vector<std::string> args = {"render", "--build", std::to_string(bits), "--mode",   std::to_string(mode),
-                                     "--method", method,  "--max",             std::to_string(maxDepth),
-                                     "--center", center,  "--length",          length,   "-o", name};
+    std::vector<std::string> args = {"render",
+                                     "--build",
+                                     std::to_string(bits),
+                                     "--mode",
+                                     std::to_string(mode),
+                                     "--method",
+                                     method,
+                                     "--max",
+                                     std::to_string(maxDepth),
+                                     "--center",
+                                     center,
+                                     "--length",
+                                     length,
+                                     "-o",
+                                     name};
     const ToolRun run = runVorntool(args, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
 }
@@ -54,10 +66,10 @@ TEST(Poster, AtTheModeSizeItHasThePixelsOfExportInEveryModeBuildAndMethod) {
                 SCOPED_TRACE(std::to_string(mode.number) + " " + std::to_string(bits) + " " + method);
                 renderFile(dir, "PIC.vrn", bits, mode.number, method, 40, "-0.74,0.15", "0.6");
                 ASSERT_EQ(runVorntool({"export", "PIC.vrn", "export.png"}, dir.path()).exitCode, 0);
-                const ToolRun poster = runVorntool({"poster", "PIC.vrn", "-o", "poster.png", "--size",
-                                                    size(mode.graphics.width, mode.graphics.height), "--build",
-                                                    std::to_string(bits)},
-                                                   dir.path());
+                const ToolRun poster =
+                    runVorntool({"poster", "PIC.vrn", "-o", "poster.png", "--size",
+                                 size(mode.graphics.width, mode.graphics.height), "--build", std::to_string(bits)},
+                                dir.path());
                 ASSERT_EQ(poster.exitCode, 0) << poster.err;
                 EXPECT_TRUE(samePixels(picture(dir, "poster.png"), picture(dir, "export.png")));
             }
@@ -71,7 +83,8 @@ TEST(Poster, EachQuarterOfADoubleSizePosterIsTheProgramsPictureOfThatQuarter) {
     for (const char* method : {"real", "fixed"}) {
         SCOPED_TRACE(method);
         renderFile(dir, "WHOLE.vrn", 32, 1, method, 60, "-0.5,0", "2.5");
-        const ToolRun poster = runVorntool({"poster", "WHOLE.vrn", "-o", "poster.png", "--size", "1280x960"}, dir.path());
+        const ToolRun poster =
+            runVorntool({"poster", "WHOLE.vrn", "-o", "poster.png", "--size", "1280x960"}, dir.path());
         ASSERT_EQ(poster.exitCode, 0) << poster.err;
         const RgbPicture whole = picture(dir, "poster.png");
         ASSERT_EQ(whole.width, 1280);
@@ -97,10 +110,10 @@ TEST(Poster, SupersamplingAveragesTheSamplesOfTheFinerPosterInLinearLight) {
     TempDir dir;
     renderFile(dir, "PIC.vrn", 32, 3, "real", 80, "-0.7435,0.1314", "0.02");
     ASSERT_EQ(runVorntool({"poster", "PIC.vrn", "-o", "fine.png", "--size", "300x150"}, dir.path()).exitCode, 0);
-    ASSERT_EQ(runVorntool({"poster", "PIC.vrn", "-o", "smooth.png", "--size", "100x50", "--supersample", "3"},
-                          dir.path())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runVorntool({"poster", "PIC.vrn", "-o", "smooth.png", "--size", "100x50", "--supersample", "3"}, dir.path())
+            .exitCode,
+        0);
     const RgbPicture fine = picture(dir, "fine.png"), smooth = picture(dir, "smooth.png");
     ASSERT_EQ(smooth.width, 100);
     ASSERT_EQ(smooth.height, 50);
@@ -153,8 +166,8 @@ TEST(Poster, AFixedPointStepThatRoundsAwayIsReported) {
                            "its step rounds to zero; use --method real"),
               std::string::npos)
         << run.err;
-    const ToolRun real = runVorntool({"poster", "DEEP.vrn", "-o", "p.png", "--size", "200x100", "--method", "real"},
-                                     dir.path());
+    const ToolRun real =
+        runVorntool({"poster", "DEEP.vrn", "-o", "p.png", "--size", "200x100", "--method", "real"}, dir.path());
     EXPECT_EQ(real.exitCode, 0);
     EXPECT_EQ(real.err, "");
 }

@@ -16,9 +16,23 @@
 
 namespace {
 
-const std::string kStart = "\x1B" "E" "\x1B" "*t300R" "\x1B" "*p1x20y" "\x1B" "*r0A";
-const std::string kHeader = "\x1B" "*b302W";
-const std::string kClosing = "\x1B" "*rB" "\x1B" "*p2025Y";
+const std::string kStart =
+    "\x1B"
+    "E"
+    "\x1B"
+    "*t300R"
+    "\x1B"
+    "*p1x20y"
+    "\x1B"
+    "*r0A";
+const std::string kHeader =
+    "\x1B"
+    "*b302W";
+const std::string kClosing =
+    "\x1B"
+    "*rB"
+    "\x1B"
+    "*p2025Y";
 // The start-up frame in the EGA mode, no file name yet.
 const std::string kTextBlock =
     "File :         \r\n"
@@ -204,8 +218,8 @@ TEST(PrintEndToEnd, SinksThatFailBeepAndTheProgramRunsOn) {
     for (const Case& c : {Case{"/dev/full", false}, Case{"/nonexistent-directory/out.prn", true}}) {
         SCOPED_TRACE(c.printer);
         TempDir dir;
-        const HeadlessRun run =
-            runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey CtrlPrtSc\nkey q\n", {"--printer", c.printer});
+        const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey CtrlPrtSc\nkey q\n",
+                                            {"--printer", c.printer});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.log.find("printer error") < run.log.find("mode 10h"), c.failsAtStart) << run.log;
         // Each print stops at its start sequence with one beep.
@@ -221,7 +235,8 @@ TEST(PrintEndToEnd, PreviewShowsTheRasterAndTheTextOnTheSheet) {
     TempDir dir;
     ASSERT_EQ(runHeadless(VORN32_PATH, dir.path(), kGeneratePrintQuit).exitCode, 0);
     const std::string stream = fileText(dir.file("vornax.prn"));
-    const ToolRun tool = runVorntool(dir, "print-preview '" + dir.file("vornax.prn") + "' '" + dir.file("sheet.png") + "'");
+    const ToolRun tool =
+        runVorntool(dir, "print-preview '" + dir.file("vornax.prn") + "' '" + dir.file("sheet.png") + "'");
     ASSERT_EQ(tool.exitCode, 0) << tool.err;
     EXPECT_EQ(tool.out, "1 page\n");
     GreyPicture sheet;
@@ -270,15 +285,22 @@ TEST(PrintEndToEnd, PreviewRefusesOtherStreamsNamingTheOffset) {
     };
     const Case cases[] = {
         {"hello\x01world\x0C", "byte 5:"},
-        {print.substr(0, kStart.size() + 7 + 100), "byte 22:"},           // raster data cut short
-        {kStart + "\x1B" "&l0O" + print, "byte 22:"},                     // a command this print never sends
-        {kStart + "\x1B" "*t600R", "byte 22:"},                           // not a resolution of this printer
+        {print.substr(0, kStart.size() + 7 + 100), "byte 22:"},  // raster data cut short
+        {kStart +
+             "\x1B"
+             "&l0O" +
+             print,
+         "byte 22:"},  // a command this print never sends
+        {kStart + "\x1B"
+                  "*t600R",
+         "byte 22:"},  // not a resolution of this printer
         {"", "byte 0:"},
         {print + "\x1B", "byte " + std::to_string(print.size()) + ":"},
     };
     for (const Case& c : cases) {
         writeTextFile(dir.file("in.pcl"), c.stream);
-        const ToolRun tool = runVorntool(dir, "print-preview '" + dir.file("in.pcl") + "' '" + dir.file("out.png") + "'");
+        const ToolRun tool =
+            runVorntool(dir, "print-preview '" + dir.file("in.pcl") + "' '" + dir.file("out.png") + "'");
         EXPECT_EQ(tool.exitCode, 1) << testing::PrintToString(c.stream);
         EXPECT_NE(tool.err.find(c.offset), std::string::npos) << tool.err;
         EXPECT_NE(tool.err.find("not a print stream"), std::string::npos) << tool.err;
@@ -309,8 +331,8 @@ TEST(PrintEndToEnd, PreviewOfALongStreamStaysWithinOneSheetOfMemory) {
     std::string text;
     while (text.size() < 24u << 20) text += line;
     writeTextFile(dir.file("long.prn"), text + "\x0C\x0C\x0C");
-    const ToolRun tool = runVorntool(dir, "print-preview '" + dir.file("long.prn") + "' '" + dir.file("sheet.png") + "'",
-                                     "ulimit -v 200000; ");
+    const ToolRun tool = runVorntool(
+        dir, "print-preview '" + dir.file("long.prn") + "' '" + dir.file("sheet.png") + "'", "ulimit -v 200000; ");
     ASSERT_EQ(tool.exitCode, 0) << tool.err;
     EXPECT_EQ(tool.out, "3 pages\n");
     GreyPicture sheet;

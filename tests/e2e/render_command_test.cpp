@@ -56,15 +56,14 @@ TEST(RenderCommand, BadArgumentsGiveTheUsageAndExitCode2) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find("usage: vorntool render"), std::string::npos) << run.err;
     }
-    for (const std::vector<std::string>& extra :
-         std::vector<std::vector<std::string>>{{"--engine", "turbo"},
-                                               {"--threads", "-1"},
-                                               {"--simd", "sse"},
-                                               {"--simd", "AVX2"},
-                                               {"--frobnicate"},
-                                               {"--summary", "--summary"},
-                                               {"-o", "picture.png"},
-                                               {"--runs"}}) {
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{{"--engine", "turbo"},
+                                                                                       {"--threads", "-1"},
+                                                                                       {"--simd", "sse"},
+                                                                                       {"--simd", "AVX2"},
+                                                                                       {"--frobnicate"},
+                                                                                       {"--summary", "--summary"},
+                                                                                       {"-o", "picture.png"},
+                                                                                       {"--runs"}}) {
         SCOPED_TRACE(extra[0]);
         const ToolRun run = runVorntool(startUpFrameRender(32, 4, "fixed", 50, extra), dir.path());
         EXPECT_EQ(run.exitCode, 2);
@@ -120,8 +119,9 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
                 ASSERT_NE(run.depth, previousDepth) << "row " << r << " has two runs of one depth side by side";
                 ASSERT_LE(x + run.count, columns) << "a run crosses the end of row " << r;
                 for (int j = x; j < x + run.count; ++j) {
-                    const std::uint16_t expected = fixedPoint ? build.depthFixed(frame.fixedX[j], frame.fixedY[r], depthLimit)
-                                                              : build.depthReal(frame.realX[j], frame.realY[r], depthLimit);
+                    const std::uint16_t expected = fixedPoint
+                                                       ? build.depthFixed(frame.fixedX[j], frame.fixedY[r], depthLimit)
+                                                       : build.depthReal(frame.realX[j], frame.realY[r], depthLimit);
                     ASSERT_EQ(run.depth, expected) << "row " << r << " column " << j;
                     iterations += expected == 0 ? depthLimit : expected;
                 }
@@ -145,8 +145,8 @@ TEST(RenderCommand, TheRunsAreTheKernelsDepthsAtEveryPixelAndTheSummaryDescribes
             usedList += std::to_string(u);
         }
         EXPECT_EQ(run.out, "{\"blockCount\":" + std::to_string(used.size()) + ",\"used\":[" + usedList +
-                               "],\"minDepth\":" + std::to_string(minDepth) + ",\"pixels\":" +
-                               std::to_string(pixels) + ",\"maxDepth\":" + std::to_string(depthLimit) +
+                               "],\"minDepth\":" + std::to_string(minDepth) + ",\"pixels\":" + std::to_string(pixels) +
+                               ",\"maxDepth\":" + std::to_string(depthLimit) +
                                ",\"iterations\":" + std::to_string(iterations) + "}\n");
         EXPECT_EQ(pixels, columns * rows);
     }
@@ -160,9 +160,21 @@ TEST(RenderCommand, BothEnginesAndAnyNumberOfThreadsGiveTheSameRuns) {
             std::vector<unsigned char> reference;
             for (const std::vector<std::string>& engine : std::vector<std::vector<std::string>>{
                      {"--engine", "plain"}, {"--engine", "fast", "--threads", "1"}, {"--threads", "3"}, {}}) {
-                std::vector<std::string> args = {"render",   "--build", std::to_string(bits), "--mode", "2",
-                                                 "--method", method,    "--max",              "2000", "--center",
-                                                 "-0.7435669,0.1314023", "--length", "0.0000156", "--runs", "runs.bin"};
+                std::vector<std::string> args = {"render",
+                                                 "--build",
+                                                 std::to_string(bits),
+                                                 "--mode",
+                                                 "2",
+                                                 "--method",
+                                                 method,
+                                                 "--max",
+                                                 "2000",
+                                                 "--center",
+                                                 "-0.7435669,0.1314023",
+                                                 "--length",
+                                                 "0.0000156",
+                                                 "--runs",
+                                                 "runs.bin"};
                 args.insert(args.end(), engine.begin(), engine.end());
                 const ToolRun run = runVorntool(args, dir.path());
                 ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -184,10 +196,10 @@ TEST(RenderCommand, BothEnginesAndAnyNumberOfThreadsGiveTheSameRuns) {
 TEST(RenderCommand, TheDataFileAndThePngAreThoseOfTheProgram) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("out"));
-    const ToolRun run = runVorntool(startUpFrameRender(16, 1, "real", 300,
-                                                       {"--runs", "runs.bin", "--summary", "-o",
-                                                        "out/Seahorse12.VRN", "--png", "out/picture.png"}),
-                                    dir.path());
+    const ToolRun run = runVorntool(
+        startUpFrameRender(16, 1, "real", 300,
+                           {"--runs", "runs.bin", "--summary", "-o", "out/Seahorse12.VRN", "--png", "out/picture.png"}),
+        dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<unsigned char> file = readBinaryFile(dir.file("out/Seahorse12.VRN"));
     ASSERT_GE(file.size(), 2u * 45056);
@@ -237,12 +249,13 @@ TEST(RenderCommand, AnOutputThatCannotBeWrittenFailsWithExitCode1AndLeavesNoFile
 TEST(RenderCommand, FramesFarOutsideTheFixed28RangeRenderInBothMethods) {
     TempDir dir;
     for (const char* method : {"fixed", "real"}) {
-        for (const std::vector<std::string>& frame : std::vector<std::vector<std::string>>{
-                 {"--center", "1e6,-1e6", "--length", "4"}, {"--center", "9,0", "--length", "4"},
-                 {"--center", "0,0", "--length", "1e300"}}) {
+        for (const std::vector<std::string>& frame :
+             std::vector<std::vector<std::string>>{{"--center", "1e6,-1e6", "--length", "4"},
+                                                   {"--center", "9,0", "--length", "4"},
+                                                   {"--center", "0,0", "--length", "1e300"}}) {
             SCOPED_TRACE(testing::Message() << method << " " << frame[1] << " " << frame[3]);
-            std::vector<std::string> args = {"render", "--build", "32", "--mode", "5", "--method", method,
-                                             "--max",  "100",     "--summary"};
+            std::vector<std::string> args = {"render",   "--build", "32",    "--mode", "5",
+                                             "--method", method,    "--max", "100",    "--summary"};
             args.insert(args.end(), frame.begin(), frame.end());
             const ToolRun run = runVorntool(args, dir.path());
             ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -92,8 +92,7 @@ TEST(Spine, QuitWithXOnTheInfoScreenLeavesTheKeptPictureAsItWas) {
 
 TEST(Spine, QuitAfterAnAbortedGenerationKeepsNothing) {
     TempDir dir;
-    const HeadlessRun run =
-        runHeadless(VORN32_PATH, dir.path(), "key G\nkey Esc now\nkey Space\nsnap info\nkey Q\n");
+    const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey Esc now\nkey Space\nsnap info\nkey Q\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(countLines(run.log, "beep"), 2) << run.log;  // no temp.vrn, then the abort
     EXPECT_NE(readTextFile(dir.file("info.txt")).find("INFO Screen"), std::string::npos);

@@ -21,8 +21,7 @@ using view_e2e::snap;
 
 // All frames below are at 640 x 350, the start-up mode.
 const std::string kStartFrame = "    Center = (-0.3000000000000, 0.0000000000000)        L= 4.0000000000000000";
-const std::string kStartCursorFrame =
-    "    Center = (-0.3000000000000, 0.0000000000000)        L= 0.9257142857142857";
+const std::string kStartCursorFrame = "    Center = (-0.3000000000000, 0.0000000000000)        L= 0.9257142857142857";
 
 // The "Cursor :" frame of the INFO screen reached with `keys` after "G".
 std::string cursorFrameAfter(const std::string& keys, std::string* magnification = nullptr) {
@@ -58,8 +57,7 @@ TEST(ViewScreenEndToEnd, CursorKeysMoveAndSizeTheShownCursorOnly) {
 TEST(ViewScreenEndToEnd, MouseMovesTheCursorAndADragResizesIt) {
     // 5 -5 cancels and is lost; a button held makes dx + dy a change of size;
     // 200 mickeys between two polls wrap to -56.
-    const std::string samples =
-        "key C\nmouse 5 -5\nmouse 10 0\nmouse 0 -4\nmouse 4 3 1\nmouse -2 0 2\nmouse 200 0\n";
+    const std::string samples = "key C\nmouse 5 -5\nmouse 10 0\nmouse 0 -4\nmouse 4 3 1\nmouse -2 0 2\nmouse 200 0\n";
     EXPECT_EQ(cursorFrameAfter(samples),
               "    Center = (-0.5875000000000,-0.0250000000000)        L= 1.0400000000000000");
     // While the cursor is hidden the mouse is not read.
@@ -112,8 +110,8 @@ TEST(ViewScreenEndToEnd, WithoutAPictureEveryKeyLeadsToInfo) {
         TempDir dir;
         // The generation stops at its first poll; the partial picture stays
         // until the next key, which is handled and then gives way to INFO.
-        const HeadlessRun run = runQuitting(VORN32_PATH, dir,
-                                            "key G\nkey Esc now\nkey " + std::string(key) + "\nsnap after\nkey Q\n");
+        const HeadlessRun run =
+            runQuitting(VORN32_PATH, dir, "key G\nkey Esc now\nkey " + std::string(key) + "\nsnap after\nkey Q\n");
         const std::string after = snap(dir, "after");
         EXPECT_EQ(row(after, 3), "                                 INFO Screen") << key;
         EXPECT_EQ(row(after, 18), "    Magnification =  1.0000            No Data Loaded") << key;
@@ -212,8 +210,8 @@ TEST(ViewScreenEndToEnd, PressingCTwiceLeavesThePictureAsItWasInEveryMode) {
     const int modes[] = {5, 6, 1, 2, 3, 4};
     for (const int mode : modes) {
         const std::string m = std::to_string(mode);
-        script += "key Enter\nkey G\nsnap plain" + m + "\nkey C\nsnap box" + m + "\nkey C\nsnap again" + m +
-                  "\nkey I\n";
+        script +=
+            "key Enter\nkey G\nsnap plain" + m + "\nkey C\nsnap box" + m + "\nkey C\nsnap again" + m + "\nkey I\n";
     }
     script += "key Q\n";
     runQuitting(VORN32_PATH, dir, script);

@@ -60,8 +60,8 @@ TEST_F(DataFileTest, ThreeBlocksAreFourRecordsEndedByAZeroLink) {
         std::uint16_t used = 0;
         std::memcpy(&used, written.blocks[k].data(), 2);
         ASSERT_EQ(std::memcmp(read.blocks[k].data(), written.blocks[k].data(), 2), 0) << "block " << k;
-        EXPECT_TRUE(std::equal(read.blocks[k].begin() + 6, read.blocks[k].begin() + 6 + used,
-                               written.blocks[k].begin() + 6))
+        EXPECT_TRUE(
+            std::equal(read.blocks[k].begin() + 6, read.blocks[k].begin() + 6 + used, written.blocks[k].begin() + 6))
             << "block " << k;
     }
 }
@@ -119,8 +119,14 @@ TEST_F(DataFileTest, EachWriteShiftsTheLineageUnlessTheNameIsEntryZeroOrTemp) {
         const char* lineage;
     };
     const Step steps[] = {
-        {"A", "A"},           {"A", "A"},           {"B", "B,A"},          {"temp", "temp,A"},
-        {"TEMP", "TEMP,A"},   {"Temp", "Temp,TEMP,A"}, {"Temp", "Temp,TEMP,A"}, {"C", "C,Temp,TEMP,A"},
+        {"A", "A"},
+        {"A", "A"},
+        {"B", "B,A"},
+        {"temp", "temp,A"},
+        {"TEMP", "TEMP,A"},
+        {"Temp", "Temp,TEMP,A"},
+        {"Temp", "Temp,TEMP,A"},
+        {"C", "C,Temp,TEMP,A"},
     };
     storeTestPicture(4, 10);
     for (const Step& step : steps) {
@@ -222,8 +228,7 @@ const Damage kDamages[] = {
      [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, videoMode)] = kVideoModeCount + 1; }},
     {"compute mode 2", [](std::vector<unsigned char>& b) { b[offsetof(ScreenRecord, computeMode)] = 2; }},
     {"maximum depth 0", [](std::vector<unsigned char>& b) { setShort(b, offsetof(ScreenRecord, maxDepth), 0); }},
-    {"maximum depth 8192",
-     [](std::vector<unsigned char>& b) { setShort(b, offsetof(ScreenRecord, maxDepth), 8192); }},
+    {"maximum depth 8192", [](std::vector<unsigned char>& b) { setShort(b, offsetof(ScreenRecord, maxDepth), 8192); }},
     {"a used count beyond the run area",
      [](std::vector<unsigned char>& b) { setShort(b, 2 * kBufferBytes, static_cast<std::int16_t>(45051)); }},
     {"a negative histogram count",

@@ -35,11 +35,10 @@ TEST(OptionReader, SplitsAttachedValuesAndTakesTheNextArgumentOtherwise) {
     const auto reads = readAll({"--av=1=2", "--bv", "x=y", "-cv", "--d=", "file", "-", "--ev"});
     ASSERT_EQ(reads.size(), 6u);
     const Read expected[] = {
-        {"--av", true, true, "1=2"},    // only the first '=' splits
-        {"--bv", false, true, "x=y"},   // the next argument is the value, whatever it holds
-        {"-cv", false, true, "--d="},   // a single dash never takes an attached value
-        {"file", false, false, ""},
-        {"-", false, false, ""},        // standard input's name, no option
+        {"--av", true, true, "1=2"},                               // only the first '=' splits
+        {"--bv", false, true, "x=y"},                              // the next argument is the value, whatever it holds
+        {"-cv", false, true, "--d="},                              // a single dash never takes an attached value
+        {"file", false, false, ""},      {"-", false, false, ""},  // standard input's name, no option
         {"--ev", false, true, "<none>"},
     };
     for (std::size_t i = 0; i < reads.size(); ++i) {

@@ -55,7 +55,7 @@ TEST(PngWriter, FailuresReportFalseAndKeepTheEarlierFile) {
     EXPECT_FALSE(host::writePng((dir / "missing" / "x.png").string(), host::RgbImage{1, 1, {1, 2, 3}}));
     const fs::path file = dir / "kept.png";
     { std::ofstream(file) << "earlier"; }
-    EXPECT_FALSE(host::writePng(file.string(), host::RgbImage{}));             // empty image
+    EXPECT_FALSE(host::writePng(file.string(), host::RgbImage{}));              // empty image
     EXPECT_FALSE(host::writePng(file.string(), host::RgbImage{2, 2, {1, 2}}));  // short pixel data
     std::ifstream in(file);
     std::string content;

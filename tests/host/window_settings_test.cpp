@@ -60,8 +60,8 @@ TEST(WindowSettings, TheFileLivesInTheXdgConfigDirectoryOrUnderHome) {
         EnvOverride xdg("XDG_CONFIG_HOME", "/cfg"), home("HOME", "/home/ann");
         EXPECT_EQ(host::windowSettingsPath(), "/cfg/vornax/window.conf");
     }
-    for (const std::optional<std::string>& xdg : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                                 std::optional<std::string>{"relative/cfg"}}) {
+    for (const std::optional<std::string>& xdg :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"relative/cfg"}}) {
         EnvOverride x("XDG_CONFIG_HOME", xdg), home("HOME", "/home/ann");
         EXPECT_EQ(host::windowSettingsPath(), "/home/ann/.config/vornax/window.conf");
     }

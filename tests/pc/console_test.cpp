@@ -197,7 +197,9 @@ TEST_F(Console, GlyphTextShowsControlBytesWithoutMovingOrScrolling) {
     con::gotoXY(1, 25);
     con::write("x");
     // Every byte of a name from a file lands in its own cell, in order.
-    const std::string hostile = std::string("\x07\x08\x0A\x0D\x1B", 5) + std::string(1, '\0') + "\xFF" "ok";
+    const std::string hostile = std::string("\x07\x08\x0A\x0D\x1B", 5) + std::string(1, '\0') +
+                                "\xFF"
+                                "ok";
     con::gotoXY(3, 25);
     con::writeGlyphs(hostile);
     EXPECT_EQ(cells(25, 1, 11), "x " + hostile);

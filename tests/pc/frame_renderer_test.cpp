@@ -130,10 +130,10 @@ protected:
 };
 
 TEST_F(TextFrame, CellsAreGlyphsOfNineBySixteenDotsInTheSixteenTextColours) {
-    const Rgb colors[16] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                            {170, 0, 0},    {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                            {85, 85, 85},   {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                            {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    const Rgb colors[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                            {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                            {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                            {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     for (int c = 0; c < 16; ++c) put(c, 3, 0xDB, static_cast<std::uint8_t>(c));          // full block
     for (int c = 0; c < 8; ++c) put(c, 4, ' ', static_cast<std::uint8_t>(c << 4 | 15));  // backgrounds
     put(79, 24, 'A', 0x1E);
@@ -206,7 +206,7 @@ TEST_F(TextFrame, TextBlinksEverySixteenFramesAndTheCursorEveryEightAtSeventyHer
         std::uint64_t frame;
         bool text, cursor;
     };
-    const Case cases[] = {{0, true, true},   {7, true, true},   {8, true, false},  {15, true, false},
+    const Case cases[] = {{0, true, true},   {7, true, true},    {8, true, false}, {15, true, false},
                           {16, false, true}, {24, false, false}, {32, true, true}, {48, false, true}};
     for (const Case& c : cases) {
         const pc::BlinkPhase phase = pc::blinkPhaseAt(frameStart(c.frame));

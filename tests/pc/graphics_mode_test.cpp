@@ -57,8 +57,10 @@ TEST_F(GraphicsMode, AModeTheBufferCannotHoldIsRefusedAndChangesNothing) {
     ASSERT_TRUE(pc::setGraphicsMode({0x04, 320, 200, ColorModel::Cga4}));
     pc::adapter().pixels[3] = 2;
     const pc::GraphicsMode refused[] = {
-        {0x70, pc::kMaxWidth + 1, 200, ColorModel::Dac256}, {0x71, 640, pc::kMaxHeight + 1, ColorModel::Dac256},
-        {0x72, 0, 200, ColorModel::Palette16},              {0x73, 320, -1, ColorModel::Cga2},
+        {0x70, pc::kMaxWidth + 1, 200, ColorModel::Dac256},
+        {0x71, 640, pc::kMaxHeight + 1, ColorModel::Dac256},
+        {0x72, 0, 200, ColorModel::Palette16},
+        {0x73, 320, -1, ColorModel::Cga2},
         {0x03, 640, 480, ColorModel::Text},
     };
     for (const pc::GraphicsMode& mode : refused) {

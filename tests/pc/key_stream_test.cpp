@@ -123,9 +123,9 @@ TEST(MouseDriver, TheProgramTakesASampleBeforeTheNextKeyComes) {
     // A poll loop reads the mouse, then tests the keyboard: the key after a
     // sample must not overtake it.
     useScript("mouse 4 4\nkey A\n");
-    pc::keyPressed();                 // busy: the start
-    EXPECT_FALSE(pc::keyPressed());   // idle: the sample is delivered
-    EXPECT_FALSE(pc::keyPressed());   // not idle while the sample may be unread
+    pc::keyPressed();                // busy: the start
+    EXPECT_FALSE(pc::keyPressed());  // idle: the sample is delivered
+    EXPECT_FALSE(pc::keyPressed());  // not idle while the sample may be unread
     std::int16_t dx = 0, dy = 0;
     pc::mouseMotion(dx, dy);
     EXPECT_EQ(dx, 4);

@@ -88,16 +88,37 @@ TEST(PrinterSink, CommandGetsEachPageAtItsFormFeed) {
     const std::string pages = dir.file("pages");
     ASSERT_TRUE(pc::openPrinter("|{ cat; echo '<end>'; } >> '" + pages + "'"));
     // A form feed inside raster data does not end the page.
-    EXPECT_TRUE(pc::printerWrite("\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text"));
+    EXPECT_TRUE(
+        pc::printerWrite("\x1B"
+                         "E"
+                         "\x1B"
+                         "*p1x20y"
+                         "\x1B"
+                         "*b3W\x0C\x0C\x0C"
+                         "text"));
     EXPECT_FALSE(fileExists(pages));
     EXPECT_TRUE(pc::printerWrite("\r\n\x0C"));
-    const std::string first = "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n";
+    const std::string first =
+        "\x1B"
+        "E"
+        "\x1B"
+        "*p1x20y"
+        "\x1B"
+        "*b3W\x0C\x0C\x0C"
+        "text\r\n\x0C<end>\n";
     EXPECT_EQ(fileTextOnce(pages, first), first);
     EXPECT_TRUE(pc::printerWrite("second\x0C"));
     EXPECT_TRUE(pc::printerWrite("unfinished"));
     pc::closePrinter();  // the unfinished page is handed over too
-    EXPECT_EQ(fileText(pages), "\x1B" "E" "\x1B" "*p1x20y" "\x1B" "*b3W\x0C\x0C\x0C" "text\r\n\x0C<end>\n"
-                               "second\x0C<end>\nunfinished<end>\n");
+    EXPECT_EQ(fileText(pages),
+              "\x1B"
+              "E"
+              "\x1B"
+              "*p1x20y"
+              "\x1B"
+              "*b3W\x0C\x0C\x0C"
+              "text\r\n\x0C<end>\n"
+              "second\x0C<end>\nunfinished<end>\n");
 }
 
 TEST(PageCourier, TellsWhichPagesTheCommandDidNotTake) {
@@ -163,13 +184,29 @@ TEST(PclPageScanner, FormFeedsOutsideCommandsAndTheirData) {
         std::vector<std::size_t> pageEnds;  // offsets of the bytes that end a page
     };
     const Case cases[] = {
-        {"ab\x0C" "c\x0C", {2, 4}},
-        {"\x1B" "*b2W\x0C\x0C\x0C", {7}},
-        {"\x1B" "*b2w\x0C\x0C" "0W\x0C", {9}},  // lower-case final: another parameter follows
-        {"\x1B" "*p1x20y\x0C", {8}},
-        {"\x1B" "E\x0C", {2}},
-        {"\x1B" "*rB\x1B" "*p2025Y\x0C", {12}},
-        {"\x1B" "*b0W\x0C", {5}},
+        {"ab\x0C"
+         "c\x0C",
+         {2, 4}},
+        {"\x1B"
+         "*b2W\x0C\x0C\x0C",
+         {7}},
+        {"\x1B"
+         "*b2w\x0C\x0C"
+         "0W\x0C",
+         {9}},  // lower-case final: another parameter follows
+        {"\x1B"
+         "*p1x20y\x0C",
+         {8}},
+        {"\x1B"
+         "E\x0C",
+         {2}},
+        {"\x1B"
+         "*rB\x1B"
+         "*p2025Y\x0C",
+         {12}},
+        {"\x1B"
+         "*b0W\x0C",
+         {5}},
     };
     for (const Case& c : cases) {
         pc::PclPageScanner scanner;

@@ -26,14 +26,13 @@ TEST(ScriptKeys, EveryKeyNameGivesItsCharacterOrScanCode) {
         int character, scanCode;
     };
     const Case cases[] = {
-        {"G", 'G', 0},         {"q", 'q', 0},         {"5", '5', 0},          {"/", '/', 0},
-        {"#", '#', 0},         {"Space", 32, 0},      {"Enter", 13, 0},       {"Esc", 27, 0},
-        {"Backspace", 8, 0},   {"Tab", 9, 0},         {"Up", 0, 0x48},        {"Down", 0, 0x50},
-        {"Left", 0, 0x4B},     {"Right", 0, 0x4D},    {"PgUp", 0, 0x49},      {"PgDn", 0, 0x51},
-        {"Home", 0, 0x47},     {"End", 0, 0x4F},      {"Ins", 0, 0x52},       {"Del", 0, 0x53},
-        {"F1", 0, 0x3B},       {"F2", 0, 0x3C},       {"F9", 0, 0x43},        {"F10", 0, 0x44},
-        {"CtrlPrtSc", 0, 0x72}, {"chr:1B", 0x1B, 0},  {"chr:0", 0, 0},        {"chr:ff", 0xFF, 0},
-        {"scan:3B", 0, 0x3B},  {"scan:72", 0, 0x72},  {"\xC3\xA9", 0x82, 0},  // é in code page 437
+        {"G", 'G', 0},         {"q", 'q', 0},     {"5", '5', 0},       {"/", '/', 0},        {"#", '#', 0},
+        {"Space", 32, 0},      {"Enter", 13, 0},  {"Esc", 27, 0},      {"Backspace", 8, 0},  {"Tab", 9, 0},
+        {"Up", 0, 0x48},       {"Down", 0, 0x50}, {"Left", 0, 0x4B},   {"Right", 0, 0x4D},   {"PgUp", 0, 0x49},
+        {"PgDn", 0, 0x51},     {"Home", 0, 0x47}, {"End", 0, 0x4F},    {"Ins", 0, 0x52},     {"Del", 0, 0x53},
+        {"F1", 0, 0x3B},       {"F2", 0, 0x3C},   {"F9", 0, 0x43},     {"F10", 0, 0x44},     {"CtrlPrtSc", 0, 0x72},
+        {"chr:1B", 0x1B, 0},   {"chr:0", 0, 0},   {"chr:ff", 0xFF, 0}, {"scan:3B", 0, 0x3B}, {"scan:72", 0, 0x72},
+        {"\xC3\xA9", 0x82, 0},  // é in code page 437
     };
     for (const Case& c : cases) {
         std::uint8_t character = 0xEE, scanCode = 0xEE;
@@ -127,8 +126,8 @@ TEST(ScriptLines, ABadLineIsReportedWithFileAndLine) {
     for (const Case& c : cases) {
         std::vector<pc::ScriptCommand> commands;
         std::string error;
-        EXPECT_FALSE(pc::parseScript(std::string("key A\n# fine\n") + c.line + "\nkey B\n", "dir/s.txt", commands,
-                                     error))
+        EXPECT_FALSE(
+            pc::parseScript(std::string("key A\n# fine\n") + c.line + "\nkey B\n", "dir/s.txt", commands, error))
             << c.line;
         EXPECT_EQ(error, std::string("dir/s.txt:3: ") + c.problem) << c.line;
     }
@@ -144,9 +143,9 @@ TEST(ScriptFile, AMissingScriptOrBadClockIsReportedBeforeTheStart) {
     EXPECT_EQ(error, dir.path() + ": the script is a directory, not a file");
 
     writeTextFile(dir.file("s.txt"), "key Q\n");
-    for (const char* clock : {"2000-01-02 03:04:05.06", "2000-02-30T00:00:00.00", "2000-01-02T24:00:00.00",
-                              "2000-01-02T03:04:05", "2000-1-02T03:04:05.06",
-                              " 2000-01-02T03:04:05.06", "2000-01-02T03:04:05.06 "}) {
+    for (const char* clock :
+         {"2000-01-02 03:04:05.06", "2000-02-30T00:00:00.00", "2000-01-02T24:00:00.00", "2000-01-02T03:04:05",
+          "2000-1-02T03:04:05.06", " 2000-01-02T03:04:05.06", "2000-01-02T03:04:05.06 "}) {
         error.clear();
         EXPECT_EQ(pc::makeHeadlessBackend(pc::HeadlessOptions{dir.file("s.txt"), clock}, error), nullptr) << clock;
         EXPECT_NE(error.find("--clock"), std::string::npos) << error;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/backends/sdl/sdl_backend.h"
@@ -68,8 +68,7 @@ protected:
     }
     // Lets the backend take the window's own events.
     void drain() {
-        while (backend->nextEvent(pc::InputNeed::BusyPoll).kind != pc::InputEvent::Kind::None) {
-        }
+        while (backend->nextEvent(pc::InputNeed::BusyPoll).kind != pc::InputEvent::Kind::None) {}
     }
     void showFrame() {
         ++adapter->frameSerial;
@@ -172,9 +171,9 @@ TEST_F(SdlBackendTest, KeysBecomeBiosCharactersAndScanCodesAndHotKeysStayInTheBa
     pushKey(SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE);
     pushKey(SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE);
     pushKey(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM);
-    pushKey(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE);        // fullscreen again
+    pushKey(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE);  // fullscreen again
     pushKey(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_LCTRL);
-    pushKey(SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL);            // the second Ctrl+PrtSc
+    pushKey(SDL_SCANCODE_P, SDLK_p, KMOD_RCTRL);  // the second Ctrl+PrtSc
     pushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
     const Expected expected[] = {{'a', 0}, {'Q', 0}, {0, 0x3B}, {0, 0x48}, {'8', 0}, {0, 0x72}, {0, 0x72}, {27, 0}};
     const std::vector<pc::InputEvent> events = received();
@@ -307,7 +306,7 @@ TEST_F(SdlBackendTest, TheMouseIsCapturedByAClickAndMovesInEmulatedPixels) {
     adapter->width = 640;
     adapter->height = 480;
     showFrame();
-    pushMotion(40, 40);               // not captured yet: nothing
+    pushMotion(40, 40);  // not captured yet: nothing
     EXPECT_TRUE(received().empty());
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VORN32");
     pushButton(SDL_BUTTON_LEFT, true);  // the capturing click is the window's

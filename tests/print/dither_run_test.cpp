@@ -61,7 +61,7 @@ TEST_F(DitherRunTest, EvenRunsFillWholeBytesAndOddRunsEndOnALeftNibble) {
         EXPECT_EQ(dotRows[k][3], both(kB, k));
         EXPECT_EQ(dotRows[k][4], both(kB, k));
         EXPECT_EQ(dotRows[k][5], kB[k] * 16 + kA[k]);  // pixel 10 of B, pixel 11 of A
-        EXPECT_EQ(dotRows[k][6], kA[k] * 16);         // pixel 12 of A, 13 not yet written
+        EXPECT_EQ(dotRows[k][6], kA[k] * 16);          // pixel 12 of A, 13 not yet written
         EXPECT_EQ(dotRows[k][7], 0xEE);
     }
 }
@@ -69,7 +69,7 @@ TEST_F(DitherRunTest, EvenRunsFillWholeBytesAndOddRunsEndOnALeftNibble) {
 TEST_F(DitherRunTest, RunsPastTheDotRowsStopAtTheirEnd) {
     // A store made in another mode can hold runs that reach far beyond the
     // screen; nothing may land in the next dot row or past the last one.
-    ditherRun(600, 41, kColorA);  // pixels 600 to 640
+    ditherRun(600, 41, kColorA);    // pixels 600 to 640
     ditherRun(641, 1024, kColorB);  // pixel 641 is the last one a dot row holds
     ditherRun(700, 3, kColorB);
     for (int k = 0; k < 4; ++k) {

@@ -24,10 +24,15 @@ TEST(Brightness, DacEntriesOfThe256ColourModes) {
     prepareProgramState(1);  // 640 x 480 x 256
     ASSERT_EQ(colorMask, 255);
     const DacCase cases[] = {
-        {0, 0, 0, 0, 0},        {63, 63, 63, 100, 8}, {63, 0, 0, 30, 3},
-        {0, 63, 0, 59, 6},      {0, 0, 63, 11, 2},    {32, 32, 32, 51, 5},
-        {0, 0, 17, 3, 0},       // 2.9682 rounds to 3, between the bands: white paper
-        {0, 0, 23, 4, 1},       // 4.0158
+        {0, 0, 0, 0, 0},
+        {63, 63, 63, 100, 8},
+        {63, 0, 0, 30, 3},
+        {0, 63, 0, 59, 6},
+        {0, 0, 63, 11, 2},
+        {32, 32, 32, 51, 5},
+        {0, 0, 17, 3, 0},  // 2.9682 rounds to 3, between the bands: white
+                           // paper
+        {0, 0, 23, 4, 1},  // 4.0158
     };
     for (const DacCase& c : cases) {
         palette[77][0] = c.r;
@@ -51,9 +56,8 @@ TEST(Brightness, PaletteRegisterValuesOfThe16ColourModes) {
         prepareProgramState(mode);
         ASSERT_NE(colorMask, 255);
         const RegisterCase cases[] = {
-            {0x3F, 100, 8}, {0x07, 33, 4}, {0x38, 67, 6}, {0x00, 0, 0},
-            {0x20, 20, 3},  {0x04, 10, 2}, {0x01, 4, 1},  {0x14, 49, 5},
-            {0xFF, 100, 8},  // bits 6 and 7 are not colour bits
+            {0x3F, 100, 8}, {0x07, 33, 4}, {0x38, 67, 6}, {0x00, 0, 0},   {0x20, 20, 3},
+            {0x04, 10, 2},  {0x01, 4, 1},  {0x14, 49, 5}, {0xFF, 100, 8},  // bits 6 and 7 are not colour bits
         };
         for (const RegisterCase& c : cases) {
             palette[9][0] = c.value;
@@ -68,18 +72,17 @@ TEST(Brightness, PaletteRegisterValuesOfThe16ColourModes) {
 
 TEST(Brightness, BandEdges) {
     const int cases[][2] = {
-        {0, 0},  {2, 0},  {3, 0},  {4, 1},  {9, 1},   {10, 2}, {19, 2},  {20, 3},   {31, 3},
-        {32, 4}, {44, 4}, {45, 5}, {56, 5}, {57, 6},  {69, 6}, {70, 7},  {81, 7},   {82, 8},
-        {100, 8}, {101, 9}, {-1, 9}, {-32768, 9}, {1000, 9},
+        {0, 0},  {2, 0},  {3, 0},   {4, 1},   {9, 1},  {10, 2},     {19, 2},   {20, 3},
+        {31, 3}, {32, 4}, {44, 4},  {45, 5},  {56, 5}, {57, 6},     {69, 6},   {70, 7},
+        {81, 7}, {82, 8}, {100, 8}, {101, 9}, {-1, 9}, {-32768, 9}, {1000, 9},
     };
     for (const auto& c : cases) EXPECT_EQ(patternForBrightness(c[0]), c[1]) << "brightness " << c[0];
 }
 
 TEST(GrayPatterns, RowsAndBlackDots) {
     const std::uint8_t rows[10][4] = {
-        {0x0, 0x0, 0x0, 0x0}, {0x0, 0x2, 0x0, 0x0}, {0x0, 0x2, 0x4, 0x0}, {0x8, 0x4, 0x2, 0x1},
-        {0x4, 0xA, 0x5, 0x1}, {0x5, 0xA, 0x5, 0xA}, {0xB, 0x6, 0x6, 0xD}, {0x6, 0xF, 0x6, 0xF},
-        {0x7, 0xB, 0xD, 0x7}, {0xF, 0xF, 0xF, 0xF},
+        {0x0, 0x0, 0x0, 0x0}, {0x0, 0x2, 0x0, 0x0}, {0x0, 0x2, 0x4, 0x0}, {0x8, 0x4, 0x2, 0x1}, {0x4, 0xA, 0x5, 0x1},
+        {0x5, 0xA, 0x5, 0xA}, {0xB, 0x6, 0x6, 0xD}, {0x6, 0xF, 0x6, 0xF}, {0x7, 0xB, 0xD, 0x7}, {0xF, 0xF, 0xF, 0xF},
     };
     const int blackDots[10] = {0, 1, 2, 4, 6, 8, 10, 12, 12, 16};
     for (int p = 0; p < 10; ++p) {

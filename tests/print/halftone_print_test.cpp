@@ -55,7 +55,8 @@ std::string modelDotRow(int y, int k, int width) {
     std::string row(kDotRowSent, '\0');
     for (int x = 0; x < width && x / 2 < static_cast<int>(kDotRowSent); ++x) {
         const int nibble = grayPatterns[4 * kPatternOfColour[pixelColour(x, y)] + k];
-        row[static_cast<std::size_t>(x / 2)] = static_cast<char>(row[static_cast<std::size_t>(x / 2)] | (x % 2 == 0 ? nibble << 4 : nibble));
+        row[static_cast<std::size_t>(x / 2)] =
+            static_cast<char>(row[static_cast<std::size_t>(x / 2)] | (x % 2 == 0 ? nibble << 4 : nibble));
     }
     return row;
 }
@@ -196,7 +197,8 @@ TEST_F(HalftonePrintTest, TextBlockLines) {
     const Frame frames[] = {
         {-0.3, 0.0, 4.0, "(-0.3000000000000, 0.0000000000000)", "  4.00000000000000   Magnification = 1"},
         {0.25, -1.0, 3.0, "( 0.2500000000000,-1.0000000000000)", "  3.00000000000000   Magnification = 1"},
-        {-1.25, 0.5, 1.0 / 1048576, "(-1.2500000000000, 0.5000000000000)", "  0.00000095367432   Magnification = 4194304"},
+        {-1.25, 0.5, 1.0 / 1048576, "(-1.2500000000000, 0.5000000000000)",
+         "  0.00000095367432   Magnification = 4194304"},
         {0.0, 0.0, 6.0, "( 0.0000000000000, 0.0000000000000)", "  6.00000000000000   Magnification = 0"},
     };
     for (const Frame& f : frames) {
@@ -217,7 +219,7 @@ TEST_F(HalftonePrintTest, TextBlockLines) {
 }
 
 TEST_F(HalftonePrintTest, KeyDuringThePrintEndsTheRasterAndStaysWaiting) {
-    prepare(2);  // 640 x 480 x 16
+    prepare(2);                  // 640 x 480 x 16
     backend.keyAtPoll(11, 'm');  // the key arrives at the poll before row 10
     PrintCapture printer;
     printHalftone();

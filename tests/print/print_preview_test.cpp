@@ -50,7 +50,13 @@ TEST(PrintPreviewReader, RasterDataAcrossTheReadBuffersEnd) {
         std::string data(300, '\0');
         for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 1);
         data[100] = 0x0C;  // a form feed in the data is data
-        const std::string stream = "\x1B" "E" + std::string(before, 'a') + "\x1B" "*b300W" + data + "\x0C";
+        const std::string stream =
+            "\x1B"
+            "E" +
+            std::string(before, 'a') +
+            "\x1B"
+            "*b300W" +
+            data + "\x0C";
         std::string error;
         const auto pages = readPages(stream, error);
         ASSERT_EQ(error, "");
@@ -63,22 +69,37 @@ TEST(PrintPreviewReader, RasterDataAcrossTheReadBuffersEnd) {
 
 TEST(PrintPreviewReader, PagesEndAtFormFeedsResetsOfMarkedPagesAndTheEnd) {
     std::string error;
-    const auto pages = readPages("\x0C" "\x1B" "E" "x\r\ny" "\x1B" "E" "\x1B" "*p5x7Y" "z", error);
+    const auto pages = readPages(
+        "\x0C"
+        "\x1B"
+        "E"
+        "x\r\ny"
+        "\x1B"
+        "E"
+        "\x1B"
+        "*p5x7Y"
+        "z",
+        error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_TRUE(pages[0].empty());
     EXPECT_EQ(pages[1], (std::vector<Mark>{{'c', 0, 37, 0, "x"}, {'c', 0, 87, 0, "y"}}));
     EXPECT_EQ(pages[2], (std::vector<Mark>{{'c', 5, 7, 0, "z"}}));
 
-    EXPECT_EQ(readPages("ab\x1B" "*b9W1234", error).size(), 0u);
+    EXPECT_EQ(readPages("ab\x1B"
+                        "*b9W1234",
+                        error)
+                  .size(),
+              0u);
     EXPECT_EQ(error, "byte 2: ESC *b9W: the stream ends inside its raster data");
 }
 
 // A PNG written to memory through writeGreyRows.
 std::vector<std::uint8_t> png(const std::vector<std::vector<std::uint8_t>>& rows, bool shortcut) {
     std::FILE* file = std::tmpfile();
-    EXPECT_TRUE(writeGreyRows(file, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-                              [&](int y) { return rows[static_cast<std::size_t>(y)].data(); }, shortcut));
+    EXPECT_TRUE(writeGreyRows(
+        file, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
+        [&](int y) { return rows[static_cast<std::size_t>(y)].data(); }, shortcut));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
     std::rewind(file);
     EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());

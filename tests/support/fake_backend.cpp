@@ -38,8 +38,8 @@ void FakeBackend::present(const pc::Adapter& adapter) {
 pc::InputEvent FakeBackend::nextEvent(pc::InputNeed need) {
     ++polls;
     for (Pending& p : pending_) --p.pollsLeft;
-    const auto earliest = std::min_element(pending_.begin(), pending_.end(),
-                                           [](const Pending& a, const Pending& b) { return a.pollsLeft < b.pollsLeft; });
+    const auto earliest = std::min_element(
+        pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.pollsLeft < b.pollsLeft; });
     const bool keyDue = earliest != pending_.end() && earliest->pollsLeft <= 0;
 
     pc::InputEvent event;
@@ -65,11 +65,8 @@ pc::InputEvent FakeBackend::nextEvent(pc::InputNeed need) {
         event.kind = pc::InputEvent::Kind::Quit;
     } else if (need == pc::InputNeed::Waiting) {
         switch (whenKeysRunOut) {
-            case WhenKeysRunOut::Nothing:
-                break;
-            case WhenKeysRunOut::Escape:
-                giveKey({0x1B, 0});
-                break;
+            case WhenKeysRunOut::Nothing: break;
+            case WhenKeysRunOut::Escape: giveKey({0x1B, 0}); break;
             case WhenKeysRunOut::NoteAndLeave:
                 ranOutOfKeys = true;
                 giveKey({static_cast<std::uint8_t>(enterNext_ ? 13 : 'Q'), 0});

@@ -56,8 +56,8 @@ public:
     bool ranOutOfKeys = false;
 
     // ---- what happened ----
-    int polls = 0;     // requests for input, reads included
-    int beeps = 0;     // tones of 880 Hz for 400 ms
+    int polls = 0;  // requests for input, reads included
+    int beeps = 0;  // tones of 880 Hz for 400 ms
     int presents = 0;
     std::vector<Dac> dacAtPresent;
     std::uint64_t now = 0;  // the virtual clock in microseconds

@@ -29,9 +29,23 @@ private:
     TempDir dir;
 };
 
-inline const std::string kStartSequence = "\x1B" "E" "\x1B" "*t300R" "\x1B" "*p1x20y" "\x1B" "*r0A";
-inline const std::string kRasterHeader = "\x1B" "*b302W";
-inline const std::string kClosingSequence = "\x1B" "*rB" "\x1B" "*p2025Y";
+inline const std::string kStartSequence =
+    "\x1B"
+    "E"
+    "\x1B"
+    "*t300R"
+    "\x1B"
+    "*p1x20y"
+    "\x1B"
+    "*r0A";
+inline const std::string kRasterHeader =
+    "\x1B"
+    "*b302W";
+inline const std::string kClosingSequence =
+    "\x1B"
+    "*rB"
+    "\x1B"
+    "*p2025Y";
 constexpr std::size_t kDotRowSent = 302;
 constexpr std::size_t kBytesPerScreenRow = 4 * (7 + kDotRowSent);
 

@@ -53,15 +53,26 @@ ToolRun runVorntool(const std::vector<std::string>& args, const std::string& wor
 
 std::vector<std::string> startUpFrameRender(int bits, int mode, const char* method, int maxDepth,
                                             const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {"render",   "--build",  std::to_string(bits), "--mode",     std::to_string(mode),
-                                     "--method", method,     "--max",              std::to_string(maxDepth),
-                                     "--center", "-0.3,0",   "--length",           "4"};
+    std::vector<std::string> args = {"render",
+                                     "--build",
+                                     std::to_string(bits),
+                                     "--mode",
+                                     std::to_string(mode),
+                                     "--method",
+                                     method,
+                                     "--max",
+                                     std::to_string(maxDepth),
+                                     "--center",
+                                     "-0.3,0",
+                                     "--length",
+                                     "4"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
 
 bool RgbPicture::sameRow(const RgbPicture& other, int y) const {
-    return width == other.width && std::memcmp(pixel(0, y), other.pixel(0, y), static_cast<std::size_t>(width) * 3) == 0;
+    return width == other.width &&
+           std::memcmp(pixel(0, y), other.pixel(0, y), static_cast<std::size_t>(width) * 3) == 0;
 }
 
 bool readPngFile(const std::string& path, RgbPicture& picture) {
@@ -111,8 +122,7 @@ std::vector<unsigned char> runBytesOfDataFile(const std::vector<unsigned char>& 
 std::int64_t histogramSumOfDataFile(const std::vector<unsigned char>& file) {
     std::int64_t sum = 0;
     if (file.size() < kRecordBytes) return -1;
-    for (std::size_t d = 0; d < 8192; ++d)
-        sum += static_cast<std::int32_t>(little(file, kHistogramOffset + d * 4, 4));
+    for (std::size_t d = 0; d < 8192; ++d) sum += static_cast<std::int32_t>(little(file, kHistogramOffset + d * 4, 4));
     return sum;
 }
 

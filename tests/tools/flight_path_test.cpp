@@ -38,8 +38,7 @@ TEST(FlightPath, TheCentreMovesTheSameShareOfTheScreenInEveryStep) {
             if (k == 0) first = onScreen;
             EXPECT_NEAR(onScreen / first, 1.0, 1e-6) << "step " << k;
             // The length changes by the same ratio in every step.
-            EXPECT_NEAR(b.frameLength / a.frameLength,
-                        std::pow(to.frameLength / from.frameLength, 1.0 / steps), 1e-9);
+            EXPECT_NEAR(b.frameLength / a.frameLength, std::pow(to.frameLength / from.frameLength, 1.0 / steps), 1e-9);
         }
     }
 }

@@ -48,8 +48,8 @@ TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) 
         job.centerX = -0.743643887037151;
         job.centerY = 0.131825904205330;
         job.frameLength = 0.0137;
-        job.width = 1300;   // three tiles of columns, the last one partial
-        job.height = 500;   // two bands of rows, the last one partial
+        job.width = 1300;  // three tiles of columns, the last one partial
+        job.height = 500;  // two bands of rows, the last one partial
         job.supersample = 1;
         job.fixedPoint = fixedPoint;
         job.build = &kernels32::build;

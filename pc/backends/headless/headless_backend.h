@@ -10,8 +10,8 @@
 namespace pc {
 
 struct HeadlessOptions {
-    std::string scriptPath;   // empty: no input at all (batch use)
-    std::string clockStart;   // "YYYY-MM-DDTHH:MM:SS.hh"; empty: host local time
+    std::string scriptPath;  // empty: no input at all (batch use)
+    std::string clockStart;  // "YYYY-MM-DDTHH:MM:SS.hh"; empty: host local time
 };
 
 // nullptr with `error` set ("FILE:LINE: what is wrong") when the script cannot be read.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "pc/cp437.h"
 #include "host/host_paths.h"
+#include "pc/cp437.h"
 
 namespace pc {
 
@@ -17,13 +17,12 @@ struct NamedKey {
     std::uint8_t scanCode;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Space", 0x20, 0},     {"Enter", 0x0D, 0},  {"Esc", 0x1B, 0},   {"Backspace", 0x08, 0},
-    {"Tab", 0x09, 0},       {"Up", 0, 0x48},     {"Down", 0, 0x50},  {"Left", 0, 0x4B},
-    {"Right", 0, 0x4D},     {"PgUp", 0, 0x49},   {"PgDn", 0, 0x51},  {"Home", 0, 0x47},
-    {"End", 0, 0x4F},       {"Ins", 0, 0x52},    {"Del", 0, 0x53},   {"F1", 0, 0x3B},
-    {"F2", 0, 0x3C},        {"F3", 0, 0x3D},     {"F4", 0, 0x3E},    {"F5", 0, 0x3F},
-    {"F6", 0, 0x40},        {"F7", 0, 0x41},     {"F8", 0, 0x42},    {"F9", 0, 0x43},
-    {"F10", 0, 0x44},       {"CtrlPrtSc", 0, 0x72},
+    {"Space", 0x20, 0},     {"Enter", 0x0D, 0}, {"Esc", 0x1B, 0},  {"Backspace", 0x08, 0}, {"Tab", 0x09, 0},
+    {"Up", 0, 0x48},        {"Down", 0, 0x50},  {"Left", 0, 0x4B}, {"Right", 0, 0x4D},     {"PgUp", 0, 0x49},
+    {"PgDn", 0, 0x51},      {"Home", 0, 0x47},  {"End", 0, 0x4F},  {"Ins", 0, 0x52},       {"Del", 0, 0x53},
+    {"F1", 0, 0x3B},        {"F2", 0, 0x3C},    {"F3", 0, 0x3D},   {"F4", 0, 0x3E},        {"F5", 0, 0x3F},
+    {"F6", 0, 0x40},        {"F7", 0, 0x41},    {"F8", 0, 0x42},   {"F9", 0, 0x43},        {"F10", 0, 0x44},
+    {"CtrlPrtSc", 0, 0x72},
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -143,7 +142,8 @@ std::string parseKey(const CommandLine& in, std::vector<ScriptCommand>& commands
     const auto& args = in.args;
     if (args.empty()) return "key needs a key name";
     ScriptCommand command = keyCommand(in.line, 0, 0);
-    if (!parseKeyName(args[0], command.character, command.scanCode)) return "unknown key '" + std::string(args[0]) + "'";
+    if (!parseKeyName(args[0], command.character, command.scanCode))
+        return "unknown key '" + std::string(args[0]) + "'";
     if (args.size() == 2 && args[1] == "now") {
         command.atPoll = 1;
     } else if (args.size() == 3 && args[1] == "poll") {

@@ -19,9 +19,8 @@ Modifiers modifiersOf(std::uint16_t mod) {
 }
 
 // BIOS scan codes of the letters A to Z on the US keyboard.
-constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 BiosKey letterKey(int index, Modifiers m) {
     if (m.alt) return extended(kLetterScan[index]);
@@ -37,17 +36,17 @@ struct PrintableKey {
     int altScan;  // scan code with Alt, 0 none
 };
 constexpr PrintableKey kPrintable[] = {
-    {SDL_SCANCODE_1, '1', '!', -1, 0x78},   {SDL_SCANCODE_2, '2', '@', 0, 0x79},
-    {SDL_SCANCODE_3, '3', '#', -1, 0x7A},   {SDL_SCANCODE_4, '4', '$', -1, 0x7B},
-    {SDL_SCANCODE_5, '5', '%', -1, 0x7C},   {SDL_SCANCODE_6, '6', '^', 0x1E, 0x7D},
-    {SDL_SCANCODE_7, '7', '&', -1, 0x7E},   {SDL_SCANCODE_8, '8', '*', -1, 0x7F},
-    {SDL_SCANCODE_9, '9', '(', -1, 0x80},   {SDL_SCANCODE_0, '0', ')', -1, 0x81},
-    {SDL_SCANCODE_MINUS, '-', '_', 0x1F, 0x82}, {SDL_SCANCODE_EQUALS, '=', '+', -1, 0x83},
+    {SDL_SCANCODE_1, '1', '!', -1, 0x78},          {SDL_SCANCODE_2, '2', '@', 0, 0x79},
+    {SDL_SCANCODE_3, '3', '#', -1, 0x7A},          {SDL_SCANCODE_4, '4', '$', -1, 0x7B},
+    {SDL_SCANCODE_5, '5', '%', -1, 0x7C},          {SDL_SCANCODE_6, '6', '^', 0x1E, 0x7D},
+    {SDL_SCANCODE_7, '7', '&', -1, 0x7E},          {SDL_SCANCODE_8, '8', '*', -1, 0x7F},
+    {SDL_SCANCODE_9, '9', '(', -1, 0x80},          {SDL_SCANCODE_0, '0', ')', -1, 0x81},
+    {SDL_SCANCODE_MINUS, '-', '_', 0x1F, 0x82},    {SDL_SCANCODE_EQUALS, '=', '+', -1, 0x83},
     {SDL_SCANCODE_LEFTBRACKET, '[', '{', 0x1B, 0}, {SDL_SCANCODE_RIGHTBRACKET, ']', '}', 0x1D, 0},
-    {SDL_SCANCODE_BACKSLASH, '\\', '|', 0x1C, 0}, {SDL_SCANCODE_NONUSBACKSLASH, '\\', '|', 0x1C, 0},
-    {SDL_SCANCODE_SEMICOLON, ';', ':', -1, 0}, {SDL_SCANCODE_APOSTROPHE, '\'', '"', -1, 0},
-    {SDL_SCANCODE_GRAVE, '`', '~', -1, 0},  {SDL_SCANCODE_COMMA, ',', '<', -1, 0},
-    {SDL_SCANCODE_PERIOD, '.', '>', -1, 0}, {SDL_SCANCODE_SLASH, '/', '?', -1, 0},
+    {SDL_SCANCODE_BACKSLASH, '\\', '|', 0x1C, 0},  {SDL_SCANCODE_NONUSBACKSLASH, '\\', '|', 0x1C, 0},
+    {SDL_SCANCODE_SEMICOLON, ';', ':', -1, 0},     {SDL_SCANCODE_APOSTROPHE, '\'', '"', -1, 0},
+    {SDL_SCANCODE_GRAVE, '`', '~', -1, 0},         {SDL_SCANCODE_COMMA, ',', '<', -1, 0},
+    {SDL_SCANCODE_PERIOD, '.', '>', -1, 0},        {SDL_SCANCODE_SLASH, '/', '?', -1, 0},
     {SDL_SCANCODE_SPACE, ' ', ' ', ' ', 0},
 };
 
@@ -111,8 +110,7 @@ BiosKey mapKey(const SDL_Keysym& key) {
 
     switch (sc) {
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return m.alt ? none() : character(m.ctrl ? 10 : 13);
+        case SDL_SCANCODE_KP_ENTER: return m.alt ? none() : character(m.ctrl ? 10 : 13);
         case SDL_SCANCODE_ESCAPE: return m.alt ? none() : character(27);
         case SDL_SCANCODE_BACKSPACE: return m.alt ? none() : character(m.ctrl ? 127 : 8);
         case SDL_SCANCODE_TAB:

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -34,8 +34,8 @@ namespace {
 using sdl::BiosKey;
 using sdl::Rect;
 
-constexpr int kIdlePollWaitMs = 4;        // an idle poll yields the processor this long at most
-constexpr int kLongestWaitSliceMs = 50;   // waits look at the window at least this often
+constexpr int kIdlePollWaitMs = 4;                                // an idle poll yields the processor this long at most
+constexpr int kLongestWaitSliceMs = 50;                           // waits look at the window at least this often
 constexpr std::uint64_t kLongestSleepSliceMicros = 1000000 / 70;  // sleeps do so once per retrace
 constexpr std::uint64_t kStatusMicros = 3000000;
 constexpr std::size_t kKeyBufferSize = 15;
@@ -187,9 +187,8 @@ private:
     }
 
     std::size_t waitingKeys() const {
-        return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [](const InputEvent& e) {
-            return e.kind == InputEvent::Kind::Key;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            events_.begin(), events_.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; }));
     }
 
     // The backend's own keys; true when the key was one of them (it never reaches the program).

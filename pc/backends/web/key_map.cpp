@@ -10,9 +10,8 @@ constexpr BiosKey extended(int scan) { return {BiosKey::Kind::Extended, static_c
 constexpr std::uint8_t kCtrlPrtSc = 0x72;
 
 // BIOS scan codes of the letters A to Z on the US keyboard.
-constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 BiosKey letterKey(int index, KeyModifiers m) {
     if (m.alt) return extended(kLetterScan[index]);
@@ -28,17 +27,17 @@ struct PrintableKey {
     int altScan;  // scan code with Alt, 0 none
 };
 constexpr PrintableKey kPrintable[] = {
-    {"Digit1", '1', '!', -1, 0x78},       {"Digit2", '2', '@', 0, 0x79},
-    {"Digit3", '3', '#', -1, 0x7A},       {"Digit4", '4', '$', -1, 0x7B},
-    {"Digit5", '5', '%', -1, 0x7C},       {"Digit6", '6', '^', 0x1E, 0x7D},
-    {"Digit7", '7', '&', -1, 0x7E},       {"Digit8", '8', '*', -1, 0x7F},
-    {"Digit9", '9', '(', -1, 0x80},       {"Digit0", '0', ')', -1, 0x81},
-    {"Minus", '-', '_', 0x1F, 0x82},      {"Equal", '=', '+', -1, 0x83},
-    {"BracketLeft", '[', '{', 0x1B, 0},   {"BracketRight", ']', '}', 0x1D, 0},
-    {"Backslash", '\\', '|', 0x1C, 0},    {"IntlBackslash", '\\', '|', 0x1C, 0},
-    {"Semicolon", ';', ':', -1, 0},       {"Quote", '\'', '"', -1, 0},
-    {"Backquote", '`', '~', -1, 0},       {"Comma", ',', '<', -1, 0},
-    {"Period", '.', '>', -1, 0},          {"Slash", '/', '?', -1, 0},
+    {"Digit1", '1', '!', -1, 0x78},     {"Digit2", '2', '@', 0, 0x79},
+    {"Digit3", '3', '#', -1, 0x7A},     {"Digit4", '4', '$', -1, 0x7B},
+    {"Digit5", '5', '%', -1, 0x7C},     {"Digit6", '6', '^', 0x1E, 0x7D},
+    {"Digit7", '7', '&', -1, 0x7E},     {"Digit8", '8', '*', -1, 0x7F},
+    {"Digit9", '9', '(', -1, 0x80},     {"Digit0", '0', ')', -1, 0x81},
+    {"Minus", '-', '_', 0x1F, 0x82},    {"Equal", '=', '+', -1, 0x83},
+    {"BracketLeft", '[', '{', 0x1B, 0}, {"BracketRight", ']', '}', 0x1D, 0},
+    {"Backslash", '\\', '|', 0x1C, 0},  {"IntlBackslash", '\\', '|', 0x1C, 0},
+    {"Semicolon", ';', ':', -1, 0},     {"Quote", '\'', '"', -1, 0},
+    {"Backquote", '`', '~', -1, 0},     {"Comma", ',', '<', -1, 0},
+    {"Period", '.', '>', -1, 0},        {"Slash", '/', '?', -1, 0},
     {"Space", ' ', ' ', ' ', 0},
 };
 
@@ -55,11 +54,11 @@ struct CursorKey {
     char digit;          // what the keypad key gives with NumLock or Shift
 };
 constexpr CursorKey kCursorKeys[] = {
-    {"Home", "Numpad7", 0x47, 0x77, '7'},     {"ArrowUp", "Numpad8", 0x48, 0, '8'},
-    {"PageUp", "Numpad9", 0x49, 0x84, '9'},   {"ArrowLeft", "Numpad4", 0x4B, 0x73, '4'},
+    {"Home", "Numpad7", 0x47, 0x77, '7'},       {"ArrowUp", "Numpad8", 0x48, 0, '8'},
+    {"PageUp", "Numpad9", 0x49, 0x84, '9'},     {"ArrowLeft", "Numpad4", 0x4B, 0x73, '4'},
     {"ArrowRight", "Numpad6", 0x4D, 0x74, '6'}, {"End", "Numpad1", 0x4F, 0x75, '1'},
-    {"ArrowDown", "Numpad2", 0x50, 0, '2'},   {"PageDown", "Numpad3", 0x51, 0x76, '3'},
-    {"Insert", "Numpad0", 0x52, 0, '0'},      {"Delete", "NumpadDecimal", 0x53, 0, '.'},
+    {"ArrowDown", "Numpad2", 0x50, 0, '2'},     {"PageDown", "Numpad3", 0x51, 0x76, '3'},
+    {"Insert", "Numpad0", 0x52, 0, '0'},        {"Delete", "NumpadDecimal", 0x53, 0, '.'},
 };
 
 BiosKey cursorKey(const CursorKey& k, bool onKeypad, KeyModifiers m) {

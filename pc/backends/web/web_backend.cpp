@@ -60,9 +60,8 @@ struct PageInput {
 PageInput input;
 
 std::size_t waitingKeys() {
-    return static_cast<std::size_t>(std::count_if(input.events.begin(), input.events.end(), [](const InputEvent& e) {
-        return e.kind == InputEvent::Kind::Key;
-    }));
+    return static_cast<std::size_t>(std::count_if(input.events.begin(), input.events.end(),
+                                                  [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; }));
 }
 
 void queueMouse(int dx, int dy) { queueMouseMotion(input.events, dx, dy, input.buttons); }
