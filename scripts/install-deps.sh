@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages VORNAX needs to build and test, where missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
-          libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev xvfb xauth ffmpeg
+          libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev clang-format xvfb xauth ffmpeg
           emscripten chromium)
 # The web edition's browser tests run under node with npm's puppeteer-core; a
 # node from elsewhere (with its own npm) is kept.

@@ -34,6 +34,18 @@ run_ctest() {
 step="installing the packages"
 scripts/install-deps.sh
 
+# The tree keeps one format (.clang-format); other majors of clang-format
+# break lines differently, so the check runs with the one the tree was
+# formatted with.
+step="checking the format"
+formatted_with=14
+format="format check skipped (no clang-format ${formatted_with})"
+if command -v clang-format >/dev/null 2>&1 &&
+   [ "$(clang-format --version | sed -n 's/.*version \([0-9]*\).*/\1/p')" = "$formatted_with" ]; then
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+  format="formatted"
+fi
+
 step="building build/"
 scripts/configure-build.sh
 cmake --build build -j"$jobs"
@@ -94,4 +106,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"
