@@ -1,5 +1,5 @@
-// 16-colour lines. With write mode 2 the four bit planes take the low four
-// bits of the colour; in XOR mode each plane combines with its latched bit.
+// 16-colour lines: each pixel takes the low four bits of the colour, replacing
+// or XOR-combining with the index there as the adapter's function select says.
 #include "display/line_routines.h"
 #include "display/pixel_runs.h"
 

@@ -6,7 +6,7 @@
 
 namespace render {
 
-// {"blockCount":N,"used":[...],"minDepth":M,"pixels":P,"maxDepth":D}
+// {"blockCount":N,"used":[...],"minDepth":M,"pixels":P,"maxDepth":D,"iterations":I}
 std::string summaryJson();
 
 // Each file is written completely or not at all (through a temporary file
