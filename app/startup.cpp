@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "app/compute_settings.h"
 #include "app/file_screen.h"
@@ -46,6 +47,13 @@ bool keepPictureAtQuit() {
     return writeDataFileChecked("temp");
 }
 
+// The program's name as its messages begin: "vorn32" for the build VORN32.
+std::string programName() {
+    std::string name = currentBuild != nullptr ? currentBuild->name : "vornax";
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+
 }  // namespace
 
 // A picture still being generated is incomplete and is not kept: the quit
@@ -56,7 +64,7 @@ int shutDownAtHostQuit() {
     int exitCode = 0;
     if (pictureValid && !generationRunning() && !writeDataFileChecked("temp")) {
         std::fprintf(stderr, "%s: the picture could not be kept: temp.vrn could not be written\n",
-                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
+                     programName().c_str());
         exitCode = 1;
     }
     leaveToText();
@@ -106,7 +114,7 @@ bool startUp() {
 int runMainSequence() {
     if (!startUp()) {
         std::fprintf(stderr, "%s: not enough memory for the picture buffers (2 x 45056 bytes): cannot start\n",
-                     currentBuild != nullptr ? currentBuild->name : "VORNAX");
+                     programName().c_str());
         return 1;
     }
 

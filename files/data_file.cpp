@@ -55,7 +55,7 @@ bool storeThroughChannel(std::string_view fileName) {
 bool writeDataFileChecked(std::string_view name) {
     const FileName n = cutDataFileName(name);
     prepareRecordForWriting(n);
-    if (!namesAFile(n)) return false;
+    if (!namesADosFile(n)) return false;
     return storeThroughChannel(dataFileNameOnDisk(n));
 }
 
@@ -77,7 +77,7 @@ void writeDataFile(std::string_view name) { writeDataFileChecked(name); }
 
 void readDataFile(std::string_view name, std::uint16_t& result) {
     const FileName n = cutDataFileName(name);
-    const int opened = namesAFile(n) ? pc::openDataFileForReading(dataFileNameOnDisk(n)) : kDosFileNotFound;
+    const int opened = namesADosFile(n) ? pc::openDataFileForReading(dataFileNameOnDisk(n)) : kDosFileNotFound;
     if (opened != 0) {
         result = static_cast<std::uint16_t>(opened);
         beep();

@@ -1,7 +1,5 @@
 #include "files/lineage.h"
 
-#include <cstring>
-
 #include "core/picture_state.h"
 #include "host/host_paths.h"
 
@@ -24,14 +22,10 @@ bool namesAFile(const FileName& name) { return name.str().find_first_not_of(' ')
 
 bool isDosFileName(const FileName& name) {
     if (name.length < 1 || name.length > sizeof name.text) return false;
-    for (int i = 0; i < name.length; ++i) {
-        const auto c = static_cast<unsigned char>(name.text[i]);
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80 ||
-                             (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
-        if (!allowed) return false;
-    }
-    return true;
+    return host::isDosName(std::string_view(name.text, name.length));
 }
+
+bool namesADosFile(const FileName& name) { return host::isDosName(host::dosNameOfPath(name.str())); }
 
 void enterLineage(const FileName& name) {
     const std::string text = name.str();

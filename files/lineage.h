@@ -21,6 +21,9 @@ bool namesAFile(const FileName& name);
 // Names from a file's lineage are used as file names only when they pass:
 // files travel, and a crafted entry must not reach another file.
 bool isDosFileName(const FileName& name);
+// A name typed for W or R: it may hold a path (`pics\\SEA`), and its last
+// component keeps the same rule, so the listing shows every file W writes.
+bool namesADosFile(const FileName& name);
 // Puts `name` in front of the held picture's lineage. The list shifts down by
 // one (the oldest entry falls off) unless the name is already entry 0 or is
 // exactly "temp" or "TEMP"; entry 0 becomes the name in every case.

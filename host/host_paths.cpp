@@ -7,6 +7,22 @@
 
 namespace host {
 
+bool isDosName(std::string_view name) {
+    if (name.empty() || name.size() > 8) return false;
+    for (const char character : name) {
+        const auto c = static_cast<unsigned char>(character);
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+                             std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+std::string_view dosNameOfPath(std::string_view dosPath) {
+    const std::size_t separator = dosPath.find_last_of("\\/:");
+    return separator == std::string_view::npos ? dosPath : dosPath.substr(separator + 1);
+}
+
 std::optional<std::string> hostPath(std::string_view dosPath) {
     std::string path(dosPath);
     if (path.size() >= 2 && path[1] == ':') {

@@ -16,6 +16,15 @@ struct ResolvedName {
     std::string path() const { return directory + (entry ? *entry : name); }
 };
 
+// The one rule for a file's name (without its extension) that DOS could hold:
+// 1 to 8 characters of letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and
+// the characters from 80h up; no path separator, drive, dot, blank, NUL or
+// control character. W, R and P of the FILE screen, its listing, the flight
+// and the web page's upload all keep to it.
+bool isDosName(std::string_view name);
+// The last component of a DOS path ("pics\\SEA" gives "SEA").
+std::string_view dosNameOfPath(std::string_view dosPath);
+
 // Strips a drive "C:"/"c:" and turns backslashes into slashes. Empty when the
 // text names another drive.
 std::optional<std::string> hostPath(std::string_view dosPath);

@@ -1,9 +1,12 @@
 #include "host/interrupt_cleanup.h"
 
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -23,7 +26,19 @@ enum SlotState : int { kFree, kTaken, kReady };
 std::array<std::array<char, kPathBytes>, kSlots> paths{};
 std::array<std::atomic<int>, kSlots> state{};
 
+// Children that write into a temporary file: ended and waited for before
+// the files go, so that none is written again after its removal.
+constexpr int kChildSlots = 4;
+std::array<std::atomic<pid_t>, kChildSlots> children{};
+
 extern "C" void onInterrupt(int signalNumber) {
+    for (std::atomic<pid_t>& child : children) {
+        const pid_t pid = child.exchange(0);
+        if (pid <= 0) continue;
+        kill(pid, SIGKILL);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }
     for (int i = 0; i < kSlots; ++i)
         if (state[static_cast<std::size_t>(i)].load() == kReady) unlink(paths[static_cast<std::size_t>(i)].data());
     std::signal(signalNumber, SIG_DFL);
@@ -68,6 +83,25 @@ void forgetOnInterrupt(const std::string& path) {
         if (state[static_cast<std::size_t>(i)].compare_exchange_strong(expected, kTaken))
             state[static_cast<std::size_t>(i)].store(kFree);
         return;
+    }
+}
+
+}  // namespace host
+
+namespace host {
+
+void endOnInterrupt(pid_t child) {
+    installOnce();
+    for (std::atomic<pid_t>& slot : children) {
+        pid_t expected = 0;
+        if (slot.compare_exchange_strong(expected, child)) return;
+    }
+}
+
+void forgetChildOnInterrupt(pid_t child) {
+    for (std::atomic<pid_t>& slot : children) {
+        pid_t expected = child;
+        if (slot.compare_exchange_strong(expected, 0)) return;
     }
 }
 

@@ -4,6 +4,8 @@
 // interrupts through their backend.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace host {
@@ -17,5 +19,10 @@ bool temporariesRemovedOnInterrupt();
 // Removes `path` if the process is interrupted before forgetOnInterrupt(path).
 void removeOnInterrupt(const std::string& path);
 void forgetOnInterrupt(const std::string& path);
+
+// A child process writing into such a file (ffmpeg) is killed and waited for
+// on an interrupt before the files are removed, so that nothing reappears.
+void endOnInterrupt(pid_t child);
+void forgetChildOnInterrupt(pid_t child);
 
 }  // namespace host

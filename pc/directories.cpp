@@ -19,16 +19,11 @@ constexpr int kDriveC = 2;
 std::vector<std::string> searchSnapshot;
 bool snapshotTaken = false;
 
-// Only what DOS could hold in the directory is found: a name of 1 to 8
-// printable characters without a dot, and the extension .vrn in any case.
+// Only what DOS could hold in the directory is found: a DOS name (the rule
+// W, R and P keep) and the extension .vrn in any case.
 bool isDosDataFileName(const std::string& name) {
-    if (name.size() < 5 || name.size() > 12) return false;
-    if (!host::endsWithIgnoringCase(name, ".vrn")) return false;
-    for (std::size_t i = 0; i + 4 < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c <= ' ' || c >= 0x7F || c == '.') return false;
-    }
-    return true;
+    if (name.size() < 5 || !host::endsWithIgnoringCase(name, ".vrn")) return false;
+    return host::isDosName(std::string_view(name).substr(0, name.size() - 4));
 }
 }  // namespace
 

@@ -1,6 +1,11 @@
 // The platform event log (--log FILE): one line per event, written at once so
 // that it is complete however the process ends.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "pc/platform_setup.h"
 
@@ -10,10 +15,30 @@ namespace {
 std::FILE* logFile = nullptr;
 }
 
-bool openEventLog(const std::string& path) {
+bool openEventLog(const std::string& path, std::string& reason) {
     closeEventLog();
-    logFile = std::fopen(path.c_str(), "w");
-    return logFile != nullptr;
+    // Never blocking: a FIFO that nobody reads is refused at once (ENXIO)
+    // instead of holding the start until a reader comes.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno);
+        return false;
+    }
+    // The log's lines are written whole, as the log was before the open.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    logFile = fdopen(fd, "w");
+    if (logFile == nullptr) {
+        reason = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool openEventLog(const std::string& path) {
+    std::string reason;
+    return openEventLog(path, reason);
 }
 
 void closeEventLog() {

@@ -33,7 +33,7 @@ public:
     PageCourier& operator=(const PageCourier&) = delete;
 
     // Queues a page; false (and nothing queued) when too many pages are
-    // waiting already: the command has stopped taking them.
+    // waiting already (the queue is full).
     bool hand(Page page);
     // Waits up to `millis` of real time until every page queued so far is
     // delivered or has failed; true when nothing is left in hand.

@@ -9,7 +9,10 @@ namespace pc {
 
 // One line per platform event: "mode 10h", "beep", "tone HZ MS", "key 51h",
 // "key 00h 48h", "mouse DX DY B", "snap NAME", "open NAME", "create NAME",
-// "saved NAME", "page N bytes", "printer error". False when the file cannot be made.
+// "saved NAME", "page N bytes", "printer error". False when the file cannot be
+// made, with the reason ("a FIFO that nobody reads", or the system's words):
+// the open never waits.
+bool openEventLog(const std::string& path, std::string& reason);
 bool openEventLog(const std::string& path);
 void closeEventLog();
 void logEvent(std::string_view line);
@@ -18,7 +21,9 @@ void logEvent(std::string_view line);
 // file "vornax.prn" in the current directory; "|COMMAND" collects each page and
 // hands it to `sh -c COMMAND` at its form feed; anything else is a file or
 // device. Files are appended to. False when the sink cannot be opened: every
-// printerWrite then returns false.
+// printerWrite then returns false. Nothing here waits: a FIFO that nobody
+// reads yet is opened at the first print, and a print that finds no reader
+// then fails as any printer error does.
 bool openPrinter(const std::string& spec);
 // Pages handed to a command go over on a thread of their own; a page the
 // command does not take (it cannot start, ends with a non-zero status, or

@@ -57,13 +57,25 @@ void handPageToCommand() {
     sink.page.clear();
     const std::size_t bytes = page.bytes.size();
     if (!sink.courier->hand(std::move(page))) {
-        sink.lost.push_back({sink.pagesHanded, bytes, "refused: the command had stopped taking pages"});
+        sink.lost.push_back({sink.pagesHanded, bytes,
+                             "refused: the queue is full (" + std::to_string(PageCourier::kMostWaiting) +
+                                 " pages were waiting for the command)"});
     }
 }
 
 void collectFailures() {
     if (!sink.courier) return;
     for (PageCourier::Undelivered& failure : sink.courier->takeFailures()) sink.lost.push_back(std::move(failure));
+}
+
+// Opens the printer file without waiting: a FIFO with no reader fails at once
+// (ENXIO). Once open, writes block as a printer's do.
+int openWithoutWaiting(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return fd;
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
 }
 
 void logPage() {
@@ -87,13 +99,15 @@ bool openPrinter(const std::string& spec) {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
     }
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = openWithoutWaiting(path, O_WRONLY | O_APPEND);
     if (fd < 0) {
         // A printer file that does not exist yet is made when something is
-        // printed, so that a run without printing leaves no empty file behind.
+        // printed, so that a run without printing leaves no empty file behind;
+        // a FIFO nobody reads yet is tried again then.
         const std::size_t slash = path.rfind('/');
         const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-        if (errno != ENOENT || access(directory.c_str(), W_OK) != 0) return false;
+        const bool fifoWithoutReader = errno == ENXIO;
+        if (!fifoWithoutReader && (errno != ENOENT || access(directory.c_str(), W_OK) != 0)) return false;
         sink.pendingPath = path;
     }
     sink.kind = SinkKind::File;
@@ -159,7 +173,7 @@ bool printerWrite(const void* bytes, std::size_t count) {
         case SinkKind::None: ok = false; break;
         case SinkKind::File:
             if (sink.fd < 0) {
-                sink.fd = open(sink.pendingPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+                sink.fd = openWithoutWaiting(sink.pendingPath, O_WRONLY | O_CREAT | O_APPEND);
                 if (sink.fd < 0) {
                     ok = false;
                     break;

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/compute_settings.h"
 #include "app/startup.h"
+#include "host/file_size_limit.h"
 #include "host/option_reader.h"
+#include "host/same_file.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "programs/backend_list.h"
@@ -34,6 +37,29 @@ void printUsage(const std::string& program, std::FILE* out) {
                  "  --no-mouse       run without a mouse\n"
                  "  --help           print this usage and exit\n",
                  program.c_str(), static_cast<int>(program.size()), "");
+}
+
+// The files a run writes must be files of their own: the log replaces its
+// file and the printer appends to its own, so neither may be the script or
+// the other. Empty when they are apart, else what is shared.
+std::string sharedFile(const LaunchOptions& options) {
+    struct Named {
+        std::string option, path;
+    };
+    std::vector<Named> files;
+    if (options.hasScript) files.push_back({"--script", options.script});
+    if (options.hasLog) files.push_back({"--log", options.log});
+    if (options.printer.empty() || options.printer[0] != '|')
+        files.push_back({options.hasPrinter ? "--printer" : "the printer file",
+                         options.printer.empty() ? "vornax.prn" : options.printer});
+    for (std::size_t output = 1; output < files.size(); ++output) {
+        for (std::size_t other = 0; other < output; ++other) {
+            if (host::sameFile(files[output].path, files[other].path))
+                return files[output].option + " " + files[output].path + " is the same file as " + files[other].option +
+                       " " + files[other].path + ": nothing is written";
+        }
+    }
+    return {};
 }
 
 // 0 when the options are good, else the exit code (2 for a usage error, 0 for --help).
@@ -85,6 +111,9 @@ int parseOptions(int argc, char** argv, LaunchOptions& options, const std::strin
     if (options.hasClock && options.clock.empty()) problem = "--clock needs a time of the form YYYY-MM-DDTHH:MM:SS.hh";
     if (options.hasLog && options.log.empty()) problem = "--log needs a file name";
     if (options.hasPrinter && options.printer.empty()) problem = "--printer needs a file, a device or '|COMMAND'";
+    std::string overlap;
+    if (problem == nullptr) overlap = sharedFile(options);
+    if (!overlap.empty()) problem = overlap.c_str();
     if (problem != nullptr) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem);
         printUsage(program, stderr);
@@ -143,6 +172,8 @@ int shutDownEndedRun(const pc::RunEnds& end) {
 
 int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
+    // A write past `ulimit -f` fails as a full disk does, keeping the picture.
+    host::failWritesPastFileSizeLimit();
     LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
@@ -151,8 +182,9 @@ int launchProgram(int argc, char** argv, const Build& build) {
     int failure = 0;
     const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
     if (!backend) return failure;
-    if (!options.log.empty() && !pc::openEventLog(options.log)) {
-        std::fprintf(stderr, "%s: cannot write the log %s\n", program.c_str(), options.log.c_str());
+    std::string reason;
+    if (!options.log.empty() && !pc::openEventLog(options.log, reason)) {
+        std::fprintf(stderr, "%s: --log %s: %s\n", program.c_str(), options.log.c_str(), reason.c_str());
         return 2;
     }
     currentBuild = &build;

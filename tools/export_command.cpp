@@ -7,6 +7,7 @@
 #include "files/picture_export.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
+#include "tools/distinct_files.h"
 
 int exportCommand(int argc, char** argv) {
     const int usage = checkFileArguments(argc, argv, 2,
@@ -14,6 +15,11 @@ int exportCommand(int argc, char** argv) {
                                          "  draws the picture of a data file into a PNG, as the VIEW screen shows it\n"
                                          "  --help  print this usage and exit\n");
     if (usage >= 0) return usage;
+    const std::string shared = sharedOutput({{argv[1], "the data file"}, {argv[2], "the PNG", true}});
+    if (!shared.empty()) {
+        std::fprintf(stderr, "vorntool export: %s\n", shared.c_str());
+        return 2;
+    }
     std::string error;
     StagedDataFile staged;
     if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error) ||

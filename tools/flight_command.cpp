@@ -13,8 +13,10 @@
 #include "core/picture_state.h"
 #include "files/lineage.h"
 #include "host/host_paths.h"
+#include "host/same_file.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
+#include "tools/distinct_files.h"
 #include "tools/flight_path.h"
 #include "tools/flight_video.h"
 #include "tools/poster_progress.h"
@@ -66,6 +68,49 @@ bool parseRange(const std::string& text, int& first, int& last) {
     return true;
 }
 
+std::string frameName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", index);
+    return name;
+}
+
+// The frame of the range that `path` is (a frame file in the output
+// directory), or 0 when it is none of them.
+int frameAt(const FlightOptions& o, const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() < 10 || name.rfind("frame", 0) != 0 || !host::endsWithIgnoringCase(name, ".png")) return 0;
+    long index = 0;
+    if (!parseWholeNumber(name.substr(5, name.size() - 9), 1, kMaxFrames, index)) return 0;
+    if (index < o.first || index > o.last || frameName(static_cast<int>(index)) != name) return 0;
+    const std::string frame = (std::filesystem::path(o.directory) / name).string();
+    return host::sameFile(path, frame) ? static_cast<int>(index) : 0;
+}
+
+// --fps: digits and a decimal point, as a number is written (not " 5", "0x10" or "1e1").
+bool parseFramesPerSecond(const std::string& text, double& fps) {
+    if (text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    if (text.find_first_of("0123456789") == std::string::npos || text.find('.') != text.rfind('.')) return false;
+    fps = std::strtod(text.c_str(), nullptr);
+    return fps >= 1.0 && fps <= 1000.0;
+}
+
+// A usage error when an output of the flight would replace one of its data
+// files or another output (the video over a frame, say); else empty.
+std::string sharedFlightOutput(const FlightOptions& o) {
+    std::vector<CommandFile> files;
+    for (const std::string& file : o.files) files.push_back({file, "a data file"});
+    if (!o.videoPath.empty()) files.push_back({o.videoPath, "--video", true});
+    const std::string shared = sharedOutput(files);
+    if (!shared.empty()) return shared;
+    for (const CommandFile& file : files) {
+        const int frame = frameAt(o, file.path);
+        if (frame == 0) continue;
+        return (std::filesystem::path(o.directory) / frameName(frame)).string() + " (frame " + std::to_string(frame) +
+               ") is the same file as " + file.path + " (" + file.role + "): nothing is written";
+    }
+    return {};
+}
+
 // 0 when parsed, else the exit code of the usage error already reported.
 int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
     std::string error;
@@ -96,9 +141,7 @@ int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
         } else if (arg == "--video") {
             o.videoPath = value;
         } else if (arg == "--fps") {
-            char* end = nullptr;
-            o.fps = std::strtod(value.c_str(), &end);
-            if (*end != '\0' || !(o.fps >= 1.0 && o.fps <= 1000.0))
+            if (!parseFramesPerSecond(value, o.fps))
                 return usageError("--fps takes a number from 1 to 1000, not '" + value + "'");
         } else if (reader.isOption()) {
             return usageError("unknown option '" + arg + "'");
@@ -116,6 +159,8 @@ int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
         return usageError("--range " + std::to_string(o.first) + ":" + std::to_string(o.last) +
                           " reaches past the last of " + std::to_string(o.frames) + " frames");
     }
+    const std::string shared = sharedFlightOutput(o);
+    if (!shared.empty()) return usageError(shared);
     return 0;
 }
 
@@ -131,9 +176,9 @@ std::vector<std::string> lineageFiles(const std::string& path) {
     for (int k = 1; k < kLineageEntries; ++k) {
         const FileName entry = screenRecord->lineage[k];
         if (!namesAFile(entry)) break;
-        const std::string name = entry.str();
-        // A name holding a drive or a path points away from the picture's directory.
-        if (name.find_first_of("/\\:") != std::string::npos) continue;
+        // Only the names P on the FILE screen reads: a name holding a path,
+        // a drive, a dot, a blank or a NUL is no parent's.
+        if (!isDosFileName(entry)) continue;
         const auto onDisk = host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
         if (!onDisk) continue;
         const std::string file = directory + *onDisk;
@@ -142,12 +187,6 @@ std::vector<std::string> lineageFiles(const std::string& path) {
         found.insert(found.begin(), file);
     }
     return found;
-}
-
-std::string frameName(int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.png", index);
-    return name;
 }
 
 }  // namespace

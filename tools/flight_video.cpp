@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "host/interrupt_cleanup.h"
 #include "host/write_all.h"
 #include "tools/tool_output.h"
 
@@ -35,12 +37,24 @@ bool ffmpegAvailable() {
     return false;
 }
 
+namespace {
+// ffmpeg takes "NAME:..." for a protocol ("file:x/out.mp4", "run10:30/out.mp4"):
+// it is given the file protocol and an absolute path, which it takes as written.
+std::string ffmpegFileName(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return "file:" + path;
+    char directory[PATH_MAX];
+    if (getcwd(directory, sizeof directory) == nullptr) return "file:" + path;
+    return std::string("file:") + directory + "/" + path;
+}
+}  // namespace
+
 VideoEncoder::~VideoEncoder() { abandon(); }
 
 int VideoEncoder::waitForFfmpeg() {
     if (child_ < 0) return -1;
     int status = 0;
     while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
+    host::forgetChildOnInterrupt(child_);
     child_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
@@ -85,7 +99,7 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
                                      "yuv420p",
                                      "-f",
                                      "mp4",
-                                     output_.pathBeingWritten()};
+                                     ffmpegFileName(output_.pathBeingWritten())};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -103,17 +117,19 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
     }
     child_ = child;
     pipe_ = ends[1];
+    // An interrupt ends ffmpeg before the temporary video is removed.
+    host::endOnInterrupt(child);
     return true;
 }
 
 bool VideoEncoder::addFrame(const std::string& framePath, std::string& error) {
     std::FILE* file = std::fopen(framePath.c_str(), "rb");
     bool sent = file != nullptr && pipe_ >= 0;
-    char buffer[1 << 16];
+    std::vector<char> buffer(std::size_t{1} << 16);  // off the stack: it may be small (ulimit -s)
     while (sent) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
         if (n == 0) break;
-        sent = host::writeAll(pipe_, buffer, n);
+        sent = host::writeAll(pipe_, buffer.data(), n);
     }
     if (file != nullptr) {
         sent = sent && !std::ferror(file);

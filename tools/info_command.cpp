@@ -106,7 +106,7 @@ std::string colorMapText(const ScreenRecord& record) {
 // What the runs of the chain make of the mode's rows and columns.
 struct RunSurvey {
     long long pixels = 0;
-    long long counted[kHistogramSize]{};
+    std::vector<long long> counted = std::vector<long long>(kHistogramSize);  // 64 KB: kept off the stack
     int completeRows = 0;
     long long leftover = 0;  // pixels after the last complete row
     int crossedRow = -1;     // first row whose end a run crosses

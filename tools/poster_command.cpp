@@ -8,6 +8,7 @@
 #include "app/compute_settings.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
+#include "tools/distinct_files.h"
 #include "tools/poster_progress.h"
 #include "tools/poster_source.h"
 
@@ -62,6 +63,8 @@ int posterCommand(int argc, char** argv) {
     }
     if (input.empty()) return usageError("no data file given");
     if (output.empty()) return usageError("no output given (-o OUT.png)");
+    const std::string shared = sharedOutput({{input, "the data file"}, {output, "-o", true}});
+    if (!shared.empty()) return usageError(shared);
 
     if (!startBatchProgram(error)) return fail(error);
     PictureFrame frame;

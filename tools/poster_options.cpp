@@ -70,6 +70,8 @@ OptionTaken takePosterOption(host::OptionReader& reader, PosterSettings& s, std:
             error = "--size takes WxH (two whole numbers), not '" + text + "'";
             return OptionTaken::Bad;
         }
+        // A side of 0 would read as "no size given" and draw the default size.
+        if (!checkPosterSize(s.width, s.height, 1, error)) return OptionTaken::Bad;
     } else if (option == "--supersample") {
         if (!parseWholeNumber(text, 1, kMaxSupersample, number)) {
             error = "--supersample takes a number from 1 to 16, not '" + text + "'";

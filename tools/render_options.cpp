@@ -8,6 +8,7 @@
 #include "display/mode_table.h"
 #include "host/host_paths.h"
 #include "host/option_reader.h"
+#include "tools/distinct_files.h"
 
 const std::string& renderUsage() {
     static const std::string usage =
@@ -182,6 +183,12 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             error = "-o takes a data file name ending in .vrn, not '" + path + "'";
             return false;
         }
+    }
+    const std::string shared = sharedOutput(
+        {{options.runsPath, "--runs", true}, {options.dataFilePath, "-o", true}, {options.pngPath, "--png", true}});
+    if (!shared.empty()) {
+        error = shared;
+        return false;
     }
     for (const char* required : {"--build", "--mode", "--method", "--max", "--center", "--length"}) {
         if (seen.count(required) == 0) {

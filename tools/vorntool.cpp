@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/atomic_output.h"
+#include "host/file_size_limit.h"
 #include "host/interrupt_cleanup.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
@@ -41,6 +42,8 @@ int runCommand(int argc, char** argv) {
     host::waitForFifoReaders(true);
     // Ctrl-C or a kill leaves no half-made output behind.
     host::removeTemporariesOnInterrupt();
+    // Past `ulimit -f` an output fails with its reason instead of killing vorntool.
+    host::failWritesPastFileSizeLimit();
     for (const Command& command : kCommands) {
         if (std::strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
     }

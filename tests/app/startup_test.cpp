@@ -184,7 +184,7 @@ TEST_F(StartUp, MainSequenceStopsWithAMessageWhenTheBuffersDoNotFit) {
     const int exitCode = runMainSequence();
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(exitCode, 0);
-    EXPECT_EQ(message.rfind("VORN32: not enough memory", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("vorn32: not enough memory", 0), 0u) << message;
     EXPECT_EQ(pc::adapter().biosMode, 0x03);
 }
 

@@ -95,10 +95,10 @@ private:
     InputEvent heldBack(const ScriptCommand& command) {
         if (scripted_ && pacedTooLong()) {
             std::fprintf(stderr,
-                         "%s:%d: the program stayed busy for a minute of virtual time, so this command, which "
+                         "%s: %s:%d: the program stayed busy for a minute of virtual time, so this command, which "
                          "waits for it to be idle, never came (a key that stops a palette rotation is written "
                          "'key K now')\n",
-                         scriptPath_.c_str(), command.line);
+                         program_invocation_short_name, scriptPath_.c_str(), command.line);
             return inputEnded();
         }
         return {};
@@ -183,9 +183,9 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
         error = path + ": the script cannot be read";
         return false;
     }
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
+    std::vector<char> buffer(std::size_t{1} << 16);  // off the stack: it may be small (ulimit -s)
+    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || file.gcount() > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
         if (text.size() > kLargestScript) {
             error = path + ": the script is longer than 64 MB";
             return false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -40,6 +41,21 @@ constexpr std::uint64_t kLongestSleepSliceMicros = 1000000 / 70;  // sleeps do s
 constexpr std::uint64_t kStatusMicros = 3000000;
 constexpr std::size_t kKeyBufferSize = 15;
 constexpr const char* kReleaseHint = "Ctrl+Alt releases the mouse";
+
+// SDL takes SIGINT and SIGTERM as a close of the window; a hang-up (the
+// terminal that started the program goes away) is taken the same way, so the
+// picture is kept as at any close instead of being lost with the process.
+volatile std::sig_atomic_t hangUpReceived = 0;
+
+extern "C" void onHangUp(int) { hangUpReceived = 1; }
+
+void takeHangUpAsClose() {
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 
@@ -144,6 +160,7 @@ private:
     // ---- input ----
 
     void pumpEvents() {
+        if (hangUpReceived != 0) queueQuit();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
@@ -591,6 +608,7 @@ std::unique_ptr<Backend> makeSdlBackend(const std::string& title, std::string& e
         return nullptr;
     }
     quiet.reset();
+    takeHangUpAsClose();
     return std::make_unique<SdlBackend>(title, window, renderer);
 }
 

@@ -1,0 +1,29 @@
+#include "host/same_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace host {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    const bool firstExists = stat(a.c_str(), &first) == 0;
+    const bool secondExists = stat(b.c_str(), &second) == 0;
+    if (firstExists && secondExists) {
+        if (first.st_dev != second.st_dev || first.st_ino != second.st_ino) return false;
+        return !S_ISFIFO(first.st_mode) && !S_ISCHR(first.st_mode) && !S_ISBLK(first.st_mode) &&
+               !S_ISSOCK(first.st_mode);
+    }
+    if (firstExists || secondExists) return false;
+    // Neither is there yet: "x.png", "./x.png" and "dir/../x.png" are one file to be.
+    std::error_code firstError, secondError;
+    const std::filesystem::path firstPlace = std::filesystem::weakly_canonical(a, firstError);
+    const std::filesystem::path secondPlace = std::filesystem::weakly_canonical(b, secondError);
+    if (firstError || secondError) return a == b;
+    return firstPlace == secondPlace;
+}
+
+}  // namespace host
