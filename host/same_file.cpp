@@ -20,8 +20,10 @@ bool sameFile(const std::string& a, const std::string& b) {
     if (firstExists || secondExists) return false;
     // Neither is there yet: "x.png", "./x.png" and "dir/../x.png" are one file to be.
     std::error_code firstError, secondError;
-    const std::filesystem::path firstPlace = std::filesystem::weakly_canonical(a, firstError);
-    const std::filesystem::path secondPlace = std::filesystem::weakly_canonical(b, secondError);
+    const std::filesystem::path firstPlace =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, firstError), firstError);
+    const std::filesystem::path secondPlace =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, secondError), secondError);
     if (firstError || secondError) return a == b;
     return firstPlace == secondPlace;
 }

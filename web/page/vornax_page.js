@@ -7,8 +7,18 @@
   const DATA_DIRECTORY = '/vornax';
   const SCREENS = { 0: 'quit', 1: 'view', 2: 'info', 3: 'file' };
   const MAX_UPLOAD_BYTES = 16 * 1024 * 1024;
-  // A name DOS can hold: 1 to 8 characters without a dot, then .vrn in any case.
-  const DATA_FILE_NAME = /^[A-Za-z0-9_$~!#%&'(){}@^`-]{1,8}\.[vV][rR][nN]$/;
+  // A name DOS can hold, the rule the program keeps for W, R, P and its listing:
+  // 1 to 8 bytes (of the name as the file system holds it, UTF-8) of letters,
+  // digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 80h up, then .vrn in any case.
+  const DOS_NAME_BYTE = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
+  const DATA_FILE_NAME = {
+    test(name) {
+      if (typeof name !== 'string' || !/\.[vV][rR][nN]$/.test(name)) return false;
+      const bytes = new TextEncoder().encode(name.slice(0, -4));
+      if (bytes.length < 1 || bytes.length > 8) return false;
+      return bytes.every((b) => b >= 0x80 || DOS_NAME_BYTE.test(String.fromCharCode(b)));
+    },
+  };
 
   const params = new URLSearchParams(location.search);
   const program = params.get('program') === 'vorn16' ? 'vorn16' : 'vorn32';
