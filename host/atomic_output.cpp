@@ -133,10 +133,9 @@ bool AtomicOutput::openReplacing() {
     const mode_t mode = stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777) : modeForNewFile();
     std::string pattern = directoryOf(target_) + ".vornax-write-XXXXXX";
     // mkostemp creates the name exclusively: nothing planted there is used.
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = makeTemporaryFile(pattern);
     if (fd < 0) return fail(errno, std::strerror(errno));
     temporary_ = pattern;
-    if (temporariesRemovedOnInterrupt()) removeOnInterrupt(temporary_);
     if (fchmod(fd, mode) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
         const int number = errno;
         ::close(fd);

@@ -1,5 +1,7 @@
 #include "host/interrupt_cleanup.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 namespace host {
 
@@ -31,7 +34,22 @@ std::array<std::atomic<int>, kSlots> state{};
 constexpr int kChildSlots = 4;
 std::array<std::atomic<pid_t>, kChildSlots> children{};
 
+// Set as the handler starts: another thread that makes a temporary file
+// while the handler waits for a child removes it itself.
+std::atomic<bool> interrupted{false};
+
+// Temporary files being made: between the file's creation and its slot the
+// making thread blocks the interrupts, and the handler (on another thread)
+// waits for it.
+std::atomic<int> beingMade{0};
+constexpr int kOpeningWaitSlices = 200;  // of 1 ms
+
 extern "C" void onInterrupt(int signalNumber) {
+    interrupted.store(true);
+    for (int slice = 0; slice < kOpeningWaitSlices && beingMade.load() > 0; ++slice) {
+        const timespec millisecond{0, 1000000};
+        nanosleep(&millisecond, nullptr);
+    }
     for (std::atomic<pid_t>& child : children) {
         const pid_t pid = child.exchange(0);
         if (pid <= 0) continue;
@@ -70,6 +88,7 @@ void removeOnInterrupt(const std::string& path) {
         if (!state[static_cast<std::size_t>(i)].compare_exchange_strong(expected, kTaken)) continue;
         std::memcpy(paths[static_cast<std::size_t>(i)].data(), path.c_str(), path.size() + 1);
         state[static_cast<std::size_t>(i)].store(kReady);
+        if (interrupted.load()) unlink(path.c_str());
         return;
     }
 }
@@ -103,6 +122,26 @@ void forgetChildOnInterrupt(pid_t child) {
         pid_t expected = child;
         if (slot.compare_exchange_strong(expected, 0)) return;
     }
+}
+
+}  // namespace host
+
+namespace host {
+
+int makeTemporaryFile(std::string& pattern) {
+    if (!wanted.load()) return mkostemp(pattern.data(), O_CLOEXEC);
+    sigset_t interrupts, previous;
+    sigemptyset(&interrupts);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+    beingMade.fetch_add(1);
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0) removeOnInterrupt(pattern);
+    beingMade.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return fd;
 }
 
 }  // namespace host

@@ -16,6 +16,11 @@ namespace host {
 void removeTemporariesOnInterrupt();
 bool temporariesRemovedOnInterrupt();
 
+// Creates a temporary file from `pattern` (ending in XXXXXX, replaced by the
+// name made) as mkostemp does; after removeTemporariesOnInterrupt() it is
+// removed on an interrupt from the moment it exists. The descriptor, or -1.
+int makeTemporaryFile(std::string& pattern);
+
 // Removes `path` if the process is interrupted before forgetOnInterrupt(path).
 void removeOnInterrupt(const std::string& path);
 void forgetOnInterrupt(const std::string& path);
