@@ -289,4 +289,72 @@ TEST(HostEdges, TheFlightFollowsOnlyTheParentNamesThatPReads) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// ---- exact words ----
+
+TEST(HostEdges, FpsTakesDigitsAndAPointAndASizeHasNoZeroSide) {
+    TempDir dir;
+    renderInto(dir, "A.vrn");
+    for (const char* fps : {" 5", "0x10", "1e1", "5 ", "+5", "1.2.3", ".", "0.5", "1001"}) {
+        const ToolRun run =
+            runVorntool({"flight", "A.vrn", "A.vrn", "-o", "d", "--frames", "2", "--fps", fps}, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << fps << run.err;
+        EXPECT_NE(run.err.find("--fps takes a number from 1 to 1000"), std::string::npos) << run.err;
+    }
+    const ToolRun decimal = runVorntool(
+        {"flight", "A.vrn", "A.vrn", "-o", "d", "--frames", "2", "--size", "8x6", "--fps", "12.5"}, dir.path());
+    EXPECT_EQ(decimal.exitCode, 0) << decimal.err;
+    for (const char* size : {"0x0", "0x5", "5x0"}) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"poster", "A.vrn", "-o", "p.png", "--size", size},
+              std::vector<std::string>{"flight", "A.vrn", "A.vrn", "-o", "z", "--size", size}}) {
+            const ToolRun run = runVorntool(command, dir.path());
+            EXPECT_EQ(run.exitCode, 2) << command[0] << " " << size << run.err;
+            EXPECT_NE(run.err.find("the size must be at least 1x1, not " + std::string(size)), std::string::npos)
+                << run.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.file("p.png")));
+    EXPECT_FALSE(fs::exists(dir.file("z")));
+}
+
+TEST(HostEdges, PrintPreviewReadsAPipeAsItReadsTheFile) {
+    TempDir dir;
+    const HeadlessRun print = runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey Q\n");
+    ASSERT_EQ(print.exitCode, 0) << print.err;
+    const Shell file = shell(dir, vorntool + " print-preview vornax.prn file.png");
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const Shell pipe = shell(dir, "(sleep 0.2; cat vornax.prn) | " + vorntool + " print-preview /dev/stdin pipe.png");
+    EXPECT_EQ(pipe.exitCode, 0) << pipe.err;
+    EXPECT_EQ(pipe.out, "1 page\n");
+    EXPECT_EQ(readBinaryFile(dir.file("pipe.png")), readBinaryFile(dir.file("file.png")));
+    // A FIFO nobody writes into still fails at once.
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    const Shell fifo = shell(dir, vorntool + " print-preview fifo fifo.png");
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_EQ(fifo.err, "vorntool print-preview: fifo is not a regular file, and nothing writes into it\n");
+    EXPECT_FALSE(fs::exists(dir.file("fifo.png")));
+}
+
+TEST(HostEdges, TheBusyScriptMessageBeginsWithTheProgramsName) {
+    TempDir dir;
+    const HeadlessRun run = runHeadless(VORN16_PATH, dir.path(), "key G\nkey A\nkey Q\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err.rfind("vorn16: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("the program stayed busy for a minute of virtual time"), std::string::npos) << run.err;
+}
+
+// W takes a name with a character from 80h up (typed as code page 437's É),
+// the listing shows it, and R reads it back.
+TEST(HostEdges, TheFileScreenListsWhatWWrites) {
+    TempDir dir;
+    const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(),
+                                        "key G\nkey F\nkey W\ntype CAFÉ\nkey Enter\nkey I\nkey F\nsnap listing\n"
+                                        "key R\ntype CAFÉ\nkey Enter\nsnap read\nkey Q\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir.file("CAF\x90.vrn")));
+    EXPECT_NE(readTextFile(dir.file("listing.txt")).find("CAFÉ"), std::string::npos)
+        << readTextFile(dir.file("listing.txt"));
+    EXPECT_EQ(countLines(run.log, "open CAF\x90.vrn"), 1) << run.log;
+}
+
 }  // namespace

@@ -78,6 +78,15 @@ TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {
     EXPECT_FALSE(pc::findDataFile(-1, name));
 }
 
+// The listing keeps the rule W, R and P keep: a name W writes ("\x90" is É
+// typed in code page 437) is listed, one W refuses is not.
+TEST_F(Directories, SearchListsEveryNameWWritesAndNoOther) {
+    for (const char* name : {"\x90.vrn", "caf\x82.VRN", "!#$%&'().vrn", "-@^_`{}~.vrn", "a+b.vrn", "a,b.vrn", "a=b.vrn",
+                             "a[1].vrn", "\x7F.vrn"})
+        writeTextFile(name, "x");
+    EXPECT_EQ(found(), (std::set<std::string>{"\x90.VRN", "CAF\x82.VRN", "!#$%&'().VRN", "-@^_`{}~.VRN"}));
+}
+
 TEST_F(Directories, FreeSpaceIsABytecount) { EXPECT_GT(pc::freeDiskBytes(), 0u); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // appended to, a command that gets each page at its form feed, and the
 // scanner that finds those form feeds in PCL.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -176,6 +177,34 @@ TEST(PageCourier, RefusesPagesBeyondItsQueue) {
     EXPECT_LE(taken, pc::PageCourier::kMostWaiting + 1);
     EXPECT_GE(taken, pc::PageCourier::kMostWaiting);
     EXPECT_EQ(courier.finish(0).size(), taken);
+}
+
+// A page beyond the 32 waiting is refused with the reason: the queue is full.
+TEST(PrinterSink, APageBeyondTheQueueIsRefusedAsTheQueueIsFull) {
+    ASSERT_TRUE(pc::openPrinter("|sleep 2 > /dev/null 2>&1"));
+    const std::vector<std::uint8_t> page = [] {
+        std::vector<std::uint8_t> bytes(70000, 'x');
+        bytes.back() = 0x0C;
+        return bytes;
+    }();
+    for (std::size_t i = 0; i < pc::PageCourier::kMostWaiting + 2; ++i) pc::printerWrite(page.data(), page.size());
+    ::testing::internal::CaptureStderr();
+    pc::closePrinter();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(70000 bytes) was not delivered to 'sleep 2 > /dev/null 2>&1': refused: the queue is full (32 "
+                       "pages were waiting for the command)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("stopped taking pages"), std::string::npos) << err;
+}
+
+// A FIFO nobody reads never holds the open: the print fails then, at once.
+TEST(PrinterSink, AFifoNobodyReadsIsAPrinterErrorAtThePrintNotAWait) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_TRUE(pc::openPrinter(dir.file("fifo")));
+    EXPECT_FALSE(pc::printerWrite("page\x0C"));
+    pc::closePrinter();
 }
 
 TEST(PclPageScanner, FormFeedsOutsideCommandsAndTheirData) {
