@@ -123,6 +123,9 @@ TEST(HostEdges, PastTheFileSizeLimitVorntoolFailsWithExit1AndLeavesNothing) {
 }
 
 TEST(HostEdges, WithA64KStackTheProgramsAndInfoRun) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own frames need more than a 64 KB stack";
+#endif
     TempDir dir;
     writeTextFile(dir.file("s.txt"), "key G\nkey Q\n");
     for (const char* program : {VORN32_PATH, VORN16_PATH}) {
@@ -143,7 +146,7 @@ Shell windowedRunEndedBy(const TempDir& dir, const std::string& signal) {
     return shell(dir, "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + vorn32 +
                           " --log window.log 2>window.err & pid=$!; i=0; "
                           "while [ $i -lt 200 ] && [ \"$(grep -c \"^mode 10h\" window.log 2>/dev/null)\" != 2 ]; do "
-                          "sleep 0.02; i=$((i+1)); done; kill -" +
+                          "kill -0 $pid 2>/dev/null || break; sleep 0.02; i=$((i+1)); done; kill -" +
                           signal + " $pid; wait $pid; echo $?; cat window.err >&2");
 }
 
