@@ -28,7 +28,8 @@ struct Channel {
     std::string finalPath;
 };
 Channel channel;
-int goodWritesLeft = -1;  // test hook: -1 never fails
+int goodWritesLeft = -1;     // test hook: -1 never fails
+std::string lastWriteError;  // of the last file created
 
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
@@ -79,6 +80,7 @@ int openDataFileForReading(std::string_view fileName) {
 
 int createDataFile(std::string_view fileName) {
     abandon();
+    lastWriteError.clear();
     const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
     if (!resolved) return kPathNotFound;
     if (!validBase(resolved->name)) return kPathNotFound;
@@ -112,6 +114,7 @@ bool writeRecord(const void* record) {
     }
     if (!channel.output->write(record, kRecordBytes)) {
         channel.failed = true;
+        lastWriteError = channel.output->error();
         return false;
     }
     if (goodWritesLeft > 0) --goodWritesLeft;
@@ -126,7 +129,10 @@ bool closeDataFile() {
         return true;
     }
     bool complete = !channel.failed;
-    if (complete) complete = channel.output->commit();
+    if (complete) {
+        complete = channel.output->commit();
+        if (!complete) lastWriteError = channel.output->error();
+    }
     if (!complete) {
         logEvent("not saved " + channel.finalPath);
     } else {
@@ -135,6 +141,8 @@ bool closeDataFile() {
     channel = Channel{};
     return complete;
 }
+
+std::string dataFileWriteError() { return lastWriteError; }
 
 namespace testing {
 void failDataFileWrites(int goodRecords) { goodWritesLeft = goodRecords; }

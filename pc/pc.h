@@ -60,6 +60,9 @@ bool writeRecord(const void* record);
 // Closes the channel; for a created file, false when the file could not be
 // completed (the previous file of that name is then left as it was).
 bool closeDataFile();
+// Why the last data file created could not be completed, in the system's
+// words ("File too large"); empty when it was, or when no reason is known.
+std::string dataFileWriteError();
 
 // ---- printer byte sink ----
 // True when the bytes were accepted; false reports a write error.

@@ -49,8 +49,11 @@ bool writeRunBytes(const std::string& path, std::string& error) {
 bool writeDataFileAt(const std::string& path, std::string& error) {
     if (!writeDataFileToPath(path)) {
         const std::string refused = heldPictureFault();
-        error =
-            "cannot write " + path + (refused.empty() ? "" : ": the picture would be refused on reading: " + refused);
+        const std::string reason = pc::dataFileWriteError();
+        error = "cannot write " + path +
+                (!refused.empty() ? ": the picture would be refused on reading: " + refused
+                 : reason.empty() ? ""
+                                  : ": " + reason);
         return false;
     }
     return true;

@@ -117,6 +117,9 @@ TEST(HostEdges, PastTheFileSizeLimitVorntoolFailsWithExit1AndLeavesNothing) {
         const Shell run = shell(dir, "ulimit -f 1; exec " + command);
         EXPECT_EQ(run.exitCode, 1) << command << run.err;
         EXPECT_NE(run.err.find("cannot write B."), std::string::npos) << run.err;
+        if (command.find(".png") == std::string::npos) {  // the data file and the runs say why
+            EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
+        }
         EXPECT_FALSE(fs::exists(dir.file("B.vrn")) || fs::exists(dir.file("B.runs")) || fs::exists(dir.file("B.png")));
         EXPECT_EQ(leftovers(dir), std::vector<std::string>{}) << command;
     }
