@@ -350,17 +350,24 @@ TEST(HostEdges, TheBusyScriptMessageBeginsWithTheProgramsName) {
 }
 
 // W takes a name with a character from 80h up (typed as code page 437's É),
-// the listing shows it, and R reads it back.
+// the listing shows it, and R reads it back; a name outside the rule is one W
+// refuses.
 TEST(HostEdges, TheFileScreenListsWhatWWrites) {
     TempDir dir;
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(),
                                         "key G\nkey F\nkey W\ntype CAFÉ\nkey Enter\nkey I\nkey F\nsnap listing\n"
-                                        "key R\ntype CAFÉ\nkey Enter\nsnap read\nkey Q\n");
+                                        "key R\ntype CAFÉ\nkey Enter\nsnap read\nkey F\nkey W\ntype A+B\nkey Enter\n"
+                                        "key Q\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir.file("CAF\x90.vrn")));
     EXPECT_NE(readTextFile(dir.file("listing.txt")).find("CAFÉ"), std::string::npos)
         << readTextFile(dir.file("listing.txt"));
     EXPECT_EQ(countLines(run.log, "open CAF\x90.vrn"), 1) << run.log;
+    // A name the listing could not show is one W does not write.
+    const std::string afterRead = run.log.substr(run.log.find("open CAF"));
+    EXPECT_EQ(afterRead.find("A+B"), std::string::npos) << afterRead;  // no file made
+    EXPECT_NE(afterRead.find("beep"), std::string::npos) << afterRead;
+    EXPECT_FALSE(fs::exists(dir.file("A+B.vrn")));
 }
 
 }  // namespace
