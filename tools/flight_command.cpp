@@ -211,6 +211,11 @@ int flightCommand(int argc, char** argv) {
     } else {
         sources = lineageFiles(o.files.front());
         if (sources.empty()) return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
+        for (const std::string& source : sources) {
+            if (!o.videoPath.empty() && host::sameFile(o.videoPath, source))
+                return usageError(o.videoPath + " (--video) is the same file as " + source +
+                                  " (a parent file of the lineage): nothing is written");
+        }
     }
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {

@@ -293,6 +293,15 @@ TEST(HostEdges, TheFlightFollowsOnlyTheParentNamesThatPReads) {
     setParentName(dir, "C.vrn", "P");
     const ToolRun run = runVorntool({"flight", "C.vrn", "-o", "f", "--frames", "2", "--size", "8x6"}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The parent found is an input too: a video over it is refused.
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+        const std::vector<unsigned char> parent = readBinaryFile(dir.file("P.vrn"));
+        const ToolRun over =
+            runVorntool({"flight", "C.vrn", "-o", "f", "--frames", "2", "--video", "P.vrn"}, dir.path());
+        EXPECT_EQ(over.exitCode, 2) << over.err;
+        EXPECT_NE(over.err.find("P.vrn (--video) is the same file as P.vrn"), std::string::npos) << over.err;
+        EXPECT_EQ(readBinaryFile(dir.file("P.vrn")), parent);
+    }
 }
 
 // ---- exact words ----
