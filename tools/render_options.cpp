@@ -12,8 +12,8 @@
 const std::string& renderUsage() {
     static const std::string usage =
         "usage: vorntool render --mode N --method real|fixed --max D --center X,Y --length L\n"
-        "                       [--build 16|32] [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
-        "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
+        "                       [--build 16|32] [--runs FILE] [--summary] [--engine plain|fast]\n"
+        "                       [--threads N] [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
         "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
         "  --build: the kernels of VORN16 or VORN32 (default 32, as poster)\n"
         "  N: video mode " +
@@ -184,7 +184,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             return false;
         }
     }
-    // A data file does not say which program made it, and poster takes 32 too.
+    // Without --build, VORN32's kernels, as poster's default.
     if (options.build == nullptr) options.build = &kernels32::build;
     for (const char* required : {"--mode", "--method", "--max", "--center", "--length"}) {
         if (seen.count(required) == 0) {
