@@ -3,8 +3,9 @@
 # Debian package (a Release build) tried in a scratch root, the web edition in
 # a browser, then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the engine's tests under ThreadSanitizer, then a
-# short fuzzing run of each fuzz target. Warnings are errors in every build. Ends with one line that sums up
-# what passed; any failure stops it with a line naming the step, and exit 1.
+# short fuzzing run of each fuzz target. Warnings are errors in every build.
+# Ends with one line that sums up what passed; any failure stops it with a
+# line naming the step, and exit 1.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
