@@ -32,6 +32,11 @@ for library in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
   [[ " $depends," == *" $library "* ]] || fail "Depends ($depends) does not name $library"
 done
 [ -n "$(dpkg-deb -f "$package" Description | sed -n 2p)" ] || fail "the description has no extended part"
+# No maintainer scripts: every file on the disk is one of the package's, so
+# `apt remove` takes them all (the icon and menu caches are refreshed by the
+# triggers of their own packages).
+control_files=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+[ "$control_files" = "control md5sums " ] || fail "the control area holds more than control and md5sums: $control_files"
 
 # ---- what it holds ----
 root=$scratch/root
