@@ -17,6 +17,10 @@
 #include "programs/backend_list.h"
 #include "programs/launch_options.h"
 
+#ifndef VORNAX_VERSION
+#error "VORNAX_VERSION is the version, set once in the top CMakeLists.txt"
+#endif
+
 namespace {
 
 std::string programName(const char* argv0) {
@@ -27,7 +31,7 @@ std::string programName(const char* argv0) {
 void printUsage(const std::string& program, std::FILE* out) {
     std::fprintf(out,
                  "usage: %s [--headless --script FILE] [--clock YYYY-MM-DDTHH:MM:SS.hh] [--log FILE]\n"
-                 "       %*s [--printer PATH|'|COMMAND'] [--no-mouse] [--help]\n"
+                 "       %*s [--printer PATH|'|COMMAND'] [--no-mouse] [--help] [--version]\n"
                  "  --headless       no window: the display is kept in memory, input comes from --script\n"
                  "  --script FILE    the input script of a headless run\n"
                  "  --clock TIME     start of the headless run's virtual clock (default: the local time)\n"
@@ -35,7 +39,8 @@ void printUsage(const std::string& program, std::FILE* out) {
                  "  --printer PATH   the printer: a file or device (default: vornax.prn, appended),\n"
                  "                   or '|COMMAND' to hand each page to a shell command\n"
                  "  --no-mouse       run without a mouse\n"
-                 "  --help           print this usage and exit\n",
+                 "  --help           print this usage and exit\n"
+                 "  --version        print the version and exit\n",
                  program.c_str(), static_cast<int>(program.size()), "");
 }
 
@@ -88,6 +93,10 @@ int parseOptions(int argc, char** argv, LaunchOptions& options, const std::strin
             options.hasPrinter = true;
         } else if ((arg == "--help" || arg == "-h") && !hasValue) {
             printUsage(program, stdout);
+            done = true;
+            return 0;
+        } else if (arg == "--version" && !hasValue) {
+            std::printf("%s %s\n", program.c_str(), VORNAX_VERSION);
             done = true;
             return 0;
         } else {

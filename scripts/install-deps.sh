@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages VORNAX needs to build and test, where missing.
+# Installs the Debian/Ubuntu packages VORNAX needs to build, test and package
+# (dpkg-shlibdeps, and the validators of what the package installs), where missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
           libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev clang-format xvfb xauth ffmpeg
-          emscripten chromium)
+          emscripten chromium
+          dpkg-dev desktop-file-utils appstream lintian man-db groff-base bash-completion)
 # The web edition's browser tests run under node with npm's puppeteer-core; a
 # node from elsewhere (with its own npm) is kept.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

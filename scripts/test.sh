@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# web edition in a browser, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# engine's tests under ThreadSanitizer, then a short fuzzing run of each fuzz
-# target. Warnings are errors in every build. Ends with one line that sums up
-# what passed; any failure stops it with a line naming the step, and exit 1.
+# Debian package (a Release build) tried in a scratch root, the web edition in
+# a browser, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the engine's tests under ThreadSanitizer, then a
+# short fuzzing run of each fuzz target. Warnings are errors in every build.
+# Ends with one line that sums up what passed; any failure stops it with a
+# line naming the step, and exit 1.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -51,6 +53,15 @@ scripts/configure-build.sh
 cmake --build build -j"$jobs"
 step="testing build/"
 tests=$(run_ctest build)
+
+# The Debian package, from a Release build with warnings as errors (the
+# programs only), unpacked into a scratch root and tried there; so is a
+# DESTDIR install of it under another prefix.
+step="building the package (Release, warnings as errors)"
+package=$(scripts/package.sh)
+step="trying the package ${package} in a scratch root"
+tests/package/check_package.sh "$package" build-package build/vorntool
+packaged="the package ${package} tried in a scratch root"
 
 # The web edition in a real browser, compared with the native programs just built.
 web="web edition skipped (no emcc, chromium or npm)"
@@ -106,4 +117,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${format}, ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${tests} tests, ${packaged}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"

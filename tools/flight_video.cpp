@@ -26,9 +26,11 @@ bool ffmpegAvailable() {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t end = std::min(list.find(':', start), list.size());
-        std::string directory = list.substr(start, end - start);
-        if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/ffmpeg";
+        // Built in place: GCC 12 warns falsely (-Wrestrict) about assigning or
+        // concatenating the pieces here.
+        std::string candidate(list, start, end - start);
+        if (candidate.empty()) candidate.push_back('.');
+        candidate += "/ffmpeg";
         struct stat info {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return true;

@@ -12,10 +12,11 @@
 
 const std::string& renderUsage() {
     static const std::string usage =
-        "usage: vorntool render --build 16|32 --mode N --method real|fixed --max D --center X,Y --length L\n"
-        "                       [--runs FILE] [--summary] [--engine plain|fast] [--threads N]\n"
-        "                       [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
+        "usage: vorntool render --mode N --method real|fixed --max D --center X,Y --length L\n"
+        "                       [--build 16|32] [--runs FILE] [--summary] [--engine plain|fast]\n"
+        "                       [--threads N] [--simd avx512|avx2|scalar] [-o FILE.vrn] [--png OUT.png] [--help]\n"
         "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
+        "  --build: the kernels of VORN16 or VORN32 (default 32, as poster)\n"
         "  N: video mode " +
         videoModeRange() +
         "; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
@@ -190,7 +191,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         error = shared;
         return false;
     }
-    for (const char* required : {"--build", "--mode", "--method", "--max", "--center", "--length"}) {
+    // Without --build, VORN32's kernels, as poster's default.
+    if (options.build == nullptr) options.build = &kernels32::build;
+    for (const char* required : {"--mode", "--method", "--max", "--center", "--length"}) {
         if (seen.count(required) == 0) {
             error = std::string("missing ") + required;
             return false;

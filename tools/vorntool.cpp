@@ -9,6 +9,10 @@
 #include "pc/pc.h"
 #include "tools/commands.h"
 
+#ifndef VORNAX_VERSION
+#error "VORNAX_VERSION is the version, set once in the top CMakeLists.txt"
+#endif
+
 namespace {
 struct Command {
     const char* name;
@@ -30,6 +34,7 @@ void printUsage(std::FILE* out) {
     std::fputs("usage: vorntool COMMAND ARGUMENTS    (vorntool COMMAND --help: the command's own usage)\n", out);
     for (const Command& command : kCommands) std::fprintf(out, "  %-13s  %s\n", command.name, command.summary);
     std::fputs("  --help         print this usage and exit\n", out);
+    std::fputs("  --version      print the version (" VORNAX_VERSION ") and exit\n", out);
 }
 
 int runCommand(int argc, char** argv) {
@@ -49,6 +54,10 @@ int runCommand(int argc, char** argv) {
     }
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         printUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(name, "--version") == 0) {
+        std::puts("vorntool " VORNAX_VERSION);
         return 0;
     }
     std::fprintf(stderr, "vorntool: unknown command '%s'\n", name);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/headless_run.h"
@@ -66,6 +67,24 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdoutAndExits0) {
          {"\n  render ", "\n  info ", "\n  export ", "\n  print-preview ", "\n  poster ", "\n  flight "}) {
         EXPECT_NE(commands.find(line), std::string::npos) << line;
     }
+}
+
+// --version: one line, the program's name and the version, exit 0.
+TEST(CommandLine, VersionPrintsOneLineAndExits0) {
+    const std::pair<std::string, std::string> programs[] = {
+        {VORN32_PATH, "vorn32"}, {VORN16_PATH, "vorn16"}, {VORNTOOL_PATH, "vorntool"}};
+    for (const auto& [path, name] : programs) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const ProgramRun r = run(dir, path, {"--version"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, name + " " VORNAX_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+        // A value is refused, as for --help.
+        EXPECT_EQ(run(dir, path, {"--version=1"}).exitCode, 2);
+    }
+    TempDir dir;
+    EXPECT_NE(run(dir, VORNTOOL_PATH, {"--help"}).out.find(VORNAX_VERSION), std::string::npos);
 }
 
 TEST(CommandLine, RefusedValuesAreNamedWithTheProgramAndExit2) {

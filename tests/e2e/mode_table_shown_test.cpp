@@ -70,7 +70,12 @@ TEST(ModeTableShown, TheProgramSetsEachModesBiosModeAndGeometry) {
     TempDir dir;
     std::string script;
     // From the start-up mode 4, Enter on the Video Mode field steps through the table.
-    for (int i = 0; i < kVideoModeCount; ++i) script += "key Enter\nkey G\nsnap g" + std::to_string(i) + "\nkey I\n";
+    for (int i = 0; i < kVideoModeCount; ++i) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a concatenation here.
+        script += "key Enter\nkey G\nsnap g";
+        script += std::to_string(i);
+        script += "\nkey I\n";
+    }
     script += "key Q\n";
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -84,7 +89,10 @@ TEST(ModeTableShown, TheProgramSetsEachModesBiosModeAndGeometry) {
         ASSERT_NE(at, std::string::npos) << run.log;
         log = log.substr(at + 1);
         RgbPicture snap;
-        ASSERT_TRUE(readPngFile(dir.file("g" + std::to_string(i) + ".png"), snap));
+        std::string snapName = "g";
+        snapName += std::to_string(i);
+        snapName += ".png";
+        ASSERT_TRUE(readPngFile(dir.file(snapName), snap));
         EXPECT_EQ(snap.width, row.graphics.width);
         EXPECT_EQ(snap.height, row.graphics.height);
     }

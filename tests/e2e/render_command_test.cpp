@@ -190,6 +190,24 @@ TEST(RenderCommand, BothEnginesAndAnyNumberOfThreadsGiveTheSameRuns) {
     }
 }
 
+// Without --build the 32-bit kernels compute, as poster's default: a frame
+// where the two builds' depths differ shows which ran.
+TEST(RenderCommand, WithoutBuildTheKernelsOfVorn32Compute) {
+    TempDir dir;
+    std::vector<std::vector<unsigned char>> runs;
+    for (const std::vector<std::string>& build :
+         std::vector<std::vector<std::string>>{{}, {"--build", "32"}, {"--build", "16"}}) {
+        std::vector<std::string> args = {"render",   "--mode",    "3",        "--method", "fixed",  "--max",   "250",
+                                         "--center", "-0.75,0.1", "--length", "0.05",     "--runs", "runs.bin"};
+        args.insert(args.end(), build.begin(), build.end());
+        const ToolRun run = runVorntool(args, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        runs.push_back(readBinaryFile(dir.file("runs.bin")));
+    }
+    EXPECT_TRUE(runs[0] == runs[1]);
+    EXPECT_FALSE(runs[1] == runs[2]) << "the frame no longer tells the builds apart";
+}
+
 // -o writes the data file the program would write under that name: the
 // record with the settings, the frame and entry 0 of the lineage, then one
 // record per block holding the runs. --png writes the mode's screen.
