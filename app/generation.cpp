@@ -7,6 +7,7 @@
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
 #include "core/beep_stamp.h"
+#include "core/constants.h"
 #include "core/display_state.h"
 #include "core/frame_state.h"
 #include "core/picture_state.h"
@@ -119,6 +120,6 @@ void generatePicture() {
     if (!pictureValid) return;
     takeStamp(screenRecord->endStamp);
     std::int16_t depth = 1;
-    while (screenRecord->histogram[depth] == 0 && depth < 8191) ++depth;
+    while (screenRecord->histogram[depth] == 0 && depth < kMaxDepthLimit) ++depth;
     screenRecord->minDepth = depth;
 }

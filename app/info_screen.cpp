@@ -33,7 +33,6 @@ using chrome::kLightGreen;
 enum : int { kFieldVideoMode = 0, kFieldMaxDepth = 1, kFieldComputeMode = 2, kFieldDataPath = 3 };
 
 constexpr int kDataBlockKilobytes = 44;
-constexpr std::int16_t kMaxDepthLimit = 8191;
 constexpr int kPathColumns = 19;  // columns 61 to 79 of row 6: the row never wraps
 constexpr int kPathCapacity = 79;
 
@@ -189,7 +188,7 @@ std::string firstWord(const std::string& line) {
     return line.substr(begin, end - begin);
 }
 
-// A whole number (digits with an optional sign) clamped to 1 .. 8191;
+// A whole number (digits with an optional sign) clamped to 1 .. kMaxDepthLimit;
 // anything else counts as 0 and so gives 1. Long numbers saturate.
 std::int16_t depthFromWord(std::string_view word) {
     bool negative = false;
