@@ -101,12 +101,12 @@ constexpr ViewKey kViewKeys[] = {
     {0, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode."},
 };
 
-// A second row for a key would never run.
+// A second row for a key would never run. Rows of a help line only have the
+// character 0, which readKey never gives as a key of its own.
 constexpr bool eachKeyOnce() {
     for (const ViewKey& a : kViewKeys)
         for (const ViewKey& b : kViewKeys)
-            if (&a != &b && a.command != nullptr && b.command != nullptr && a.key == b.key && a.extended == b.extended)
-                return false;
+            if (&a != &b && (a.key != 0 || a.extended) && a.key == b.key && a.extended == b.extended) return false;
     return true;
 }
 static_assert(eachKeyOnce(), "two rows of the VIEW screen's key table have the same key");
