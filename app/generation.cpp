@@ -7,20 +7,26 @@
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
 #include "core/beep_stamp.h"
+#include "core/constants.h"
 #include "core/display_state.h"
 #include "core/frame_state.h"
 #include "core/picture_state.h"
 #include "core/run_store.h"
 #include "core/screen_flow.h"
 #include "core/settings.h"
+#include "display/mode_table.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "pc/adapter.h"
 #include "pc/pc.h"
 
-// The engines take frames up to their own limits; every screen must fit.
-static_assert(kMaxFrameColumns == pc::kMaxWidth && kMaxFrameRows == pc::kMaxHeight,
-              "the engines' frame limits differ from the adapter's");
+// The engines take frames up to their own limits; every mode's picture must fit.
+static_assert(mostModeWidth() <= kMaxFrameColumns,
+              "a mode of display/mode_table.h is wider than the engines take: raise kMaxFrameColumns in "
+              "compute/row_engine.h");
+static_assert(mostModeHeight() <= kMaxFrameRows,
+              "a mode of display/mode_table.h is taller than the engines take: raise kMaxFrameRows in "
+              "compute/row_engine.h");
 
 namespace {
 
@@ -119,6 +125,6 @@ void generatePicture() {
     if (!pictureValid) return;
     takeStamp(screenRecord->endStamp);
     std::int16_t depth = 1;
-    while (screenRecord->histogram[depth] == 0 && depth < 8191) ++depth;
+    while (screenRecord->histogram[depth] == 0 && depth < kMaxDepthLimit) ++depth;
     screenRecord->minDepth = depth;
 }

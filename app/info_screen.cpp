@@ -33,7 +33,6 @@ using chrome::kLightGreen;
 enum : int { kFieldVideoMode = 0, kFieldMaxDepth = 1, kFieldComputeMode = 2, kFieldDataPath = 3 };
 
 constexpr int kDataBlockKilobytes = 44;
-constexpr std::int16_t kMaxDepthLimit = 8191;
 constexpr int kPathColumns = 19;  // columns 61 to 79 of row 6: the row never wraps
 constexpr int kPathCapacity = 79;
 
@@ -189,7 +188,7 @@ std::string firstWord(const std::string& line) {
     return line.substr(begin, end - begin);
 }
 
-// A whole number (digits with an optional sign) clamped to 1 .. 8191;
+// A whole number (digits with an optional sign) clamped to 1 .. kMaxDepthLimit;
 // anything else counts as 0 and so gives 1. Long numbers saturate.
 std::int16_t depthFromWord(std::string_view word) {
     bool negative = false;
@@ -265,6 +264,62 @@ void enterOnField(int field) {
     }
 }
 
+void showPicture() {
+    if (pictureValid) {
+        screenState = kViewScreen;
+        viewAction = kShowPicture;
+    } else {
+        beep();
+    }
+}
+
+void goToView(ViewAction action) {
+    screenState = kViewScreen;
+    viewAction = action;
+}
+
+// One key of the INFO screen and its command, which may move the highlighted
+// field: the fields stand in two rows of two, so Left and Right flip the
+// column, Up and Down the row.
+struct InfoKey {
+    std::uint8_t key;  // the character (a letter upper case), or an extended key's scan code
+    bool extended;     // an extended key: readKey gives 0, then `key`
+    void (*command)(int& field);
+};
+
+constexpr InfoKey kInfoKeys[] = {
+    {'Q', false, [](int&) { screenState = kQuit; }},
+    {'X', false, [](int&) { screenState = kQuit; }},
+    {'V', false, [](int&) { showPicture(); }},
+    {'F', false, [](int&) { screenState = kFileScreen; }},
+    {'G', false, [](int&) { goToView(kGenerateFrame); }},
+    {'M', false, [](int&) { goToView(kMagnifyFrame); }},
+    {13, false, [](int& field) { enterOnField(field); }},  // Enter
+    {kScanLeft, true, [](int& field) { field ^= 2; }},
+    {kScanRight, true, [](int& field) { field ^= 2; }},
+    {kScanUp, true, [](int& field) { field ^= 1; }},
+    {kScanDown, true, [](int& field) { field ^= 1; }},
+};
+
+// A second row for a key would never run.
+constexpr bool eachKeyOnce() {
+    for (const InfoKey& a : kInfoKeys)
+        for (const InfoKey& b : kInfoKeys)
+            if (&a != &b && a.key == b.key && a.extended == b.extended) return false;
+    return true;
+}
+static_assert(eachKeyOnce(), "two rows of the INFO screen's key table have the same key");
+
+// Runs the command of `key`, if the table has one; every other key is ignored.
+void runInfoKey(std::uint8_t key, bool extended, int& field) {
+    for (const InfoKey& row : kInfoKeys) {
+        if (row.key == key && row.extended == extended) {
+            row.command(field);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void paintInfoField(int field, int colour) {
@@ -326,33 +381,11 @@ void runInfoScreen() {
             lastPainted = infoField;
         }
         lastKey = pc::readKey();
-        switch (upperCase(lastKey)) {
-            case 'Q':
-            case 'X': screenState = kQuit; break;
-            case 'V':
-                if (pictureValid) {
-                    screenState = kViewScreen;
-                    viewAction = kShowPicture;
-                } else {
-                    beep();
-                }
-                break;
-            case 'F': screenState = kFileScreen; break;
-            case 'G':
-                screenState = kViewScreen;
-                viewAction = kGenerateFrame;
-                break;
-            case 'M':
-                screenState = kViewScreen;
-                viewAction = kMagnifyFrame;
-                break;
-            case 13: enterOnField(infoField); break;
-            case 0:
-                lastKey = pc::readKey();
-                if (lastKey == kScanLeft || lastKey == kScanRight) infoField ^= 2;
-                if (lastKey == kScanUp || lastKey == kScanDown) infoField ^= 1;
-                break;
-            default: break;
+        if (lastKey == 0) {
+            lastKey = pc::readKey();
+            runInfoKey(lastKey, true, infoField);
+        } else {
+            runInfoKey(upperCase(lastKey), false, infoField);
         }
     }
     closeEntryWindow();

@@ -40,78 +40,94 @@ void generateCurrentFrame() {
 
 void addTo(std::int16_t& value, int delta) { value = static_cast<std::int16_t>(value + delta); }
 
-// The second character of an extended key, with the cursor shown.
-void handleExtendedKeyShown(std::uint8_t scanCode) {
-    switch (scanCode) {
-        case kScanLeft: addTo(cursorX, -1); break;
-        case kScanRight: addTo(cursorX, 1); break;
-        case kScanPgDn: addTo(cursorHalfHeight, -1); break;
-        case kScanUp: addTo(cursorY, -1); break;
-        case kScanDown: addTo(cursorY, 1); break;
-        case kScanPgUp: addTo(cursorHalfHeight, 1); break;
-        case kScanCtrlPrtSc: printHalftone(); break;
-        case kScanF1: showHelp(); break;
-        default: break;
-    }
+void centerCursor() {
+    cursorX = midX;
+    cursorY = midY;
+    cursorHalfHeight = kStartCursorHalfHeight;
 }
 
-// The second character of an extended key, with the cursor hidden: only
-// printing and help work.
-void handleExtendedKeyHidden(std::uint8_t scanCode) {
-    if (scanCode == kScanCtrlPrtSc) {
-        printHalftone();
-    } else if (scanCode == kScanF1) {
-        showHelp();
-    }
-}
+constexpr bool kAlways = false;     // the key works with the cursor hidden too
+constexpr bool kCursorOnly = true;  // the key works only while the cursor is shown
+constexpr bool kCharacter = false;  // a character key, matched upper case
+constexpr bool kExtended = true;    // an extended key: 0, then its scan code
 
-// The digit keys move and size the cursor by 8 pixels while it is shown.
-void handleDigitKey(std::uint8_t key) {
-    switch (key) {
-        case '8': addTo(cursorY, -kFastStep); break;
-        case '2': addTo(cursorY, kFastStep); break;
-        case '9': addTo(cursorHalfHeight, kFastStep); break;
-        case '4': addTo(cursorX, -kFastStep); break;
-        case '6': addTo(cursorX, kFastStep); break;
-        case '3': addTo(cursorHalfHeight, -kFastStep); break;
-        case '5':
-            cursorX = midX;
-            cursorY = midY;
-            cursorHalfHeight = kStartCursorHalfHeight;
-            break;
-        default: break;  // 0, 1 and 7 do nothing
+// Every key of the VIEW screen with its command, in the order of the help
+// page, which shows the rows' help lines and nothing else. The digit keys are
+// Shift with a cursor key: they move and size the cursor by kFastStep.
+constexpr ViewKey kViewKeys[] = {
+    {0, kCharacter, kAlways, nullptr, " Cursor Commands:"},
+    {'C', kCharacter, kAlways, [] { cursorShown = !cursorShown; }, "           \"C\" : Toggles the cursor."},
+    {'M', kCharacter, kAlways, [] { magnify(); }, "           \"M\" : Magnify the area inside the cursor."},
+    {'G', kCharacter, kAlways, generateCurrentFrame, "           \"G\" : ReGenerate the current screen."},
+    {kScanLeft, kExtended, kCursorOnly, [] { addTo(cursorX, -1); },
+     "           Arrows : Move the cursor (Shift key accelerates)."},
+    {kScanRight, kExtended, kCursorOnly, [] { addTo(cursorX, 1); }, nullptr},
+    {kScanUp, kExtended, kCursorOnly, [] { addTo(cursorY, -1); }, nullptr},
+    {kScanDown, kExtended, kCursorOnly, [] { addTo(cursorY, 1); }, nullptr},
+    {'4', kCharacter, kCursorOnly, [] { addTo(cursorX, -kFastStep); }, nullptr},
+    {'6', kCharacter, kCursorOnly, [] { addTo(cursorX, kFastStep); }, nullptr},
+    {'8', kCharacter, kCursorOnly, [] { addTo(cursorY, -kFastStep); }, nullptr},
+    {'2', kCharacter, kCursorOnly, [] { addTo(cursorY, kFastStep); }, nullptr},
+    {'5', kCharacter, kCursorOnly, centerCursor, nullptr},
+    {kScanPgUp, kExtended, kCursorOnly, [] { addTo(cursorHalfHeight, 1); },
+     "           PgUp, PgDn : Change cursor size (Shift key=faster)."},
+    {kScanPgDn, kExtended, kCursorOnly, [] { addTo(cursorHalfHeight, -1); }, nullptr},
+    {'9', kCharacter, kCursorOnly, [] { addTo(cursorHalfHeight, kFastStep); }, nullptr},
+    {'3', kCharacter, kCursorOnly, [] { addTo(cursorHalfHeight, -kFastStep); }, nullptr},
+    {0, kCharacter, kAlways, nullptr, "           Mouse movements also move the cursor."},
+    {0, kCharacter, kAlways, nullptr, "           Pressing any mouse button and \"dragging\" changes size."},
+    {0, kCharacter, kAlways, nullptr, " Color Selection Commands:"},
+    {'R', kCharacter, kAlways, [] { randomColorSet(false); }, "             \"R\" : Generates a new random color set."},
+    {'S', kCharacter, kAlways, [] { randomColorSet(true); },
+     "             \"S\" : Generates a new random color set and sorts it."},
+    {'O', kCharacter, kAlways, restoreColors, "             \"O\" : Restores the original color set."},
+    {'A', kCharacter, kAlways, [] { rotatePalette(RotateDirection::Down); },
+     "         \"A\"/\"B\" : Rotate the color palette (N/A on CGA)."},
+    {'B', kCharacter, kAlways, [] { rotatePalette(RotateDirection::Up); }, nullptr},
+    {'D', kCharacter, kAlways, showColorBars, nullptr},
+    {0, kCharacter, kAlways, nullptr, " Color Assignment Commands:"},
+    {'E', kCharacter, kAlways, assignColorsStatistical,
+     "           \"E\" : Assigns colors statistically with a random bias."},
+    {'X', kCharacter, kAlways, assignColorsCyclic, "           \"X\" : Assigns colors randomly."},
+    {0, kCharacter, kAlways, nullptr, " Other Commands:"},
+    {kScanCtrlPrtSc, kExtended, kAlways, printHalftone,
+     "         Cntl+PrtSc : Halftone prints mandelbrot on HP LaserJet II."},
+    {'I', kCharacter, kAlways, [] { screenState = kInfoScreen; }, "           \"I\" : Changes to the INFO screen."},
+    {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen."},
+    {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit)."},
+    {kScanF1, kExtended, kAlways, showHelp, "        F1,\"H\" : Help screen."},
+    {'H', kCharacter, kAlways, showHelp, nullptr},
+    // Escape is taken by the generation driver; here it is ignored like every key not listed.
+    {0, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode."},
+};
+
+// A second row for a key would never run. Rows of a help line only have the
+// character 0, which readKey never gives as a key of its own.
+constexpr bool eachKeyOnce() {
+    for (const ViewKey& a : kViewKeys)
+        for (const ViewKey& b : kViewKeys)
+            if (&a != &b && (a.key != 0 || a.extended) && a.key == b.key && a.extended == b.extended) return false;
+    return true;
+}
+static_assert(eachKeyOnce(), "two rows of the VIEW screen's key table have the same key");
+
+// Runs the command of `key`, if the table has one that works now.
+void runKey(std::uint8_t key, bool extended) {
+    for (const ViewKey& row : kViewKeys) {
+        if (row.command != nullptr && row.key == key && row.extended == extended && (!row.cursorOnly || cursorShown)) {
+            row.command();
+            return;
+        }
     }
 }
 
 void handleKey() {
     lastKey = pc::readKey();
-    switch (upperCase(lastKey)) {
-        case 'Q': screenState = kQuit; break;
-        case 'C': cursorShown = !cursorShown; break;
-        case 'F': screenState = kFileScreen; break;
-        case 'M': magnify(); break;
-        case 'I': screenState = kInfoScreen; break;
-        case 'S': randomColorSet(true); break;
-        case 'G': generateCurrentFrame(); break;
-        case 'R': randomColorSet(false); break;
-        case 'H': showHelp(); break;
-        case 'D': showColorBars(); break;
-        case 'O': restoreColors(); break;
-        case 'X': assignColorsCyclic(); break;
-        case 'E': assignColorsStatistical(); break;
-        case 'A': rotatePalette(RotateDirection::Down); break;
-        case 'B': rotatePalette(RotateDirection::Up); break;
-        case 0:
-            lastKey = pc::readKey();
-            if (cursorShown) {
-                handleExtendedKeyShown(lastKey);
-            } else {
-                handleExtendedKeyHidden(lastKey);
-            }
-            break;
-        default:
-            if (cursorShown && lastKey >= '0' && lastKey <= '9') handleDigitKey(lastKey);
-            break;  // everything else, Escape included, is ignored
+    if (lastKey == 0) {
+        lastKey = pc::readKey();
+        runKey(lastKey, kExtended);
+    } else {
+        runKey(upperCase(lastKey), kCharacter);
     }
 }
 
@@ -188,3 +204,5 @@ bool magnify() {
 }
 
 bool generationRunning() { return generating; }
+
+std::span<const ViewKey> viewKeys() { return kViewKeys; }

@@ -11,7 +11,7 @@ set(VORNAX_FONT_INCLUDE_DIR "${CMAKE_BINARY_DIR}/generated")
 set(font_inc "${VORNAX_FONT_INCLUDE_DIR}/font_cp437.inc")
 add_custom_command(
   OUTPUT "${font_inc}"
-  COMMAND ${CMAKE_COMMAND} -DPSF=${VORNAX_FONT_PSF} -DOUT=${font_inc} -P ${CMAKE_SOURCE_DIR}/cmake/ConvertFont.cmake
-  DEPENDS "${VORNAX_FONT_PSF}" ${CMAKE_SOURCE_DIR}/cmake/ConvertFont.cmake
+  COMMAND ${CMAKE_COMMAND} -DPSF=${VORNAX_FONT_PSF} -DOUT=${font_inc} -P ${CMAKE_CURRENT_LIST_DIR}/ConvertFont.cmake
+  DEPENDS "${VORNAX_FONT_PSF}" ${CMAKE_CURRENT_LIST_DIR}/ConvertFont.cmake
   COMMENT "Converting the code page 437 font")
 add_custom_target(vornax_font DEPENDS "${font_inc}")

@@ -14,7 +14,7 @@
 #include "compute/kernels.h"
 
 // depths[i] := the depth of c = cx[i] + i·cy[i] with the iteration limit `depthLimit`
-// (1 to 8191), exactly as the build's plain kernel gives it with the same limit.
+// (1 to core's kMaxDepthLimit), exactly as the build's plain kernel gives it with the same limit.
 // These read no global state, so worker threads may call them freely.
 using FixedRowKernel = void (*)(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                                 std::uint16_t* depths);

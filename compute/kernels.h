@@ -14,7 +14,7 @@ struct FastKernels;
 struct Build {
     const char* name;   // "VORN16" or "VORN32"
     const char* title;  // title line of the INFO and FILE screens
-    // The depth of c = cx + i·cy with the iteration limit `depthLimit` (1 to 8191).
+    // The depth of c = cx + i·cy with the iteration limit `depthLimit` (1 to core's kMaxDepthLimit).
     std::uint16_t (*depthReal)(double cx, double cy, std::int16_t depthLimit);
     std::uint16_t (*depthFixed)(Fixed28 cx, Fixed28 cy, std::int16_t depthLimit);
     const FastKernels* fast;  // nullptr: the fast engine falls back to the plain kernels

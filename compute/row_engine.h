@@ -10,7 +10,8 @@
 #include "compute/kernels.h"
 
 // The largest frame the engines take. The layer that hands frames to them
-// checks that these agree with the screen's largest mode.
+// checks these against the mode table when the program is built
+// (app/generation.cpp).
 constexpr int kMaxFrameColumns = 640;
 constexpr int kMaxFrameRows = 480;
 

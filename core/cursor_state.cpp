@@ -2,7 +2,8 @@
 
 #include "core/start_settings.h"
 
-std::int16_t cursorX = 319, cursorY = 174, cursorHalfHeight = kStartCursorHalfHeight;
+// The cursor starts at the centre of the start-up mode, where start-up puts it.
+std::int16_t cursorX = kStartMidX, cursorY = kStartMidY, cursorHalfHeight = kStartCursorHalfHeight;
 CursorBox drawnBox{};
 
 double cursorCenterX = 0.0, cursorCenterY = 0.0, cursorLength = 0.0;

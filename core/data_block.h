@@ -32,5 +32,5 @@ struct DataBlock {
 // One decoded DepthRun.
 struct DepthRun {
     std::uint16_t count;  // 1 to 1024
-    std::uint16_t depth;  // 0 to 8191
+    std::uint16_t depth;  // 0 to kMaxDepthLimit
 };

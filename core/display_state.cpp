@@ -1,6 +1,9 @@
 #include "core/display_state.h"
 
-std::int16_t lastX = 639, lastY = 349, midX = 319, midY = 174, colorMask = 15;
+#include "core/start_settings.h"
+
+std::int16_t lastX = kStartLastX, lastY = kStartLastY, midX = kStartMidX, midY = kStartMidY,
+             colorMask = kStartColorMask;
 
 LineRoutine drawHLine = nullptr;
 LineRoutine drawVLine = nullptr;

@@ -9,13 +9,15 @@
 
 #include <cstdint>
 
+#include "core/constants.h"
 #include "core/data_block.h"
 
 constexpr std::uint16_t kDepthMask = 0x1FFF;  // depths are 13 bits: 0 to 8191
+static_assert(kDepthMask == kMaxDepthLimit, "a run's 13-bit depth field holds every depth up to the limit");
 
 // Writes one run at `out` (room for 3 bytes); returns its length, 2 or 3.
 // The writer's choice: the short form exactly when count <= 4. Preconditions:
-// depth <= 8191 and 1 <= count <= 1024.
+// depth <= kMaxDepthLimit and 1 <= count <= 1024.
 inline int encodeRun(std::uint8_t* out, std::uint16_t depth, std::uint16_t count) {
     const int countLess = static_cast<int>(count) - 1;
     if (countLess > 3) {

@@ -58,7 +58,7 @@ void resetRunStore() {
 
 bool appendRun(std::uint16_t depth, std::uint16_t count) {
     // Depths are 13 bits; masking keeps the histogram index and the depth
-    // field in step even if a caller broke the 0..8191 precondition.
+    // field in step even if a caller broke the 0..kMaxDepthLimit precondition.
     depth &= kDepthMask;
     DataBlock* block = appendBlock;
     if (block->image.used > blockFillLimit) {

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/constants.h"
+
 static_assert(std::endian::native == std::endian::little, "the records are little-endian memory images");
 static_assert(sizeof(double) == 8, "reals are IEEE 754 binary64");
 
 constexpr std::size_t kBufferBytes = 45056;  // one ScreenRecord or DataBlock, 44 KB
 constexpr int kLineageEntries = 51;
-constexpr int kHistogramSize = 8192;
+constexpr int kHistogramSize = kMaxDepthLimit + 1;  // one count for each depth
 
 #pragma pack(push, 1)
 

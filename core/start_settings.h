@@ -13,6 +13,13 @@ inline constexpr std::int16_t kStartMaxDepth = 50;
 inline constexpr double kStartCenterX = -0.3;  // centre -0.3 + 0i
 inline constexpr double kStartCenterY = 0.0;
 inline constexpr double kStartFrameLength = 4.0;
+// The start-up mode's geometry as the display globals hold it before the first
+// mode set: its last column and row, its centre (half of each, as every mode
+// set has it) and its colour mask. display/mode_limits.cpp checks these against
+// the mode table's row of kStartVideoMode.
+inline constexpr std::int16_t kStartLastX = 639, kStartLastY = 349;
+inline constexpr std::int16_t kStartMidX = kStartLastX / 2, kStartMidY = kStartLastY / 2;
+inline constexpr std::int16_t kStartColorMask = 15;
 inline constexpr std::int16_t kStartCursorHalfHeight = 40;  // also what the VIEW screen's cursor starts with
 
 // Sets the globals of the mode, method, depth limit and frame to the start settings.

@@ -36,7 +36,8 @@ constexpr bool rowsAreNumberedFromOne() {
 
 constexpr bool everyRowIsWhole() {
     for (const VideoMode& mode : kVideoModes) {
-        if (mode.name.size() != kVideoModeNameWidth || !pc::adapterCanShow(mode.graphics)) return false;
+        if (mode.name.size() != kVideoModeNameWidth || mode.graphics.width <= 0 || mode.graphics.height <= 0)
+            return false;
         if (mode.colorMask != colorMaskOf(mode.graphics.colors) || !routinesFit(mode)) return false;
     }
     return true;
@@ -45,7 +46,7 @@ constexpr bool everyRowIsWhole() {
 static_assert(kVideoModeCount >= 1 && kVideoModeCount <= 255, "a data file holds the mode in one byte");
 static_assert(rowsAreNumberedFromOne(), "the modes are numbered 1, 2, ... in the order of the table");
 static_assert(everyRowIsWhole(),
-              "each mode has a name of the INFO screen's width, a geometry the adapter holds, the colour mask "
+              "each mode has a name of the INFO screen's width, a positive geometry, the colour mask "
               "of its colour model and the drawing routines of that model");
 
 }  // namespace

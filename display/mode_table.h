@@ -66,6 +66,20 @@ constexpr std::uint8_t nextVideoMode(int number) {
     return static_cast<std::uint8_t>(number >= 1 && number < kVideoModeCount ? number + 1 : 1);
 }
 
+// The widest and the tallest picture of any mode. Every buffer sized for a
+// picture follows from these or is checked against them when the program is
+// built (display/mode_limits.cpp, app/generation.cpp, print/halftone.cpp).
+constexpr int mostModeWidth() {
+    int most = 0;
+    for (const VideoMode& mode : kVideoModes) most = mode.graphics.width > most ? mode.graphics.width : most;
+    return most;
+}
+constexpr int mostModeHeight() {
+    int most = 0;
+    for (const VideoMode& mode : kVideoModes) most = mode.graphics.height > most ? mode.graphics.height : most;
+    return most;
+}
+
 // The most pixels a picture of any mode has.
 constexpr long long mostModePixels() {
     long long most = 0;

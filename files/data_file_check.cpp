@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/constants.h"
 #include "core/picture_state.h"
 #include "display/mode_table.h"
 
@@ -15,9 +16,11 @@ std::string headerFault(const ScreenRecord& record) {
     const double x = record.centerX, y = record.centerY, length = record.frameLength;
     if (findVideoMode(mode) == nullptr) return "video mode " + std::to_string(mode) + " is not " + videoModeRange();
     if (method != 0 && method != 1) return "compute mode " + std::to_string(method) + " is not 0 or 1";
-    if (depthLimit < 1 || depthLimit > 8191) return "maximum depth " + std::to_string(depthLimit) + " is not 1 to 8191";
-    if (smallestDepth < 0 || smallestDepth > 8191)
-        return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to 8191";
+    const std::string deepest = std::to_string(kMaxDepthLimit);
+    if (depthLimit < 1 || depthLimit > kMaxDepthLimit)
+        return "maximum depth " + std::to_string(depthLimit) + " is not 1 to " + deepest;
+    if (smallestDepth < 0 || smallestDepth > kMaxDepthLimit)
+        return "minimum depth " + std::to_string(smallestDepth) + " is not 0 to " + deepest;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(length)) return "the frame is not a finite number";
     // A histogram counts the pixels of one picture, of the largest mode at most.
     long long counted = 0;

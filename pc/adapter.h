@@ -7,6 +7,8 @@
 
 namespace pc {
 
+// The pixel buffer's geometry: the largest of the program's modes, checked
+// against the mode table when the program is built (display/mode_limits.cpp).
 constexpr int kMaxWidth = 640;
 constexpr int kMaxHeight = 480;
 constexpr int kTextColumns = 80;

@@ -70,9 +70,11 @@ bool printerWrite(const void* bytes, std::size_t count);
 bool printerWrite(std::string_view text);
 
 // ---- heap with a budget of its own ----
-// 16 buffers of 45056 bytes, each with 16 bytes of heap bookkeeping; every
-// allocation is charged its size rounded up to 16 bytes.
-constexpr std::size_t kHeapBudget = 16 * (45056 + 16);
+// kHeapBuffers buffers of 45056 bytes, each with 16 bytes of heap bookkeeping;
+// every allocation is charged its size rounded up to 16 bytes. The count is
+// checked against the largest picture of the modes (display/mode_limits.cpp).
+constexpr int kHeapBuffers = 16;
+constexpr std::size_t kHeapBudget = kHeapBuffers * (45056 + 16);
 void* heapAllocate(std::size_t bytes);  // nullptr when the budget is spent
 void heapRelease(void* block, std::size_t bytes);
 std::size_t heapFreeBytes();

@@ -42,6 +42,32 @@ constexpr std::string_view kFormFeed = "\x0C"sv;
 static_assert(kStartSequence.size() == 22);
 static_assert(kClosingSequence.size() == 12);
 
+// Where the sequences above place the picture and the text, in dots from the
+// top, and how many bytes each raster row announces.
+constexpr int kPictureTopDots = 20;
+constexpr int kTextTopDots = 2025;
+constexpr int kDotsPerScreenRow = 4;
+
+// Whether `sequence` holds the decimal `number` followed by `unit`.
+constexpr bool holdsNumber(std::string_view sequence, int number, char unit) {
+    char digits[12]{};
+    int n = 0;
+    for (int rest = number; rest > 0 || n == 0; rest /= 10) digits[n++] = static_cast<char>('0' + rest % 10);
+    std::string_view::size_type at = 0;
+    while ((at = sequence.find(digits[n - 1], at)) != std::string_view::npos) {
+        bool same = at + static_cast<std::size_t>(n) < sequence.size();
+        for (int i = 0; same && i < n; ++i) same = sequence[at + static_cast<std::size_t>(i)] == digits[n - 1 - i];
+        if (same && sequence[at + static_cast<std::size_t>(n)] == unit) return true;
+        ++at;
+    }
+    return false;
+}
+static_assert(holdsNumber(kStartSequence, kPictureTopDots, 'y') && holdsNumber(kClosingSequence, kTextTopDots, 'Y') &&
+              holdsNumber(kRasterHeader, kDotRowBytesSent, 'W'));
+static_assert(kPictureTopDots + kDotsPerScreenRow * mostModeHeight() <= kTextTopDots,
+              "the text block would print over the picture of the tallest mode of display/mode_table.h: move "
+              "kTextTopDots (and the cursor move of kClosingSequence) in print/halftone.cpp");
+
 // The printer channel as the print sees it: results are tested only at the
 // start sequence and at each raster header. Once a write fails, nothing more
 // is sent until the next test has reported the failure.

@@ -3,8 +3,11 @@
 // block under the picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "display/mode_table.h"
 
 // Ten 4 x 4 dot patterns, pattern after pattern, one byte per dot row (top
 // to bottom) holding the row in its low four bits, bit 3 the leftmost dot.
@@ -19,8 +22,10 @@ int patternForBrightness(int brightness);
 
 // One screen row expanded into four printer dot rows; byte b holds the dots
 // of pixels 2b (high nibble) and 2b + 1 (low nibble), a 1 bit a black dot.
-constexpr int kDotRowBytes = 321;
+// The rows hold the widest mode's pixels and a byte to spare; the page takes
+// the first kDotRowBytesSent bytes of each.
 constexpr int kDotRowBytesSent = 302;  // 2416 dots: screen pixels 0 to 603
+constexpr int kDotRowBytes = std::max(mostModeWidth() / 2 + 1, kDotRowBytesSent);
 extern std::uint8_t dotRows[4][kDotRowBytes];
 
 // The four lines under the picture, each ending with CR LF.

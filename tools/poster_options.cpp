@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/constants.h"
 #include "tools/png_stream.h"
 #include "tools/poster_render.h"
 
@@ -91,8 +92,8 @@ OptionTaken takePosterOption(host::OptionReader& reader, PosterSettings& s, std:
         }
         s.build = text == "16" ? &kernels16::build : &kernels32::build;
     } else if (option == "--max") {
-        if (!parseWholeNumber(text, 1, 8191, number)) {
-            error = "--max takes a depth from 1 to 8191, not '" + text + "'";
+        if (!parseWholeNumber(text, 1, kMaxDepthLimit, number)) {
+            error = "--max takes a depth from 1 to " + std::to_string(kMaxDepthLimit) + ", not '" + text + "'";
             return OptionTaken::Bad;
         }
         s.maxDepth = static_cast<std::int16_t>(number);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/display_state.h"
 #include "core/frame_state.h"
 #include "core/picture_state.h"
@@ -26,7 +27,7 @@ bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string&
         error = path + ": refused: the picture has no graphics mode";
         return false;
     }
-    if (record.computeMode > 1 || record.maxDepth < 1 || record.maxDepth > 8191) {
+    if (record.computeMode > 1 || record.maxDepth < 1 || record.maxDepth > kMaxDepthLimit) {
         error = path + ": refused: the method or depth limit is not one the program sets";
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/constants.h"
 #include "display/mode_table.h"
 #include "host/host_paths.h"
 #include "host/option_reader.h"
@@ -18,8 +19,8 @@ const std::string& renderUsage() {
         "  computes one picture as \"G\" on the INFO screen of a freshly started vorn16/vorn32 would\n"
         "  --build: the kernels of VORN16 or VORN32 (default 32, as poster)\n"
         "  N: video mode " +
-        videoModeRange() +
-        "; D: maximum depth 1 to 8191; X, Y, L: decimal or C hex-float\n"
+        videoModeRange() + "; D: maximum depth 1 to " + std::to_string(kMaxDepthLimit) +
+        "; X, Y, L: decimal or C hex-float\n"
         "  numbers (L > 0); --threads N: worker threads of the fast engine (0: all cores)\n"
         "  --simd: the highest instruction set its fixed-point kernels may use (default: the CPU's best)\n"
         "  --summary: one line of JSON (blocks, used bytes, depths, pixels, iterations computed)\n"
@@ -83,8 +84,8 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
             return false;
         }
     } else if (option == "--max") {
-        if (!parseInteger(text, 1, 8191, number)) {
-            error = "--max takes a depth from 1 to 8191, not '" + text + "'";
+        if (!parseInteger(text, 1, kMaxDepthLimit, number)) {
+            error = "--max takes a depth from 1 to " + std::to_string(kMaxDepthLimit) + ", not '" + text + "'";
             return false;
         }
         o.maxDepth = static_cast<std::int16_t>(number);

@@ -13,7 +13,7 @@ struct RenderOptions {
     const Build* build = nullptr;
     std::uint8_t videoMode = 0;    // a mode number of the mode table
     std::uint8_t computeMode = 0;  // 0 reals, 1 integers
-    std::int16_t maxDepth = 0;     // 1 to 8191
+    std::int16_t maxDepth = 0;     // 1 to kMaxDepthLimit
     double centerX = 0.0;
     double centerY = 0.0;
     double frameLength = 0.0;

@@ -23,6 +23,7 @@
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/test_hooks.h"
+#include "tests/support/compute_support.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/shell_support.h"
 

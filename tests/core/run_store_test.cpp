@@ -158,10 +158,11 @@ TEST_F(RunStoreTest, ABlockTheHeapCannotSupplyRefusesTheRunAndChangesNothing) {
 }
 
 TEST_F(RunStoreTest, AChainOfBlocksIsChargedOneHeapBufferPerBlock) {
-    // The heap's budget is 16 buffers: the ScreenRecord and 15 blocks.
-    pc::testing::setHeapBudget(pc::kHeapBudget - pc::kHeapBudget / 16 * 2);  // record and firstBlock taken
+    // The heap's budget is pc::kHeapBuffers buffers: the ScreenRecord and the blocks.
+    pc::testing::setHeapBudget(pc::kHeapBudget -
+                               pc::kHeapBudget / pc::kHeapBuffers * 2);  // record and firstBlock taken
     while (appendRun(1, 1)) {}
-    EXPECT_EQ(screenRecord->blockCount, 15);
+    EXPECT_EQ(screenRecord->blockCount, pc::kHeapBuffers - 1);
 }
 
 // Two blocks linked by hand: a row of 2 + 3 pixels fills the first block

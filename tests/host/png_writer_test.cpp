@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "host/png_writer.h"
-#include "pc/frame_renderer.h"
 
 namespace {
 

@@ -23,6 +23,14 @@ void setUpRunStore() {
     resetRunStore();
 }
 
+void releaseStartUpBuffers() {
+    pc::heapRelease(screenRecord, sizeof(ScreenRecord));
+    pc::heapRelease(firstBlock, sizeof(DataBlock));
+    screenRecord = nullptr;
+    firstBlock = nullptr;
+    pc::testing::setHeapBudget(pc::kHeapBudget);
+}
+
 std::vector<DepthRun> allRuns() {
     std::vector<DepthRun> runs;
     DataBlock* block = firstBlock;

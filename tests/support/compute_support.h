@@ -11,6 +11,10 @@
 // empties the store.
 void setUpRunStore();
 
+// Frees the start-up buffers of an earlier startUp in this process and gives
+// the heap its whole budget again.
+void releaseStartUpBuffers();
+
 // Reads every run of the chain from firstBlock.
 std::vector<DepthRun> allRuns();
 std::int64_t histogramSum();

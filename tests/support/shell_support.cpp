@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "core/picture_state.h"
 #include "pc/backends/headless/headless_backend.h"
 #include "pc/pc.h"
 #include "pc/test_hooks.h"
@@ -22,12 +21,4 @@ void useScript(const std::string& script, const std::string& clock) {
     pc::installBackend(*next);
     current = std::move(next);
     pc::testing::resetInput();
-}
-
-void releaseStartUpBuffers() {
-    pc::heapRelease(screenRecord, sizeof(ScreenRecord));
-    pc::heapRelease(firstBlock, sizeof(DataBlock));
-    screenRecord = nullptr;
-    firstBlock = nullptr;
-    pc::testing::setHeapBudget(pc::kHeapBudget);
 }

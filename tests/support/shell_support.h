@@ -1,5 +1,4 @@
-// Helpers of the shell tests: scripted input in this process, and a fresh
-// start-up state.
+// Helpers of the shell tests: scripted input in this process.
 #pragma once
 
 #include <string>
@@ -9,7 +8,3 @@
 // test clock 2000-01-02T03:04:05.06), with the keyboard queue and the mouse
 // counters emptied.
 void useScript(const std::string& script, const std::string& clock = "2000-01-02T03:04:05.06");
-
-// Frees the start-up buffers of an earlier startUp in this process and gives
-// the heap its whole budget again.
-void releaseStartUpBuffers();
