@@ -88,7 +88,7 @@ public:
     }
 
     bool run(const std::string& path, std::string& error) {
-        if (!png_.open(path, job_.width, job_.height, error)) return false;
+        if (!png_.open(path, job_.width, job_.height, engineSettings.threads, error)) return false;
         std::thread writer;
         try {
             writer = std::thread([this] { writeBands(); });
@@ -150,10 +150,10 @@ private:
         }
     }
 
+    // Colours, filters and compresses each band on the stream's threads;
+    // this thread only hands the bands over and writes the file.
     void writeBands() {
         const int n = job_.supersample;
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(job_.width) * 3);
-        std::vector<float> sums(static_cast<std::size_t>(job_.width) * 3);
         int written = 0;
         for (int index = 0;; ++index) {
             Band& band = bands_[index % 2];
@@ -162,25 +162,30 @@ private:
                 changed_.wait(lock, [&] { return band.full || computed_; });
                 if (!band.full) return;
             }
-            for (int pixelRow = 0; pixelRow < band.sampleRows / n; ++pixelRow) {
-                const std::uint8_t* samples = band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
-                if (n == 1) {
-                    colorRow(samples, rgb.data());
-                } else {
-                    averageRow(samples, sums.data(), rgb.data());
-                }
-                std::string error;
-                if (!png_.writeRow(rgb.data(), error)) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    writeError_ = error;
-                    failed_ = true;
-                    band.full = false;
-                    changed_.notify_all();
-                    return;
-                }
-                ++written;
-                if (progress_) progress_(written, job_.height);
+            const int pixelRows = band.sampleRows / n;
+            std::string error;
+            const bool ok = png_.writeRows(
+                pixelRows,
+                [&](int pixelRow, std::uint8_t* rgb) {
+                    const std::uint8_t* samples =
+                        band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
+                    if (n == 1) {
+                        colorRow(samples, rgb);
+                    } else {
+                        averageRow(samples, rgb);
+                    }
+                },
+                error);
+            if (!ok) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                writeError_ = error;
+                failed_ = true;
+                band.full = false;
+                changed_.notify_all();
+                return;
             }
+            written += pixelRows;
+            if (progress_) progress_(written, job_.height);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 band.full = false;
@@ -199,9 +204,11 @@ private:
     }
 
     // N x N samples per pixel, averaged in linear light.
-    void averageRow(const std::uint8_t* samples, float* sums, std::uint8_t* rgb) const {
+    void averageRow(const std::uint8_t* samples, std::uint8_t* rgb) const {
         const int n = job_.supersample;
-        std::fill_n(sums, static_cast<std::size_t>(job_.width) * 3, 0.0f);
+        thread_local std::vector<float> sumsOfThread;
+        sumsOfThread.assign(static_cast<std::size_t>(job_.width) * 3, 0.0f);
+        float* sums = sumsOfThread.data();
         for (int sy = 0; sy < n; ++sy) {
             const std::uint8_t* line = samples + static_cast<std::size_t>(sy) * columns_;
             for (int x = 0; x < job_.width; ++x)
