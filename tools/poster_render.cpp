@@ -57,11 +57,11 @@ private:
     std::vector<long double> fixedStarts_;
 };
 
-// A band of sample rows: the pixel value of each sample's depth, sample row
-// by sample row (one byte a sample keeps tall bands, and so large tiles for
-// the engine, in little memory).
+// A band of sample rows: each sample's depth, sample row by sample row. The
+// driver only copies the engine's rows in; their colours are looked up on
+// the writer's threads.
 struct Band {
-    std::vector<std::uint8_t> samples;
+    std::vector<std::uint16_t> samples;
     int sampleRows = 0;
     bool full = false;  // computed, not yet written
 };
@@ -139,13 +139,8 @@ private:
             frame_->columns = width;
             axis_.fill(piece, *frame_);
             engine.start(*frame_, *job_.build, job_.maxDepth);
-            std::uint8_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
-            const auto& indexOfDepth = job_.colors->indexOfDepth;
-            for (int r = 0; r < rows; ++r, out += columns_) {
-                const std::uint16_t* depths = engine.row(r);
-                for (int j = 0; j < width; ++j)
-                    out[j] = indexOfDepth[depths[j] < kHistogramSize ? depths[j] : kHistogramSize - 1];
-            }
+            std::uint16_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
+            for (int r = 0; r < rows; ++r, out += columns_) std::copy_n(engine.row(r), width, out);
             engine.stop();
         }
     }
@@ -167,7 +162,7 @@ private:
             const bool ok = png_.writeRows(
                 pixelRows,
                 [&](int pixelRow, std::uint8_t* rgb) {
-                    const std::uint8_t* samples =
+                    const std::uint16_t* samples =
                         band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
                     if (n == 1) {
                         colorRow(samples, rgb);
@@ -194,9 +189,13 @@ private:
         }
     }
 
-    void colorRow(const std::uint8_t* samples, std::uint8_t* rgb) const {
+    std::uint8_t pixelValue(std::uint16_t depth) const {
+        return job_.colors->indexOfDepth[depth < kHistogramSize ? depth : kHistogramSize - 1];
+    }
+
+    void colorRow(const std::uint16_t* samples, std::uint8_t* rgb) const {
         for (int x = 0; x < job_.width; ++x, rgb += 3) {
-            const auto& color = job_.colors->srgb[samples[x]];
+            const auto& color = job_.colors->srgb[pixelValue(samples[x])];
             rgb[0] = color[0];
             rgb[1] = color[1];
             rgb[2] = color[2];
@@ -204,16 +203,16 @@ private:
     }
 
     // N x N samples per pixel, averaged in linear light.
-    void averageRow(const std::uint8_t* samples, std::uint8_t* rgb) const {
+    void averageRow(const std::uint16_t* samples, std::uint8_t* rgb) const {
         const int n = job_.supersample;
         thread_local std::vector<float> sumsOfThread;
         sumsOfThread.assign(static_cast<std::size_t>(job_.width) * 3, 0.0f);
         float* sums = sumsOfThread.data();
         for (int sy = 0; sy < n; ++sy) {
-            const std::uint8_t* line = samples + static_cast<std::size_t>(sy) * columns_;
+            const std::uint16_t* line = samples + static_cast<std::size_t>(sy) * columns_;
             for (int x = 0; x < job_.width; ++x)
                 for (int sx = 0; sx < n; ++sx) {
-                    const auto& color = job_.colors->linear[line[x * n + sx]];
+                    const auto& color = job_.colors->linear[pixelValue(line[x * n + sx])];
                     sums[3 * x] += color[0];
                     sums[3 * x + 1] += color[1];
                     sums[3 * x + 2] += color[2];

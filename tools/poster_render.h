@@ -33,6 +33,6 @@ long double posterStepUnits(const PosterJob& job);
 // cannot be written (the target is then left as it was).
 bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress, std::string& error);
 
-// The most samples one band may hold (one byte each); a band is at least one
+// The most samples one band may hold (two bytes each); a band is at least one
 // row of pixels, `supersample` rows of samples.
 constexpr std::int64_t kBandBytes = 16 << 20;
