@@ -1,15 +1,18 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
 // thread, on the boundary and the shallow frame:
 //   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
-//                               vectors in flight (x87: its three orbits)
+//                               vectors in flight, 2 to 8 (x87: its three orbits)
 //   work/<family>/<frame>[/vN]  the kernel over the whole frame, row by row
+// registered peak and kernel in turn, so that a run with
+// --benchmark_enable_random_interleaving=true and repetitions mixes them.
 // The kernel's work is what it must iterate: the escape depth of each point
 // that escapes, and otherwise the iteration at which its cycle detection can
 // fire (or the limit). For fixed point that is where the stretches of 16 end
 // (the vectors and the scalar kernel stop at the same ones); for the real
 // method, whose stops depend on its neighbours, the kernel notes its own. The
 // summary prints work per second over the peak loop's lane iterations per
-// second, with the fastest vector count as the peak.
+// second, with the fastest vector count as the peak, and the machine's load
+// average at the start and the end of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +35,10 @@ namespace {
 
 constexpr int kPeakIterations = 256;
 constexpr int kStretch = 16;
+// Vectors in flight tried: from what cannot hide the multipliers' latency to
+// more than the registers hold (AVX2 has 16, AVX-512 32).
+constexpr int kFewestVectors = 2;
+constexpr int kMostVectors = 8;
 
 // The iterations the fixed-point kernels must do for one point.
 template <class Orbit, bool (*Step)(Orbit&, Fixed28, Fixed28)>
@@ -219,26 +226,29 @@ void registerPeakBenchmarks() {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
             if (info.needs > cpuSimdLevel()) continue;
-            registerWork(family, *frame, 0);
             if (info.realMethod) {
                 registerPeak(family, *frame, 1);
+                registerWork(family, *frame, 0);
                 continue;
             }
-            for (int vectors : {2, 3, 4}) {
+            for (int vectors = kFewestVectors; vectors <= kMostVectors; ++vectors) {
                 registerPeak(family, *frame, vectors);
                 registerWork(family, *frame, vectors);
+                if (vectors == 4) registerWork(family, *frame, 0);
             }
         }
     }
 }
 
-void printPeakFractions(const std::function<const double*(const std::string&)>& timeOf) {
+void printPeakFractions(const std::function<const double*(const std::string&)>& timeOf, const std::string& load) {
     std::printf(
         "\nEach kernel's work rate as a share of its peak loop, one thread\n"
         "(work: escape depths or the iteration its cycle detection fires at;\n"
-        " peak: lane iterations per second of the fastest plain loop of the same arithmetic):\n");
-    std::printf("  %-16s %-9s %12s %12s %9s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share",
-                "vectors in flight: share");
+        " peak: lane iterations per second of the fastest plain loop of the same arithmetic,\n"
+        " over 2 to 8 vectors in flight; load average %s):\n",
+        load.c_str());
+    std::printf("  %-16s %-9s %12s %12s %9s %5s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share", "best",
+                "vectors in flight: kernel share (peak loop's share of the best)");
     for (const BenchFrame* frame : {&boundaryFrame(), &shallowFrame()}) {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
@@ -249,13 +259,19 @@ void printPeakFractions(const std::function<const double*(const std::string&)>& 
                 return t == nullptr || work == workOfRun().end() ? 0.0 : work->second / (*t * 1e-3);
             };
             double peak = 0.0;
-            for (int vectors : {1, 2, 3, 4})
-                peak = std::max(peak, rate("peak/" + tail + "/v" + std::to_string(vectors)));
+            int best = 1;
+            for (int vectors = 1; vectors <= kMostVectors; ++vectors) {
+                const double p = rate("peak/" + tail + "/v" + std::to_string(vectors));
+                if (p > peak) {
+                    peak = p;
+                    best = vectors;
+                }
+            }
             const double work = rate("work/" + tail);
             if (peak <= 0.0 || work <= 0.0) continue;
-            std::printf("  %-16s %-9s %12.2f %12.2f %8.0f%%  ", info.name, frame->name.c_str(), work * 1e-9,
-                        peak * 1e-9, 100.0 * work / peak);
-            for (int vectors : {2, 3, 4}) {
+            std::printf("  %-16s %-9s %12.2f %12.2f %8.0f%% %5d  ", info.name, frame->name.c_str(), work * 1e-9,
+                        peak * 1e-9, 100.0 * work / peak, best);
+            for (int vectors = kFewestVectors; vectors <= kMostVectors; ++vectors) {
                 const double w = rate("work/" + tail + "/v" + std::to_string(vectors));
                 const double p = rate("peak/" + tail + "/v" + std::to_string(vectors));
                 if (w > 0.0) std::printf(" %d: %.0f%%", vectors, 100.0 * w / peak);

@@ -53,7 +53,7 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
 FixedRowKernel depthFixedRowAvx2On(int vectors);
@@ -65,7 +65,7 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
 FixedRowKernel depthFixedRowAvx2On(int vectors);

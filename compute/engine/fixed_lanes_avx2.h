@@ -134,20 +134,20 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
         int finishedLanes = 0;
         while (finishedLanes < stopAt) {
             __m256i live[V], steps[V];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 live[v] = allOnes;
                 steps[v] = zero;
             }
 #pragma GCC unroll 16
             for (int k = 0; k < K; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int v = 0; v < V; ++v) {
                     Lanes::iterate(s.x[v], s.y[v], s.xx[v], s.yy[v], s.cx[v], s.cy[v], live[v], steps[v]);
                 }
             }
             finishedLanes = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 // Escaped in this stretch: depth n + steps + 1, or 0 past the limit.
                 const __m256i escapeDepth = _mm256_add_epi64(_mm256_add_epi64(s.n[v], steps[v]), one);
@@ -248,7 +248,7 @@ VORNAX_AVX2 std::uint64_t peakRow4(const Fixed28* cxs, const Fixed28* cys, int c
             live[v] = _mm256_set1_epi64x(-1);
         }
         for (int k = 0; k < iterations; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) Lanes::iterate(x[v], y[v], xx[v], yy[v], cx[v], cy[v], live[v], steps[v]);
         }
         for (int v = 0; v < V; ++v) total = _mm256_add_epi64(total, steps[v]);
@@ -264,7 +264,7 @@ VORNAX_AVX2 std::uint64_t peakRow4(const Fixed28* cxs, const Fixed28* cys, int c
 
 namespace fixed_lanes {
 
-// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// A build's row kernel and its peak loop on 2 to 8 vectors in flight, for
 // the kernels' entry points; nullptr for another count.
 template <class Lanes>
 FixedRowKernel depthRowOn(int vectors) {
@@ -272,6 +272,10 @@ FixedRowKernel depthRowOn(int vectors) {
         case 2: return &depthRow<Lanes, 2, 16>;
         case 3: return &depthRow<Lanes, 3, 16>;
         case 4: return &depthRow<Lanes, 4, 16>;
+        case 5: return &depthRow<Lanes, 5, 16>;
+        case 6: return &depthRow<Lanes, 6, 16>;
+        case 7: return &depthRow<Lanes, 7, 16>;
+        case 8: return &depthRow<Lanes, 8, 16>;
         default: return nullptr;
     }
 }
@@ -282,6 +286,10 @@ FixedPeakLoop peakRow4On(int vectors) {
         case 2: return &peakRow4<Lanes, 2>;
         case 3: return &peakRow4<Lanes, 3>;
         case 4: return &peakRow4<Lanes, 4>;
+        case 5: return &peakRow4<Lanes, 5>;
+        case 6: return &peakRow4<Lanes, 6>;
+        case 7: return &peakRow4<Lanes, 7>;
+        case 8: return &peakRow4<Lanes, 8>;
         default: return nullptr;
     }
 }

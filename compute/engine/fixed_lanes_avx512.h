@@ -106,20 +106,20 @@ VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, 
         while (finishedLanes < stopAt) {
             __mmask8 live[V];
             __m512i steps[V];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 live[v] = 0xFF;
                 steps[v] = _mm512_setzero_si512();
             }
 #pragma GCC unroll 16
             for (int k = 0; k < K; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int v = 0; v < V; ++v) {
                     Lanes::iterate(s.x[v], s.y[v], s.xx[v], s.yy[v], s.cx[v], s.cy[v], live[v], steps[v]);
                 }
             }
             finishedLanes = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 // Escaped in this stretch: depth n + steps + 1, or 0 past the limit.
                 const __m512i escapeDepth = _mm512_add_epi64(_mm512_add_epi64(s.n[v], steps[v]), one);
@@ -194,7 +194,7 @@ VORNAX_AVX512 std::uint64_t peakRow8(const Fixed28* cxs, const Fixed28* cys, int
             live[v] = 0xFF;
         }
         for (int k = 0; k < iterations; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) Lanes::iterate(x[v], y[v], xx[v], yy[v], cx[v], cy[v], live[v], steps[v]);
         }
         for (int v = 0; v < V; ++v) total = _mm512_add_epi64(total, steps[v]);
@@ -208,7 +208,7 @@ VORNAX_AVX512 std::uint64_t peakRow8(const Fixed28* cxs, const Fixed28* cys, int
 
 namespace fixed_lanes {
 
-// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// A build's row kernel and its peak loop on 2 to 8 vectors in flight, for
 // the kernels' entry points; nullptr for another count.
 template <class Lanes>
 FixedRowKernel depthRow8On(int vectors) {
@@ -216,6 +216,10 @@ FixedRowKernel depthRow8On(int vectors) {
         case 2: return &depthRow8<Lanes, 2, 16>;
         case 3: return &depthRow8<Lanes, 3, 16>;
         case 4: return &depthRow8<Lanes, 4, 16>;
+        case 5: return &depthRow8<Lanes, 5, 16>;
+        case 6: return &depthRow8<Lanes, 6, 16>;
+        case 7: return &depthRow8<Lanes, 7, 16>;
+        case 8: return &depthRow8<Lanes, 8, 16>;
         default: return nullptr;
     }
 }
@@ -226,6 +230,10 @@ FixedPeakLoop peakRow8On(int vectors) {
         case 2: return &peakRow8<Lanes, 2>;
         case 3: return &peakRow8<Lanes, 3>;
         case 4: return &peakRow8<Lanes, 4>;
+        case 5: return &peakRow8<Lanes, 5>;
+        case 6: return &peakRow8<Lanes, 6>;
+        case 7: return &peakRow8<Lanes, 7>;
+        case 8: return &peakRow8<Lanes, 8>;
         default: return nullptr;
     }
 }
