@@ -50,14 +50,14 @@ void printRatios(const SummaryReporter& report) {
     const char* kernels[] = {"depthFixed16", "depthFixed32", "depthReal"};
     const char* frames[] = {"escaping", "interior", "boundary"};
     std::printf("\nSpeed-up over the plain kernel, one thread (plain time / time):\n");
-    std::printf("  %-14s %-10s %10s %10s\n", "kernel", "frame", "scalar", "fast");
+    std::printf("  %-14s %-10s %10s %10s %10s\n", "kernel", "frame", "scalar", "fast", "fed");
     for (const char* frame : frames) {
         for (const char* kernel : kernels) {
             const std::string base = std::string("kernel/") + kernel + "/" + frame + "/";
             const double* plain = report.time(base + "plain");
             if (plain == nullptr) continue;
             std::printf("  %-14s %-10s", kernel, frame);
-            for (const char* variant : {"scalar", "fast"}) {
+            for (const char* variant : {"scalar", "fast", "fed"}) {
                 const double* t = report.time(base + variant);
                 if (t == nullptr) {
                     std::printf(" %10s", "-");

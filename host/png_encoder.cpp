@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -116,7 +117,8 @@ struct PngEncoder::State {
         int capacity(std::size_t rowBytes) const { return static_cast<int>(raw.size() / rowBytes) - 1; }
     };
 
-    int wantedThreads = 1;
+    int wantedThreads = 1;  // as asked for
+    int threads = 1;        // for this picture
     std::FILE* file = nullptr;
     PngLayout layout;
     std::size_t rowBytes = 0;
@@ -165,12 +167,12 @@ struct PngEncoder::State {
     // Runs `task` on a worker (one more is started while there are fewer
     // than wanted and none is idle), or here when there are none.
     void post(std::function<void()> task) {
-        if (wantedThreads <= 1) {
+        if (threads <= 1) {
             task();
             return;
         }
         std::unique_lock<std::mutex> lock(mutex);
-        if (idle <= static_cast<int>(tasks.size()) && static_cast<int>(workers.size()) < wantedThreads) {
+        if (idle <= static_cast<int>(tasks.size()) && static_cast<int>(workers.size()) < threads) {
             try {
                 workers.emplace_back([this] { workerLoop(); });
             } catch (const std::system_error&) {
@@ -187,17 +189,25 @@ struct PngEncoder::State {
     }
 
     void deflatePiece(Piece& piece) {
-        const std::size_t filteredRow = rowBytes + 1;
-        std::vector<std::uint8_t> filtered(filteredRow * static_cast<std::size_t>(piece.rows));
-        for (int r = 0; r < piece.rows; ++r) {
-            const std::uint8_t* row = piece.raw.data() + (static_cast<std::size_t>(r) + 1) * rowBytes;
-            filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered.data() + r * filteredRow);
+        bool ok = false;
+        uLong sum = 1;
+        std::size_t length = 0;
+        try {
+            const std::size_t filteredRow = rowBytes + 1;
+            std::vector<std::uint8_t> filtered(filteredRow * static_cast<std::size_t>(piece.rows));
+            for (int r = 0; r < piece.rows; ++r) {
+                const std::uint8_t* row = piece.raw.data() + (static_cast<std::size_t>(r) + 1) * rowBytes;
+                filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered.data() + r * filteredRow);
+            }
+            ok = threadDeflater().compress(filtered.data(), filtered.size(), piece.last, piece.deflated);
+            sum = adler32(adler32(0L, Z_NULL, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+            length = filtered.size();
+        } catch (const std::bad_alloc&) {
+            ok = false;
         }
-        const bool ok = threadDeflater().compress(filtered.data(), filtered.size(), piece.last, piece.deflated);
-        const uLong sum = adler32(adler32(0L, Z_NULL, 0), filtered.data(), static_cast<uInt>(filtered.size()));
         std::lock_guard<std::mutex> lock(mutex);
         piece.adler = sum;
-        piece.filteredLength = filtered.size();
+        piece.filteredLength = length;
         piece.failed = !ok;
         piece.done = true;
         taskDone.notify_all();
@@ -228,6 +238,9 @@ struct PngEncoder::State {
                 if (!front.done && pieces.size() <= keep) return;
                 taskDone.wait(lock, [&] { return front.done; });
             }
+            // A worker short of memory (many threads in a small address
+            // space) leaves its piece to this thread.
+            if (front.failed) deflatePiece(front);
             if (front.failed) failed = true;
             std::vector<std::uint8_t> data;
             if (!headerDone) {
@@ -243,7 +256,7 @@ struct PngEncoder::State {
         }
     }
 
-    std::size_t inFlightLimit() const { return static_cast<std::size_t>(std::max(2, 4 * wantedThreads)); }
+    std::size_t inFlightLimit() const { return static_cast<std::size_t>(std::max(2, 4 * threads)); }
 };
 
 PngEncoder::PngEncoder(int threads) : state_(std::make_unique<State>()) {
@@ -272,6 +285,9 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
         return false;
     s.rowBytes = static_cast<std::size_t>(layout.width) * layout.channels;
     s.piecesRows = pieceRows(s.rowBytes);
+    // No more threads than pieces.
+    const int pieces = (layout.height - 1) / s.piecesRows + 1;
+    s.threads = std::min(s.wantedThreads, pieces);
     s.rowsTaken = 0;
     s.failed = false;
     s.adler = adler32(0L, Z_NULL, 0);
@@ -301,6 +317,15 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
 }
 
 bool PngEncoder::writeRows(int count, const RowMaker& make) {
+    try {
+        return takeRows(count, make);
+    } catch (const std::bad_alloc&) {
+        state_->failed = true;
+        return false;
+    }
+}
+
+bool PngEncoder::takeRows(int count, const RowMaker& make) {
     State& s = *state_;
     if (!s.started || s.failed || count < 0 || count > s.layout.height - s.rowsTaken) {
         s.failed = true;
@@ -338,11 +363,18 @@ bool PngEncoder::writeRows(int count, const RowMaker& make) {
 
     // Make the rows on the workers and wait for them.
     int pending = static_cast<int>(spans.size());
+    bool madeAll = true;
     for (const Span& span : spans) {
-        s.post([&s, &make, &pending, span] {
-            std::uint8_t* out = span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
-            for (int r = 0; r < span.rows; ++r, out += s.rowBytes) make(span.first + r, out);
+        s.post([&s, &make, &pending, &madeAll, span] {
+            bool made = true;
+            try {
+                std::uint8_t* out = span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
+                for (int r = 0; r < span.rows; ++r, out += s.rowBytes) make(span.first + r, out);
+            } catch (const std::bad_alloc&) {
+                made = false;
+            }
             std::lock_guard<std::mutex> lock(s.mutex);
+            madeAll = madeAll && made;
             --pending;
             s.taskDone.notify_all();
         });
@@ -351,6 +383,7 @@ bool PngEncoder::writeRows(int count, const RowMaker& make) {
         std::unique_lock<std::mutex> lock(s.mutex);
         s.taskDone.wait(lock, [&] { return pending == 0; });
     }
+    if (!madeAll) s.failed = true;
 
     // Each piece opened here starts from the row before it, then every full
     // piece is deflated.

@@ -49,6 +49,8 @@ public:
     static int pieceRows(std::size_t rowBytes);
 
 private:
+    bool takeRows(int count, const RowMaker& make);
+
     struct State;
     std::unique_ptr<State> state_;
 };
