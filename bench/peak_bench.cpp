@@ -2,7 +2,9 @@
 // thread, on the boundary and the shallow frame:
 //   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
 //                               vectors in flight, 2 to 8 (x87: its three orbits)
-//   work/<family>/<frame>[/vN]  the kernel over the whole frame, row by row
+//   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
+//   work/<family>/<frame>       the kernel as dispatched, fed the whole frame
+//                               as the engine's workers run it
 // registered peak and kernel in turn, so that a run with
 // --benchmark_enable_random_interleaving=true and repetitions mixes them.
 // The kernel's work is what it must iterate: the escape depth of each point
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,7 +150,42 @@ FixedPeakLoop peakOf(Family family, int vectors) {
     return nullptr;
 }
 
-// The kernel of `family` (with `vectors` in flight; 0: as dispatched) over the frame.
+// The kernel as the engine's workers run it: fed every row of the frame in
+// turn, its lanes running on from one row into the next.
+FixedFeedKernel feedKernelOf(Family family) {
+    switch (family) {
+        case Family::Fixed32Avx512: return kernels32::fastKernels.fixedAvx512Feed;
+        case Family::Fixed16Avx512: return kernels16::fastKernels.fixedAvx512Feed;
+        case Family::Fixed32Avx2: return kernels32::fastKernels.fixedAvx2Feed;
+        case Family::Fixed16Avx2: return kernels16::fastKernels.fixedAvx2Feed;
+        case Family::RealX87: break;
+    }
+    return nullptr;
+}
+
+struct FedFrame {
+    const FrameCoordinates* frame = nullptr;
+    std::array<Fixed28, kMaxFrameColumns> rowY{};
+    std::vector<std::uint16_t> depths;
+    int nextRow = 0;
+    static bool next(void* context, FixedPointFeed::Row& row) {
+        auto* self = static_cast<FedFrame*>(context);
+        const FrameCoordinates& f = *self->frame;
+        if (self->nextRow >= f.rows) return false;
+        const int r = self->nextRow++;
+        std::fill_n(self->rowY.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
+        row.cx = f.fixedX.data();
+        row.cy = self->rowY.data();
+        row.count = f.columns;
+        row.depths = self->depths.data() + static_cast<std::size_t>(r) * f.columns;
+        row.id = r;
+        return true;
+    }
+    static void done(void*, int) {}
+};
+
+// The kernel of `family` over the frame: with `vectors` in flight row by
+// row, or (0) as dispatched and fed the whole frame, as the engine runs it.
 void registerWork(Family family, const BenchFrame& frame, int vectors) {
     const FamilyInfo info = infoOf(family);
     std::string name = std::string("work/") + info.name + "/" + frame.name;
@@ -160,7 +198,22 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
                                      std::array<std::uint16_t, kMaxFrameColumns> depths{};
                                      std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
                                      std::array<double, kMaxFrameColumns> rowRealY{};
+                                     const FixedFeedKernel fed = vectors == 0 ? feedKernelOf(family) : nullptr;
+                                     auto rows = std::make_unique<FedFrame>();
+                                     auto feed = std::make_unique<FixedPointFeed>();
                                      for (auto _ : state) {
+                                         if (fed != nullptr) {
+                                             rows->frame = &f;
+                                             rows->depths.resize(static_cast<std::size_t>(f.columns) * f.rows);
+                                             rows->nextRow = 0;
+                                             *feed = FixedPointFeed{};
+                                             feed->nextRow = &FedFrame::next;
+                                             feed->rowDone = &FedFrame::done;
+                                             feed->context = rows.get();
+                                             fed(*feed, frame.depthLimit);
+                                             benchmark::DoNotOptimize(rows->depths.data());
+                                             continue;
+                                         }
                                          for (int r = 0; r < f.rows; ++r) {
                                              if (info.realMethod) {
                                                  std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
