@@ -77,12 +77,14 @@ struct FixedPointFeed {
 using FixedFeedKernel = void (*)(FixedPointFeed& feed, std::int16_t depthLimit);
 
 struct FastKernels {
-    FixedRowKernel fixedScalar;     // one point at a time: runs on every x86-64
-    FixedRowKernel fixedAvx2;       // needs AVX2
-    FixedRowKernel fixedAvx512;     // needs AVX-512 F, DQ, BW and VL
-    RealRowKernel real;             // three orbits interleaved on the x87 stack
-    FixedFeedKernel fixedAvx2Feed;  // the AVX2 and AVX-512 kernels over a feed of rows
-    FixedFeedKernel fixedAvx512Feed;
+    FixedRowKernel fixedScalar;  // one point at a time: runs on every x86-64
+    FixedRowKernel fixedAvx2;    // needs AVX2
+    FixedRowKernel fixedAvx512;  // needs AVX-512 F, DQ, BW and VL
+    RealRowKernel real;          // three orbits interleaved on the x87 stack
+    // The AVX2 and AVX-512 kernels over a feed of rows; nullptr where a build
+    // has none (its fast engine then goes row by row).
+    FixedFeedKernel fixedAvx2Feed = nullptr;
+    FixedFeedKernel fixedAvx512Feed = nullptr;
 };
 
 // Instruction sets the fixed-point kernels can be chosen by.
