@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -213,18 +214,30 @@ struct PngEncoder::State {
         taskDone.notify_all();
     }
 
+    // A chunk whose data is the bytes of `parts` in order.
+    struct Bytes {
+        const std::uint8_t* data;
+        std::size_t length;
+    };
+    bool writeChunk(const char* type, std::initializer_list<Bytes> parts) {
+        std::size_t length = 0;
+        for (const Bytes& part : parts) length += part.length;
+        std::uint8_t head[8];
+        for (int i = 0; i < 4; ++i) head[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
+        bool ok = std::fwrite(head, 1, sizeof head, file) == sizeof head;
+        for (const Bytes& part : parts) {
+            if (part.length == 0) continue;
+            crc = crc32(crc, part.data, static_cast<uInt>(part.length));
+            ok = ok && std::fwrite(part.data, 1, part.length, file) == part.length;
+        }
+        std::uint8_t tail[4];
+        for (int i = 0; i < 4; ++i) tail[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        return ok && std::fwrite(tail, 1, sizeof tail, file) == sizeof tail;
+    }
     bool writeChunk(const char* type, const std::uint8_t* data, std::size_t length) {
-        std::vector<std::uint8_t> head;
-        putBigEndian(head, static_cast<std::uint32_t>(length));
-        head.insert(head.end(), type, type + 4);
-        uLong crc = crc32(0L, Z_NULL, 0);
-        crc = crc32(crc, head.data() + 4, 4);
-        if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
-        std::vector<std::uint8_t> tail;
-        putBigEndian(tail, static_cast<std::uint32_t>(crc));
-        return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-               (length == 0 || std::fwrite(data, 1, length, file) == length) &&
-               std::fwrite(tail.data(), 1, tail.size(), file) == tail.size();
+        return writeChunk(type, {Bytes{data, length}});
     }
 
     // Writes the deflated pieces at the front as IDAT chunks, waiting for
@@ -242,16 +255,16 @@ struct PngEncoder::State {
             // space) leaves its piece to this thread.
             if (front.failed) deflatePiece(front);
             if (front.failed) failed = true;
-            std::vector<std::uint8_t> data;
-            if (!headerDone) {
-                // Deflate, a 32 KiB window, FCHECK making the pair a multiple of 31.
-                data = {0x78, 0x01};
-                headerDone = true;
-            }
-            data.insert(data.end(), front.deflated.begin(), front.deflated.end());
+            // Deflate, a 32 KiB window, FCHECK making the pair a multiple of 31.
+            static const std::uint8_t zlibHeader[2] = {0x78, 0x01};
+            const Bytes header{zlibHeader, headerDone ? 0u : sizeof zlibHeader};
+            headerDone = true;
             adler = adler32_combine(adler, front.adler, static_cast<z_off_t>(front.filteredLength));
-            if (front.last) putBigEndian(data, static_cast<std::uint32_t>(adler));
-            if (!failed && !writeChunk("IDAT", data.data(), data.size())) failed = true;
+            std::uint8_t trailer[4];
+            for (int i = 0; i < 4; ++i) trailer[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
+            const Bytes sum{trailer, front.last ? sizeof trailer : 0u};
+            if (!failed && !writeChunk("IDAT", {header, Bytes{front.deflated.data(), front.deflated.size()}, sum}))
+                failed = true;
             pieces.pop_front();
         }
     }
