@@ -139,6 +139,10 @@ private:
             frame_->columns = width;
             axis_.fill(piece, *frame_);
             engine.start(*frame_, *job_.build, job_.maxDepth);
+            // Waiting once for the tile's last row, instead of batch by batch,
+            // saves the workers and this thread a wake-up per batch; the rows
+            // are then copied as they are, all or nearly all ready.
+            engine.row(rows - 1);
             std::uint16_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
             for (int r = 0; r < rows; ++r, out += columns_) std::copy_n(engine.row(r), width, out);
             engine.stop();
