@@ -165,6 +165,20 @@ struct PngEncoder::State {
         }
     }
 
+    // Starts the workers for this picture at once, so that they are up by
+    // the time the first pieces are; fewer when the system refuses more.
+    void startWorkers() {
+        if (threads <= 1) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        while (static_cast<int>(workers.size()) < threads) {
+            try {
+                workers.emplace_back([this] { workerLoop(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
     // Runs `task` on a worker (one more is started while there are fewer
     // than wanted and none is idle), or here when there are none.
     void post(std::function<void()> task) {
@@ -301,6 +315,7 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     // No more threads than pieces.
     const int pieces = (layout.height - 1) / s.piecesRows + 1;
     s.threads = std::min(s.wantedThreads, pieces);
+    s.startWorkers();
     s.rowsTaken = 0;
     s.failed = false;
     s.adler = adler32(0L, Z_NULL, 0);
@@ -331,14 +346,14 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
 
 bool PngEncoder::writeRows(int count, const RowMaker& make) {
     try {
-        return takeRows(count, make);
+        return takeRows(count, make, false);
     } catch (const std::bad_alloc&) {
         state_->failed = true;
         return false;
     }
 }
 
-bool PngEncoder::takeRows(int count, const RowMaker& make) {
+bool PngEncoder::takeRows(int count, const RowMaker& make, bool makeHere) {
     State& s = *state_;
     if (!s.started || s.failed || count < 0 || count > s.layout.height - s.rowsTaken) {
         s.failed = true;
@@ -378,7 +393,7 @@ bool PngEncoder::takeRows(int count, const RowMaker& make) {
     int pending = static_cast<int>(spans.size());
     bool madeAll = true;
     for (const Span& span : spans) {
-        s.post([&s, &make, &pending, &madeAll, span] {
+        const auto makeSpan = [&s, &make, &pending, &madeAll, span] {
             bool made = true;
             try {
                 std::uint8_t* out = span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
@@ -390,7 +405,12 @@ bool PngEncoder::takeRows(int count, const RowMaker& make) {
             madeAll = madeAll && made;
             --pending;
             s.taskDone.notify_all();
-        });
+        };
+        if (makeHere) {
+            makeSpan();
+        } else {
+            s.post(makeSpan);
+        }
     }
     {
         std::unique_lock<std::mutex> lock(s.mutex);
@@ -421,9 +441,18 @@ bool PngEncoder::takeRows(int count, const RowMaker& make) {
 
 bool PngEncoder::writeRows(const std::uint8_t* rows, int count, std::size_t stride) {
     const std::size_t bytes = state_->rowBytes;
-    return writeRows(count, [rows, stride, bytes](int index, std::uint8_t* out) {
-        std::memcpy(out, rows + static_cast<std::size_t>(index) * stride, bytes);
-    });
+    // Copies are quicker here than handed to the workers.
+    try {
+        return takeRows(
+            count,
+            [rows, stride, bytes](int index, std::uint8_t* out) {
+                std::memcpy(out, rows + static_cast<std::size_t>(index) * stride, bytes);
+            },
+            true);
+    } catch (const std::bad_alloc&) {
+        state_->failed = true;
+        return false;
+    }
 }
 
 bool PngEncoder::finish() {

@@ -49,7 +49,7 @@ public:
     static int pieceRows(std::size_t rowBytes);
 
 private:
-    bool takeRows(int count, const RowMaker& make);
+    bool takeRows(int count, const RowMaker& make, bool makeHere);
 
     struct State;
     std::unique_ptr<State> state_;

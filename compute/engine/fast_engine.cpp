@@ -50,6 +50,7 @@ public:
         frame_.rows = std::clamp(frame_.rows, 0, kMaxFrameRows);
         depthLimit_ = depthLimit;
         build_ = &build;
+        fixedFeedKernel_ = nullptr;
         if (build.fast != nullptr) {
             fixedKernel_ = chooseFixedKernel(*build.fast);
             fixedFeedKernel_ = chooseFixedFeedKernel(*build.fast);
