@@ -106,4 +106,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${format}, ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${tests} tests, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"
