@@ -12,7 +12,8 @@
 // periodic, every state of its period has passed the escape test, so it never
 // escapes). A finished lane keeps its result and idles until enough lanes
 // are finished to make a stop worth while; then the finished lanes hand in
-// their depths and take the next points, all in the vector registers.
+// their depths and take the next points of the feed (the row, then the next
+// rows it gives), all in the vector registers.
 //
 // Cycle detection follows Brent: each lane saves its state at the end of the
 // stretch in which its iteration count passes 0, K, 2K, 4K, ... and compares

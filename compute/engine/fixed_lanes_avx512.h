@@ -7,10 +7,11 @@
 // one masked add of the step counter.
 //
 // A finished lane keeps its result until enough lanes are finished; then the
-// finished lanes hand in their depths and take the next points of the row,
-// loaded as a block and spread into the finished lanes (vpexpandq). Lanes
-// left without a point at the end of the row idle: they are outside
-// `occupied`, so nothing they compute is ever taken as a result.
+// finished lanes hand in their depths and take the next points of the feed
+// (the row, then the next rows it gives), loaded as a block and spread into
+// the finished lanes (vpexpandq). Lanes left without a point once the feed
+// has none idle: they are outside `occupied`, so nothing they compute is ever
+// taken as a result.
 //
 // A build supplies `Lanes` with
 //   static void iterate(x, y, xx, yy, cx, cy, live, steps)
