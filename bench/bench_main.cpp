@@ -50,14 +50,14 @@ void printRatios(const SummaryReporter& report) {
     const char* kernels[] = {"depthFixed16", "depthFixed32", "depthReal"};
     const char* frames[] = {"escaping", "interior", "boundary"};
     std::printf("\nSpeed-up over the plain kernel, one thread (plain time / time):\n");
-    std::printf("  %-14s %-10s %10s %10s\n", "kernel", "frame", "scalar", "fast");
+    std::printf("  %-14s %-10s %10s %10s %10s\n", "kernel", "frame", "scalar", "fast", "fed");
     for (const char* frame : frames) {
         for (const char* kernel : kernels) {
             const std::string base = std::string("kernel/") + kernel + "/" + frame + "/";
             const double* plain = report.time(base + "plain");
             if (plain == nullptr) continue;
             std::printf("  %-14s %-10s", kernel, frame);
-            for (const char* variant : {"scalar", "fast"}) {
+            for (const char* variant : {"scalar", "fast", "fed"}) {
                 const double* t = report.time(base + variant);
                 if (t == nullptr) {
                     std::printf(" %10s", "-");
@@ -107,6 +107,19 @@ void printRatios(const SummaryReporter& report) {
                 benchCoreCount());
 }
 
+// The first three fields of /proc/loadavg ("?" where there is none).
+std::string loadAverage() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr) return "?";
+    double one = 0, five = 0, fifteen = 0;
+    const bool read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) == 3;
+    std::fclose(file);
+    if (!read) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,9 +129,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;
+    const std::string loadBefore = loadAverage();
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string load = "(1, 5, 15 minutes) " + loadBefore + " at the start, " + loadAverage() + " at the end";
     printRatios(reporter);
-    printPeakFractions([&reporter](const std::string& name) { return reporter.time(name); });
+    printPeakFractions([&reporter](const std::string& name) { return reporter.time(name); }, load);
+    std::printf("\nload average %s\n", load.c_str());
     benchmark::Shutdown();
     return 0;
 }

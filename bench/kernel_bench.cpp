@@ -1,12 +1,14 @@
 // Each kernel over a whole frame on one thread: the plain kernel one pixel at
 // a time, the fast kernel row by row (for fixed point also its fallback
-// without AVX2, which has cycle detection only).
+// without AVX2, which has cycle detection only, and the vector kernel fed
+// every row of the frame in turn, as an engine worker runs it: "fed").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
@@ -14,13 +16,14 @@
 
 namespace {
 
-enum class Variant { Plain, Scalar, Fast };
+enum class Variant { Plain, Scalar, Fast, Fed };
 
 const char* variantName(Variant variant) {
     switch (variant) {
         case Variant::Plain: return "plain";
         case Variant::Scalar: return "scalar";
         case Variant::Fast: return "fast";
+        case Variant::Fed: return "fed";
     }
     return "?";
 }
@@ -60,6 +63,43 @@ void fastFrame(BenchKernel kernel, Variant variant, const FrameCoordinates& f, s
     }
 }
 
+// Every row of the frame, in order, to one run of the vector kernel.
+struct FrameFeed {
+    const FrameCoordinates* frame;
+    std::array<Fixed28, kMaxFrameColumns> rowY{};
+    std::vector<std::uint16_t> depths;
+    int nextRow = 0;
+    static bool next(void* context, FixedPointFeed::Row& row) {
+        auto* self = static_cast<FrameFeed*>(context);
+        const FrameCoordinates& f = *self->frame;
+        if (self->nextRow >= f.rows) return false;
+        const int r = self->nextRow++;
+        std::fill_n(self->rowY.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
+        row.cx = f.fixedX.data();
+        row.cy = self->rowY.data();
+        row.count = f.columns;
+        row.depths = self->depths.data() + static_cast<std::size_t>(r) * f.columns;
+        row.id = r;
+        return true;
+    }
+    static void done(void*, int) {}
+};
+
+void fedFrame(BenchKernel kernel, const FrameCoordinates& f, std::int16_t limit) {
+    const FixedFeedKernel fed = chooseFixedFeedKernel(*buildOf(kernel).fast);
+    static FrameFeed rows;
+    rows.frame = &f;
+    rows.depths.resize(static_cast<std::size_t>(f.columns) * f.rows);
+    rows.nextRow = 0;
+    static FixedPointFeed feed;
+    feed = FixedPointFeed{};
+    feed.nextRow = &FrameFeed::next;
+    feed.rowDone = &FrameFeed::done;
+    feed.context = &rows;
+    fed(feed, limit);
+    benchmark::DoNotOptimize(depthSum(rows.depths.data(), static_cast<int>(rows.depths.size())));
+}
+
 void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant) {
     const std::string name =
         std::string("kernel/") + kernelName(kernel) + "/" + frame.name + "/" + variantName(variant);
@@ -70,6 +110,8 @@ void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant
                                      for (auto _ : state) {
                                          if (variant == Variant::Plain) {
                                              plainFrame(kernel, f, frame.depthLimit, depths.data());
+                                         } else if (variant == Variant::Fed) {
+                                             fedFrame(kernel, f, frame.depthLimit);
                                          } else {
                                              fastFrame(kernel, variant, f, frame.depthLimit, depths.data());
                                          }
@@ -83,11 +125,15 @@ void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant
 }  // namespace
 
 void registerKernelBenchmarks() {
-    for (const BenchFrame* frame : {&escapingFrame(), &interiorFrame()}) {
+    const bool fed = activeSimdLevel() != SimdLevel::Scalar;
+    for (const BenchFrame* frame : {&escapingFrame(), &interiorFrame(), &boundaryFrame()}) {
         for (BenchKernel kernel : {BenchKernel::Fixed16, BenchKernel::Fixed32, BenchKernel::Real}) {
+            // The real method's plain kernel takes seconds on the boundary frame.
+            if (frame == &boundaryFrame() && !usesFixedPoint(kernel)) continue;
             registerKernel(kernel, *frame, Variant::Plain);
             if (usesFixedPoint(kernel)) registerKernel(kernel, *frame, Variant::Scalar);
             registerKernel(kernel, *frame, Variant::Fast);
+            if (usesFixedPoint(kernel) && fed) registerKernel(kernel, *frame, Variant::Fed);
         }
     }
 }

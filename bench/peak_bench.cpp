@@ -1,15 +1,20 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
 // thread, on the boundary and the shallow frame:
 //   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
-//                               vectors in flight (x87: its three orbits)
-//   work/<family>/<frame>[/vN]  the kernel over the whole frame, row by row
+//                               vectors in flight, 2 to 8 (x87: its three orbits)
+//   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
+//   work/<family>/<frame>       the kernel as dispatched, fed the whole frame
+//                               as the engine's workers run it
+// registered peak and kernel in turn, so that a run with
+// --benchmark_enable_random_interleaving=true and repetitions mixes them.
 // The kernel's work is what it must iterate: the escape depth of each point
 // that escapes, and otherwise the iteration at which its cycle detection can
 // fire (or the limit). For fixed point that is where the stretches of 16 end
 // (the vectors and the scalar kernel stop at the same ones); for the real
 // method, whose stops depend on its neighbours, the kernel notes its own. The
 // summary prints work per second over the peak loop's lane iterations per
-// second, with the fastest vector count as the peak.
+// second, with the fastest vector count as the peak, and the machine's load
+// average at the start and the end of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,10 @@ namespace {
 
 constexpr int kPeakIterations = 256;
 constexpr int kStretch = 16;
+// Vectors in flight tried: from what cannot hide the multipliers' latency to
+// more than the registers hold (AVX2 has 16, AVX-512 32).
+constexpr int kFewestVectors = 2;
+constexpr int kMostVectors = 8;
 
 // The iterations the fixed-point kernels must do for one point.
 template <class Orbit, bool (*Step)(Orbit&, Fixed28, Fixed28)>
@@ -140,7 +150,42 @@ FixedPeakLoop peakOf(Family family, int vectors) {
     return nullptr;
 }
 
-// The kernel of `family` (with `vectors` in flight; 0: as dispatched) over the frame.
+// The kernel as the engine's workers run it: fed every row of the frame in
+// turn, its lanes running on from one row into the next.
+FixedFeedKernel feedKernelOf(Family family) {
+    switch (family) {
+        case Family::Fixed32Avx512: return kernels32::fastKernels.fixedAvx512Feed;
+        case Family::Fixed16Avx512: return kernels16::fastKernels.fixedAvx512Feed;
+        case Family::Fixed32Avx2: return kernels32::fastKernels.fixedAvx2Feed;
+        case Family::Fixed16Avx2: return kernels16::fastKernels.fixedAvx2Feed;
+        case Family::RealX87: break;
+    }
+    return nullptr;
+}
+
+struct FedFrame {
+    const FrameCoordinates* frame = nullptr;
+    std::array<Fixed28, kMaxFrameColumns> rowY{};
+    std::vector<std::uint16_t> depths;
+    int nextRow = 0;
+    static bool next(void* context, FixedPointFeed::Row& row) {
+        auto* self = static_cast<FedFrame*>(context);
+        const FrameCoordinates& f = *self->frame;
+        if (self->nextRow >= f.rows) return false;
+        const int r = self->nextRow++;
+        std::fill_n(self->rowY.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
+        row.cx = f.fixedX.data();
+        row.cy = self->rowY.data();
+        row.count = f.columns;
+        row.depths = self->depths.data() + static_cast<std::size_t>(r) * f.columns;
+        row.id = r;
+        return true;
+    }
+    static void done(void*, int) {}
+};
+
+// The kernel of `family` over the frame: with `vectors` in flight row by
+// row, or (0) as dispatched and fed the whole frame, as the engine runs it.
 void registerWork(Family family, const BenchFrame& frame, int vectors) {
     const FamilyInfo info = infoOf(family);
     std::string name = std::string("work/") + info.name + "/" + frame.name;
@@ -153,7 +198,22 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
                                      std::array<std::uint16_t, kMaxFrameColumns> depths{};
                                      std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
                                      std::array<double, kMaxFrameColumns> rowRealY{};
+                                     const FixedFeedKernel fed = vectors == 0 ? feedKernelOf(family) : nullptr;
+                                     auto rows = std::make_unique<FedFrame>();
+                                     auto feed = std::make_unique<FixedPointFeed>();
                                      for (auto _ : state) {
+                                         if (fed != nullptr) {
+                                             rows->frame = &f;
+                                             rows->depths.resize(static_cast<std::size_t>(f.columns) * f.rows);
+                                             rows->nextRow = 0;
+                                             *feed = FixedPointFeed{};
+                                             feed->nextRow = &FedFrame::next;
+                                             feed->rowDone = &FedFrame::done;
+                                             feed->context = rows.get();
+                                             fed(*feed, frame.depthLimit);
+                                             benchmark::DoNotOptimize(rows->depths.data());
+                                             continue;
+                                         }
                                          for (int r = 0; r < f.rows; ++r) {
                                              if (info.realMethod) {
                                                  std::fill_n(rowRealY.begin(), f.columns, f.realY[r]);
@@ -219,26 +279,29 @@ void registerPeakBenchmarks() {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
             if (info.needs > cpuSimdLevel()) continue;
-            registerWork(family, *frame, 0);
             if (info.realMethod) {
                 registerPeak(family, *frame, 1);
+                registerWork(family, *frame, 0);
                 continue;
             }
-            for (int vectors : {2, 3, 4}) {
+            for (int vectors = kFewestVectors; vectors <= kMostVectors; ++vectors) {
                 registerPeak(family, *frame, vectors);
                 registerWork(family, *frame, vectors);
+                if (vectors == 4) registerWork(family, *frame, 0);
             }
         }
     }
 }
 
-void printPeakFractions(const std::function<const double*(const std::string&)>& timeOf) {
+void printPeakFractions(const std::function<const double*(const std::string&)>& timeOf, const std::string& load) {
     std::printf(
         "\nEach kernel's work rate as a share of its peak loop, one thread\n"
         "(work: escape depths or the iteration its cycle detection fires at;\n"
-        " peak: lane iterations per second of the fastest plain loop of the same arithmetic):\n");
-    std::printf("  %-16s %-9s %12s %12s %9s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share",
-                "vectors in flight: share");
+        " peak: lane iterations per second of the fastest plain loop of the same arithmetic,\n"
+        " over 2 to 8 vectors in flight; load average %s):\n",
+        load.c_str());
+    std::printf("  %-16s %-9s %12s %12s %9s %5s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share", "best",
+                "vectors in flight: kernel share (peak loop's share of the best)");
     for (const BenchFrame* frame : {&boundaryFrame(), &shallowFrame()}) {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
@@ -249,13 +312,19 @@ void printPeakFractions(const std::function<const double*(const std::string&)>& 
                 return t == nullptr || work == workOfRun().end() ? 0.0 : work->second / (*t * 1e-3);
             };
             double peak = 0.0;
-            for (int vectors : {1, 2, 3, 4})
-                peak = std::max(peak, rate("peak/" + tail + "/v" + std::to_string(vectors)));
+            int best = 1;
+            for (int vectors = 1; vectors <= kMostVectors; ++vectors) {
+                const double p = rate("peak/" + tail + "/v" + std::to_string(vectors));
+                if (p > peak) {
+                    peak = p;
+                    best = vectors;
+                }
+            }
             const double work = rate("work/" + tail);
             if (peak <= 0.0 || work <= 0.0) continue;
-            std::printf("  %-16s %-9s %12.2f %12.2f %8.0f%%  ", info.name, frame->name.c_str(), work * 1e-9,
-                        peak * 1e-9, 100.0 * work / peak);
-            for (int vectors : {2, 3, 4}) {
+            std::printf("  %-16s %-9s %12.2f %12.2f %8.0f%% %5d  ", info.name, frame->name.c_str(), work * 1e-9,
+                        peak * 1e-9, 100.0 * work / peak, best);
+            for (int vectors = kFewestVectors; vectors <= kMostVectors; ++vectors) {
                 const double w = rate("work/" + tail + "/v" + std::to_string(vectors));
                 const double p = rate("peak/" + tail + "/v" + std::to_string(vectors));
                 if (w > 0.0) std::printf(" %d: %.0f%%", vectors, 100.0 * w / peak);

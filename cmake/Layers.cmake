@@ -39,7 +39,8 @@ function(vornax_layer name)
   target_link_libraries(${name} PUBLIC ${links})
 endfunction()
 
-vornax_layer(vornax_host DIRS host NATIVE_ONLY host/png_writer.cpp NATIVE_LINKS PNG::PNG Threads::Threads)
+vornax_layer(vornax_host DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp
+             NATIVE_LINKS PNG::PNG ZLIB::ZLIB Threads::Threads)
 vornax_layer(vornax_pc DIRS pc LINKS vornax_host)
 target_include_directories(vornax_pc PUBLIC ${VORNAX_FONT_INCLUDE_DIR})
 add_dependencies(vornax_pc vornax_font)
@@ -47,7 +48,7 @@ vornax_layer(vornax_core DIRS core LINKS vornax_pc)
 # compute uses nothing: pure kernels and engines (the fast engine's threads natively).
 vornax_layer(vornax_compute DIRS compute NATIVE_DIRS compute/engine NATIVE_LINKS Threads::Threads)
 vornax_layer(vornax_display DIRS display LINKS vornax_core)
-vornax_layer(vornax_files DIRS files LINKS vornax_display NATIVE_ONLY files/picture_export.cpp)
+vornax_layer(vornax_files DIRS files LINKS vornax_display NATIVE_ONLY files/picture_drawing.cpp)
 vornax_layer(vornax_print DIRS print LINKS vornax_display)
 vornax_layer(vornax_app DIRS app LINKS vornax_files vornax_print vornax_compute)
 # The programs' launcher and backend list; each build links the backends it offers.

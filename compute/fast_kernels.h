@@ -21,11 +21,70 @@ using FixedRowKernel = void (*)(const Fixed28* cx, const Fixed28* cy, int count,
 using RealRowKernel = void (*)(const double* cx, const double* cy, int count, std::int16_t depthLimit,
                                std::uint16_t* depths);
 
+// The points of many rows for the vector kernels, row after row: once every
+// point of a row is taken, the lanes that finish take the next row's points
+// (asked for with nextRow), so the deep points at the end of a row never run
+// in nearly empty vectors. Each row is reported with rowDone once its last
+// depth is in. Kernels use only take(), handIn() and the hooks.
+struct FixedPointFeed {
+    struct Row {
+        const Fixed28* cx = nullptr;
+        const Fixed28* cy = nullptr;
+        int count = 0;
+        std::uint16_t* depths = nullptr;  // depths[i] for point i of the row
+        int id = 0;                       // the caller's name for the row
+        int remaining = 0;                // depths not yet handed in
+    };
+    // More rows than all the lanes of a kernel can hold points of at once.
+    static constexpr int kSlots = 128;
+
+    // Fills `row` (cx, cy, count, depths, id) with the next row; false when
+    // there is none. Its cx and cy are read only until the next call.
+    bool (*nextRow)(void* context, Row& row) = nullptr;
+    void (*rowDone)(void* context, int id) = nullptr;
+    void* context = nullptr;
+
+    Row rows[kSlots];
+    int slot = 0;  // the row points are taken from
+    int next = 0;  // its next point
+    int opened = 0;
+
+    // The row with points left to take, after fetching rows as needed;
+    // false when every row is taken.
+    bool take() {
+        while (opened == 0 || next == rows[slot].count) {
+            const int fresh = opened % kSlots;
+            Row& row = rows[fresh];
+            row = Row{};
+            if (!nextRow(context, row)) return false;
+            ++opened;
+            row.remaining = row.count;
+            slot = fresh;
+            next = 0;
+            if (row.count == 0) rowDone(context, row.id);
+        }
+        return true;
+    }
+    // The name a lane keeps for point `index` of slot `s`, and back.
+    static std::int64_t pixelOf(int s, int index) { return (std::int64_t{s} << 32) | index; }
+    void handIn(std::int64_t pixel, std::uint16_t depth) {
+        Row& row = rows[pixel >> 32];
+        row.depths[pixel & 0xFFFFFFFF] = depth;
+        if (--row.remaining == 0) rowDone(context, row.id);
+    }
+};
+
+using FixedFeedKernel = void (*)(FixedPointFeed& feed, std::int16_t depthLimit);
+
 struct FastKernels {
     FixedRowKernel fixedScalar;  // one point at a time: runs on every x86-64
     FixedRowKernel fixedAvx2;    // needs AVX2
     FixedRowKernel fixedAvx512;  // needs AVX-512 F, DQ, BW and VL
     RealRowKernel real;          // three orbits interleaved on the x87 stack
+    // The AVX2 and AVX-512 kernels over a feed of rows; nullptr where a build
+    // has none (its fast engine then goes row by row).
+    FixedFeedKernel fixedAvx2Feed = nullptr;
+    FixedFeedKernel fixedAvx512Feed = nullptr;
 };
 
 // Instruction sets the fixed-point kernels can be chosen by.
@@ -40,6 +99,9 @@ SimdLevel activeSimdLevel();
 void limitSimdLevel(SimdLevel highest);
 // The fixed-point kernel for the active level.
 FixedRowKernel chooseFixedKernel(const FastKernels& kernels);
+// Its kernel over a feed of rows; nullptr at the scalar level (one point at a
+// time has no lanes to keep full).
+FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels);
 // The fixed-point kernel of `level`, whatever the CPU offers (callers check).
 FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level);
 // "scalar", "avx2", "avx512".
@@ -48,24 +110,28 @@ const char* simdLevelName(SimdLevel level);
 bool parseSimdLevel(const char* name, SimdLevel& level);
 
 namespace kernels16 {
+void depthFixedFeedAvx2(FixedPointFeed& feed, std::int16_t depthLimit);
+void depthFixedFeedAvx512(FixedPointFeed& feed, std::int16_t depthLimit);
 void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
 FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
+void depthFixedFeedAvx2(FixedPointFeed& feed, std::int16_t depthLimit);
+void depthFixedFeedAvx512(FixedPointFeed& feed, std::int16_t depthLimit);
 void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2, 3 or 4 vectors in flight (nullptr
+// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
 // otherwise), to measure them.
 FixedRowKernel depthFixedRowAvx512On(int vectors);
 FixedRowKernel depthFixedRowAvx2On(int vectors);

@@ -14,7 +14,7 @@ using FixedPeakLoop = std::uint64_t (*)(const Fixed28* cx, const Fixed28* cy, in
                                         std::uint64_t& checksum);
 
 namespace kernels16 {
-// Peak loops with 2, 3 or 4 vectors in flight (nullptr otherwise).
+// Peak loops with 2 to 8 vectors in flight (nullptr otherwise).
 FixedPeakLoop fixedPeakAvx512(int vectors);
 FixedPeakLoop fixedPeakAvx2(int vectors);
 }  // namespace kernels16

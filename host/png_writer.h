@@ -1,4 +1,5 @@
-// Pictures as 8-bit RGB PNG files.
+// Pictures as 8-bit RGB PNG files, compressed on several threads
+// (host/png_encoder.h): the bytes depend only on the image.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace host {
 
-// Writes `image` to `path` through an atomic output; false on failure, when
-// any earlier file at `path` stays whole.
-bool writePng(const std::string& path, const RgbImage& image);
+// Writes `image` to `path` through an atomic output, on `threads` threads (0:
+// one per core); false on failure, when any earlier file at `path` stays whole.
+bool writePng(const std::string& path, const RgbImage& image, int threads = 0);
 
 }  // namespace host

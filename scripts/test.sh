@@ -89,14 +89,14 @@ sanitized=$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_cte
 step="building build-tsan/"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_compute
+cmake --build build-tsan -j"$jobs" --target test_compute test_host
 step="testing build-tsan/ (ThreadSanitizer)"
 # ThreadSanitizer maps its shadow memory at fixed places, which the address
 # randomisation of some kernels leaves no room for: it is turned off for
 # these tests where the host allows that.
 tsan_runner=""
 if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname -m) -R"; fi
-threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L compute)
+threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host")
 
 # Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
 fuzz_seconds=30
@@ -117,4 +117,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${format}, ${tests} tests, ${packaged}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${tests} tests, ${packaged}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"

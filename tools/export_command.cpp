@@ -4,10 +4,20 @@
 #include <string>
 
 #include "files/data_file_load.h"
-#include "files/picture_export.h"
+#include "files/picture_drawing.h"
+#include "host/png_writer.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
+
+namespace {
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "vorntool export: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
 
 int exportCommand(int argc, char** argv) {
     const int usage = checkFileArguments(argc, argv, 2,
@@ -22,10 +32,9 @@ int exportCommand(int argc, char** argv) {
     }
     std::string error;
     StagedDataFile staged;
-    if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error) ||
-        !exportCurrentPicturePng(argv[2], error)) {
-        std::fprintf(stderr, "vorntool export: %s\n", error.c_str());
-        return 1;
-    }
+    if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error)) return fail(error);
+    const host::RgbImage image = drawHeldPicture(error);
+    if (image.width == 0) return fail(error);
+    if (!host::writePng(argv[2], image)) return fail(std::string("cannot write ") + argv[2]);
     return 0;
 }

@@ -1,12 +1,16 @@
-// A PNG written row by row as the rows are made, so that a picture of any
-// size needs memory for one row only. The file is written as an AtomicOutput:
-// until it is complete (and after a failure) the target stays as it was.
+// A PNG written band by band as the rows are made, so that a picture of any
+// size needs memory for a few bands only; the rows are made, filtered and
+// compressed on all the threads asked for (host/png_encoder.h). The file is
+// written as an AtomicOutput: until it is complete (and after a failure) the
+// target stays as it was.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/atomic_output.h"
+#include "host/png_encoder.h"
 
 class PngStream {
 public:
@@ -15,10 +19,12 @@ public:
     PngStream(const PngStream&) = delete;
     PngStream& operator=(const PngStream&) = delete;
 
-    // Starts an 8-bit RGB picture of width x height pixels.
-    bool open(const std::string& path, int width, int height, std::string& error);
-    // The next row: 3 bytes per pixel.
-    bool writeRow(const std::uint8_t* rgb, std::string& error);
+    // Starts an 8-bit RGB picture of width x height pixels, compressed on
+    // `threads` threads (0: one per core).
+    bool open(const std::string& path, int width, int height, int threads, std::string& error);
+    // The next `count` rows, made by `make` (3 bytes per pixel) on the
+    // stream's threads; returns once they are made.
+    bool writeRows(int count, const host::PngEncoder::RowMaker& make, std::string& error);
     // Completes the file and moves it to the target path.
     bool finish(std::string& error);
 
@@ -27,9 +33,8 @@ private:
 
     std::string path_;
     host::AtomicOutput output_;
-    void* png_ = nullptr;   // png_structp
-    void* info_ = nullptr;  // png_infop
+    std::unique_ptr<host::PngEncoder> encoder_;
 };
 
-// The largest width and height libpng writes by default.
+// The largest width and height the picture files take.
 constexpr int kMaxPngSide = 1000000;

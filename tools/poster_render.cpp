@@ -57,11 +57,11 @@ private:
     std::vector<long double> fixedStarts_;
 };
 
-// A band of sample rows: the pixel value of each sample's depth, sample row
-// by sample row (one byte a sample keeps tall bands, and so large tiles for
-// the engine, in little memory).
+// A band of sample rows: each sample's depth, sample row by sample row. The
+// driver only copies the engine's rows in; their colours are looked up on
+// the writer's threads.
 struct Band {
-    std::vector<std::uint8_t> samples;
+    std::vector<std::uint16_t> samples;
     int sampleRows = 0;
     bool full = false;  // computed, not yet written
 };
@@ -88,7 +88,7 @@ public:
     }
 
     bool run(const std::string& path, std::string& error) {
-        if (!png_.open(path, job_.width, job_.height, error)) return false;
+        if (!png_.open(path, job_.width, job_.height, engineSettings.threads, error)) return false;
         std::thread writer;
         try {
             writer = std::thread([this] { writeBands(); });
@@ -139,21 +139,20 @@ private:
             frame_->columns = width;
             axis_.fill(piece, *frame_);
             engine.start(*frame_, *job_.build, job_.maxDepth);
-            std::uint8_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
-            const auto& indexOfDepth = job_.colors->indexOfDepth;
-            for (int r = 0; r < rows; ++r, out += columns_) {
-                const std::uint16_t* depths = engine.row(r);
-                for (int j = 0; j < width; ++j)
-                    out[j] = indexOfDepth[depths[j] < kHistogramSize ? depths[j] : kHistogramSize - 1];
-            }
+            // Waiting once for the tile's last row, instead of batch by batch,
+            // saves the workers and this thread a wake-up per batch; the rows
+            // are then copied as they are, all or nearly all ready.
+            engine.row(rows - 1);
+            std::uint16_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
+            for (int r = 0; r < rows; ++r, out += columns_) std::copy_n(engine.row(r), width, out);
             engine.stop();
         }
     }
 
+    // Colours, filters and compresses each band on the stream's threads;
+    // this thread only hands the bands over and writes the file.
     void writeBands() {
         const int n = job_.supersample;
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(job_.width) * 3);
-        std::vector<float> sums(static_cast<std::size_t>(job_.width) * 3);
         int written = 0;
         for (int index = 0;; ++index) {
             Band& band = bands_[index % 2];
@@ -162,25 +161,30 @@ private:
                 changed_.wait(lock, [&] { return band.full || computed_; });
                 if (!band.full) return;
             }
-            for (int pixelRow = 0; pixelRow < band.sampleRows / n; ++pixelRow) {
-                const std::uint8_t* samples = band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
-                if (n == 1) {
-                    colorRow(samples, rgb.data());
-                } else {
-                    averageRow(samples, sums.data(), rgb.data());
-                }
-                std::string error;
-                if (!png_.writeRow(rgb.data(), error)) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    writeError_ = error;
-                    failed_ = true;
-                    band.full = false;
-                    changed_.notify_all();
-                    return;
-                }
-                ++written;
-                if (progress_) progress_(written, job_.height);
+            const int pixelRows = band.sampleRows / n;
+            std::string error;
+            const bool ok = png_.writeRows(
+                pixelRows,
+                [&](int pixelRow, std::uint8_t* rgb) {
+                    const std::uint16_t* samples =
+                        band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
+                    if (n == 1) {
+                        colorRow(samples, rgb);
+                    } else {
+                        averageRow(samples, rgb);
+                    }
+                },
+                error);
+            if (!ok) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                writeError_ = error;
+                failed_ = true;
+                band.full = false;
+                changed_.notify_all();
+                return;
             }
+            written += pixelRows;
+            if (progress_) progress_(written, job_.height);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 band.full = false;
@@ -189,9 +193,13 @@ private:
         }
     }
 
-    void colorRow(const std::uint8_t* samples, std::uint8_t* rgb) const {
+    std::uint8_t pixelValue(std::uint16_t depth) const {
+        return job_.colors->indexOfDepth[depth < kHistogramSize ? depth : kHistogramSize - 1];
+    }
+
+    void colorRow(const std::uint16_t* samples, std::uint8_t* rgb) const {
         for (int x = 0; x < job_.width; ++x, rgb += 3) {
-            const auto& color = job_.colors->srgb[samples[x]];
+            const auto& color = job_.colors->srgb[pixelValue(samples[x])];
             rgb[0] = color[0];
             rgb[1] = color[1];
             rgb[2] = color[2];
@@ -199,14 +207,16 @@ private:
     }
 
     // N x N samples per pixel, averaged in linear light.
-    void averageRow(const std::uint8_t* samples, float* sums, std::uint8_t* rgb) const {
+    void averageRow(const std::uint16_t* samples, std::uint8_t* rgb) const {
         const int n = job_.supersample;
-        std::fill_n(sums, static_cast<std::size_t>(job_.width) * 3, 0.0f);
+        thread_local std::vector<float> sumsOfThread;
+        sumsOfThread.assign(static_cast<std::size_t>(job_.width) * 3, 0.0f);
+        float* sums = sumsOfThread.data();
         for (int sy = 0; sy < n; ++sy) {
-            const std::uint8_t* line = samples + static_cast<std::size_t>(sy) * columns_;
+            const std::uint16_t* line = samples + static_cast<std::size_t>(sy) * columns_;
             for (int x = 0; x < job_.width; ++x)
                 for (int sx = 0; sx < n; ++sx) {
-                    const auto& color = job_.colors->linear[line[x * n + sx]];
+                    const auto& color = job_.colors->linear[pixelValue(line[x * n + sx])];
                     sums[3 * x] += color[0];
                     sums[3 * x + 1] += color[1];
                     sums[3 * x + 2] += color[2];

@@ -1,5 +1,5 @@
 // A picture of any size, computed by the fast engine in tiles that fit its
-// frame and written to a PNG row by row while the next rows are computed:
+// frame and written to a PNG band by band while the next band is computed:
 // memory holds two bands of rows, whatever the picture's height.
 #pragma once
 
@@ -23,7 +23,7 @@ struct PosterJob {
     const PictureColors* colors = nullptr;
 };
 
-// Called on the writing thread after each written row: rows done, rows in all.
+// Called on the writing thread after each band of rows: rows done, rows in all.
 using PosterProgress = std::function<void(int done, int total)>;
 
 // The step between samples in whole 2^-28 units, as the integer method takes it.
@@ -33,6 +33,6 @@ long double posterStepUnits(const PosterJob& job);
 // cannot be written (the target is then left as it was).
 bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress, std::string& error);
 
-// The most samples one band may hold (one byte each); a band is at least one
+// The most samples one band may hold (two bytes each); a band is at least one
 // row of pixels, `supersample` rows of samples.
 constexpr std::int64_t kBandBytes = 16 << 20;

@@ -38,10 +38,3 @@ using NextSheet = std::function<bool(std::vector<std::uint8_t>& sheet)>;
 // sheet in memory at a time. False, with a message, when the file cannot be
 // written or a page cannot be had.
 bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& nextSheet, std::string& error);
-
-// libpng's writer over `height` rows of 8-bit grey that `rowAt` supplies, in
-// order. With `shortcut`, a row equal to the one before gets the filter
-// libpng's own search would choose for it without the search (the bytes
-// are the same; sheets of blank paper are written many times faster).
-bool writeGreyRows(std::FILE* file, int width, int height, const std::function<const std::uint8_t*(int)>& rowAt,
-                   bool shortcut = true);

@@ -13,6 +13,7 @@
 #include "core/picture_state.h"
 #include "core/settings.h"
 #include "display/video_modes.h"
+#include "host/png_writer.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
@@ -71,6 +72,7 @@ int renderCommand(int argc, char** argv) {
     if (options.summary) std::printf("%s\n", render::summaryJson().c_str());
     if (!options.runsPath.empty() && !render::writeRunBytes(options.runsPath, error)) return fail(error);
     if (!options.dataFilePath.empty() && !render::writeDataFileAt(options.dataFilePath, error)) return fail(error);
-    if (!options.pngPath.empty() && !render::writeScreenPng(options.pngPath, error)) return fail(error);
+    if (!options.pngPath.empty() && !host::writePng(options.pngPath, render::screenImage(), options.engine.threads))
+        return fail("cannot write " + options.pngPath);
     return 0;
 }

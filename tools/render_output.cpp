@@ -6,7 +6,6 @@
 #include "files/data_file.h"
 #include "files/data_file_check.h"
 #include "host/atomic_output.h"
-#include "host/png_writer.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 
@@ -59,14 +58,10 @@ bool writeDataFileAt(const std::string& path, std::string& error) {
     return true;
 }
 
-bool writeScreenPng(const std::string& path, std::string& error) {
-    pc::RgbImage image;
+host::RgbImage screenImage() {
+    host::RgbImage image;
     pc::renderFrame(pc::adapter(), true, image);
-    if (!host::writePng(path, image)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return image;
 }
 
 }  // namespace render

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -49,8 +50,10 @@ public:
         frame_.rows = std::clamp(frame_.rows, 0, kMaxFrameRows);
         depthLimit_ = depthLimit;
         build_ = &build;
+        fixedFeedKernel_ = nullptr;
         if (build.fast != nullptr) {
             fixedKernel_ = chooseFixedKernel(*build.fast);
+            fixedFeedKernel_ = chooseFixedFeedKernel(*build.fast);
             realKernel_ = build.fast->real;
         }
         for (std::atomic<bool>& ready : ready_) ready.store(false, std::memory_order_relaxed);
@@ -137,22 +140,69 @@ private:
             if (shuttingDown_) return;
             seen = generation_;
             lock.unlock();
-            for (;;) {
-                if (cancelled_.load()) break;
-                const int r = nextRow_.fetch_add(1);
-                if (r >= frame_.rows) break;
-                computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
-                ready_[static_cast<std::size_t>(r)].store(true);
-                if (rowWanted_.load() == r || batchEndWanted_.load() == r) {
-                    // Taking the mutex once orders this notification after the
-                    // driver's wait has begun.
-                    { std::lock_guard<std::mutex> guard(mutex_); }
-                    rowReady_.notify_all();
+            if (frame_.fixedPoint && fixedFeedKernel_ != nullptr) {
+                computeRowsFed(rowFixedY);
+            } else {
+                for (;;) {
+                    const int r = takeRow();
+                    if (r < 0) break;
+                    computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
+                    markReady(r);
                 }
             }
             lock.lock();
             if (--busy_ == 0) workersIdle_.notify_all();
         }
+    }
+
+    // The next row in order for this worker; −1 when there is none or the
+    // generation was stopped.
+    int takeRow() {
+        if (cancelled_.load()) return -1;
+        const int r = nextRow_.fetch_add(1);
+        return r < frame_.rows ? r : -1;
+    }
+
+    void markReady(int r) {
+        ready_[static_cast<std::size_t>(r)].store(true);
+        if (rowWanted_.load() == r || batchEndWanted_.load() == r) {
+            // Taking the mutex once orders this notification after the
+            // driver's wait has begun.
+            { std::lock_guard<std::mutex> guard(mutex_); }
+            rowReady_.notify_all();
+        }
+    }
+
+    // The rows this worker takes, in order, through one run of the vector
+    // kernel: when a row's points are all in the lanes, the lanes that finish
+    // take the next row's, and each row is ready once its last depth is in.
+    struct FedRows {
+        FastRowEngine* engine;
+        std::array<Fixed28, kMaxFrameColumns>* rowFixedY;
+        static bool next(void* context, FixedPointFeed::Row& row) {
+            auto* self = static_cast<FedRows*>(context);
+            FastRowEngine& e = *self->engine;
+            const int r = e.takeRow();
+            if (r < 0) return false;
+            // The previous row's points are all taken: its y may go.
+            std::fill_n(self->rowFixedY->begin(), e.frame_.columns, e.frame_.fixedY[static_cast<std::size_t>(r)]);
+            row.cx = e.frame_.fixedX.data();
+            row.cy = self->rowFixedY->data();
+            row.count = e.frame_.columns;
+            row.depths = e.rowDepths(r);
+            row.id = r;
+            return true;
+        }
+        static void done(void* context, int r) { static_cast<FedRows*>(context)->engine->markReady(r); }
+    };
+
+    void computeRowsFed(std::array<Fixed28, kMaxFrameColumns>& rowFixedY) {
+        FedRows rows{this, &rowFixedY};
+        auto feed = std::make_unique<FixedPointFeed>();
+        feed->nextRow = &FedRows::next;
+        feed->rowDone = &FedRows::done;
+        feed->context = &rows;
+        fixedFeedKernel_(*feed, depthLimit_);
     }
 
     void computeRowFast(int r, std::uint16_t* depths, std::array<double, kMaxFrameColumns>& rowRealY,
@@ -188,6 +238,7 @@ private:
     const Build* build_ = nullptr;
     std::int16_t depthLimit_ = 1;
     FixedRowKernel fixedKernel_ = nullptr;
+    FixedFeedKernel fixedFeedKernel_ = nullptr;  // nullptr: row by row with fixedKernel_
     RealRowKernel realKernel_ = nullptr;
 
     std::vector<std::uint16_t> depths_;  // one row of kMaxFrameColumns per picture row

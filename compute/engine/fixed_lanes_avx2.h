@@ -12,7 +12,8 @@
 // periodic, every state of its period has passed the escape test, so it never
 // escapes). A finished lane keeps its result and idles until enough lanes
 // are finished to make a stop worth while; then the finished lanes hand in
-// their depths and take the next points, all in the vector registers.
+// their depths and take the next points of the feed (the row, then the next
+// rows it gives), all in the vector registers.
 //
 // Cycle detection follows Brent: each lane saves its state at the end of the
 // stretch in which its iteration count passes 0, K, 2K, 4K, ... and compares
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 
+#include "compute/engine/single_row_feed.h"
 #include "compute/fast_kernels.h"
 #include "compute/kernels.h"
 #include "compute/peak_loops.h"
@@ -90,21 +92,32 @@ VORNAX_AVX2 inline void fill(Lanes4<V>& s, int v, const LaneValues& l) {
 // A fresh orbit from z_0 = 0 (also the first saved state), or an idle lane,
 // which iterates c = 0 from 0: it never escapes, never matches its saved state
 // (1, 1), never reaches the limit and never saves, so it never finishes.
-inline void startLane(LaneValues& l, int j, int index, const Fixed28* cxs, const Fixed28* cys) {
-    const bool idle = index < 0;
+inline void startLane(LaneValues& l, int j, std::int64_t pixel, Fixed28 cx, Fixed28 cy) {
+    const bool idle = pixel < 0;
     l.x[j] = l.y[j] = l.xx[j] = l.yy[j] = 0;
-    l.cx[j] = idle ? 0 : cxs[index];
-    l.cy[j] = idle ? 0 : cys[index];
+    l.cx[j] = idle ? 0 : cx;
+    l.cy[j] = idle ? 0 : cy;
     l.n[j] = idle ? INT64_MIN / 2 : 0;
     l.finished[j] = l.result[j] = 0;
     l.savedX[j] = l.savedY[j] = idle ? 1 : 0;
     l.saveAfter[j] = idle ? INT64_MAX : 0;
-    l.pixel[j] = index;
+    l.pixel[j] = pixel;
+}
+
+// Lane j takes the feed's next point, or idles when none is left (false).
+inline bool startNext(LaneValues& l, int j, FixedPointFeed& feed) {
+    if (!feed.take()) {
+        startLane(l, j, -1, 0, 0);
+        return false;
+    }
+    const FixedPointFeed::Row& row = feed.rows[feed.slot];
+    startLane(l, j, FixedPointFeed::pixelOf(feed.slot, feed.next), row.cx[feed.next], row.cy[feed.next]);
+    ++feed.next;
+    return true;
 }
 
 template <class Lanes, int V, int K>
-VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std::int16_t depthLimit,
-                          std::uint16_t* depths) {
+VORNAX_AVX2 void depthFeed4(FixedPointFeed& feed, std::int16_t depthLimit) {
     // Stop for the finished lanes once this many have their result (or every
     // active lane has): fewer stops against a little idling.
     constexpr int kStopAt = V > 1 ? V : 2;
@@ -118,14 +131,10 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
     const __m256i laneBits = _mm256_setr_epi64x(1, 2, 4, 8);
 
     Lanes4<V> s;
-    int next = 0;
     int active = 0;
     for (int v = 0; v < V; ++v) {
         LaneValues l;
-        for (int j = 0; j < 4; ++j) {
-            startLane(l, j, next < count ? next++ : -1, cxs, cys);
-            if (l.pixel[j] >= 0) ++active;
-        }
+        for (int j = 0; j < 4; ++j) active += startNext(l, j, feed) ? 1 : 0;
         fill(s, v, l);
     }
 
@@ -134,20 +143,20 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
         int finishedLanes = 0;
         while (finishedLanes < stopAt) {
             __m256i live[V], steps[V];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 live[v] = allOnes;
                 steps[v] = zero;
             }
 #pragma GCC unroll 16
             for (int k = 0; k < K; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int v = 0; v < V; ++v) {
                     Lanes::iterate(s.x[v], s.y[v], s.xx[v], s.yy[v], s.cx[v], s.cy[v], live[v], steps[v]);
                 }
             }
             finishedLanes = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 // Escaped in this stretch: depth n + steps + 1, or 0 past the limit.
                 const __m256i escapeDepth = _mm256_add_epi64(_mm256_add_epi64(s.n[v], steps[v]), one);
@@ -183,18 +192,21 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
             put(pixel, s.pixel[v]);
             put(result, s.result[v]);
             for (int j = 0; j < 4; ++j) {
-                if ((set >> j) & 1) depths[pixel[j]] = static_cast<std::uint16_t>(result[j]);
+                if ((set >> j) & 1) feed.handIn(pixel[j], static_cast<std::uint16_t>(result[j]));
             }
             const int taken = __builtin_popcount(static_cast<unsigned>(set));
-            if (count - next >= taken) {
+            if (feed.take() && feed.rows[feed.slot].count - feed.next >= taken) {
+                const FixedPointFeed::Row& row = feed.rows[feed.slot];
                 const __m256i mask = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(set), laneBits), laneBits);
-                const __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(next), get(kTakeOffsets.lane[set]));
-                const __m256i newCx = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(cxs, index, 4));
-                const __m256i newCy = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(cys, index, 4));
-                next += taken;
+                const __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(feed.next), get(kTakeOffsets.lane[set]));
+                const __m256i newCx = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(row.cx, index, 4));
+                const __m256i newCy = _mm256_cvtepi32_epi64(_mm256_i64gather_epi32(row.cy, index, 4));
+                const __m256i newPixel =
+                    _mm256_add_epi64(index, _mm256_set1_epi64x(FixedPointFeed::pixelOf(feed.slot, 0)));
+                feed.next += taken;
                 s.cx[v] = _mm256_blendv_epi8(s.cx[v], newCx, mask);
                 s.cy[v] = _mm256_blendv_epi8(s.cy[v], newCy, mask);
-                s.pixel[v] = _mm256_blendv_epi8(s.pixel[v], index, mask);
+                s.pixel[v] = _mm256_blendv_epi8(s.pixel[v], newPixel, mask);
                 s.x[v] = _mm256_andnot_si256(mask, s.x[v]);
                 s.y[v] = _mm256_andnot_si256(mask, s.y[v]);
                 s.xx[v] = _mm256_andnot_si256(mask, s.xx[v]);
@@ -206,18 +218,26 @@ VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std
                 s.savedY[v] = _mm256_andnot_si256(mask, s.savedY[v]);
                 s.saveAfter[v] = _mm256_andnot_si256(mask, s.saveAfter[v]);
             } else {
-                // The end of the row: lane by lane, the last points, then idle lanes.
+                // The end of a row: lane by lane, the last points, those of
+                // the next row, then idle lanes.
                 LaneValues l;
                 spill(s, v, l);
                 for (int j = 0; j < 4; ++j) {
                     if (((set >> j) & 1) == 0) continue;
-                    startLane(l, j, next < count ? next++ : -1, cxs, cys);
-                    if (l.pixel[j] < 0) --active;
+                    if (!startNext(l, j, feed)) --active;
                 }
                 fill(s, v, l);
             }
         }
     }
+}
+
+template <class Lanes, int V, int K>
+VORNAX_AVX2 void depthRow(const Fixed28* cxs, const Fixed28* cys, int count, std::int16_t depthLimit,
+                          std::uint16_t* depths) {
+    SingleRow one;
+    FixedPointFeed feed = singleRowFeed(one, cxs, cys, count, depths);
+    depthFeed4<Lanes, V, K>(feed, depthLimit);
 }
 
 }  // namespace fixed_lanes
@@ -248,7 +268,7 @@ VORNAX_AVX2 std::uint64_t peakRow4(const Fixed28* cxs, const Fixed28* cys, int c
             live[v] = _mm256_set1_epi64x(-1);
         }
         for (int k = 0; k < iterations; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) Lanes::iterate(x[v], y[v], xx[v], yy[v], cx[v], cy[v], live[v], steps[v]);
         }
         for (int v = 0; v < V; ++v) total = _mm256_add_epi64(total, steps[v]);
@@ -264,7 +284,7 @@ VORNAX_AVX2 std::uint64_t peakRow4(const Fixed28* cxs, const Fixed28* cys, int c
 
 namespace fixed_lanes {
 
-// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// A build's row kernel and its peak loop on 2 to 8 vectors in flight, for
 // the kernels' entry points; nullptr for another count.
 template <class Lanes>
 FixedRowKernel depthRowOn(int vectors) {
@@ -272,6 +292,10 @@ FixedRowKernel depthRowOn(int vectors) {
         case 2: return &depthRow<Lanes, 2, 16>;
         case 3: return &depthRow<Lanes, 3, 16>;
         case 4: return &depthRow<Lanes, 4, 16>;
+        case 5: return &depthRow<Lanes, 5, 16>;
+        case 6: return &depthRow<Lanes, 6, 16>;
+        case 7: return &depthRow<Lanes, 7, 16>;
+        case 8: return &depthRow<Lanes, 8, 16>;
         default: return nullptr;
     }
 }
@@ -282,6 +306,10 @@ FixedPeakLoop peakRow4On(int vectors) {
         case 2: return &peakRow4<Lanes, 2>;
         case 3: return &peakRow4<Lanes, 3>;
         case 4: return &peakRow4<Lanes, 4>;
+        case 5: return &peakRow4<Lanes, 5>;
+        case 6: return &peakRow4<Lanes, 6>;
+        case 7: return &peakRow4<Lanes, 7>;
+        case 8: return &peakRow4<Lanes, 8>;
         default: return nullptr;
     }
 }

@@ -7,10 +7,11 @@
 // one masked add of the step counter.
 //
 // A finished lane keeps its result until enough lanes are finished; then the
-// finished lanes hand in their depths and take the next points of the row,
-// loaded as a block and spread into the finished lanes (vpexpandq). Lanes
-// left without a point at the end of the row idle: they are outside
-// `occupied`, so nothing they compute is ever taken as a result.
+// finished lanes hand in their depths and take the next points of the feed
+// (the row, then the next rows it gives), loaded as a block and spread into
+// the finished lanes (vpexpandq). Lanes left without a point once the feed
+// has none idle: they are outside `occupied`, so nothing they compute is ever
+// taken as a result.
 //
 // A build supplies `Lanes` with
 //   static void iterate(x, y, xx, yy, cx, cy, live, steps)
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 
+#include "compute/engine/single_row_feed.h"
 #include "compute/fast_kernels.h"
 #include "compute/kernels.h"
 #include "compute/peak_loops.h"
@@ -45,21 +47,23 @@ struct Lanes8 {
     __mmask8 occupied[V], finished[V];
 };
 
-// Puts the next points of the row (up to one per lane of `free`) into those
-// lanes, fresh from z_0 = 0; lanes of `free` left without a point go idle.
-// Returns the lanes that took a point.
+// Puts the next points of the feed's current row (up to one per lane of
+// `free`) into those lanes, fresh from z_0 = 0; lanes of `free` left without
+// a point go idle. Returns the lanes that took a point.
 template <int V>
-VORNAX_AVX512 inline __mmask8 takePoints(Lanes8<V>& s, int v, __mmask8 free, const Fixed28* cxs, const Fixed28* cys,
-                                         int count, int& next) {
+VORNAX_AVX512 inline __mmask8 takePoints(Lanes8<V>& s, int v, __mmask8 free, FixedPointFeed& feed) {
+    const FixedPointFeed::Row& row = feed.rows[feed.slot];
     const int wanted = __builtin_popcount(static_cast<unsigned>(free));
-    const int available = count - next < wanted ? count - next : wanted;
+    const int left = row.count - feed.next;
+    const int available = left < wanted ? left : wanted;
     const __mmask8 block = static_cast<__mmask8>((1u << available) - 1u);
     const __mmask8 taking = static_cast<__mmask8>(_pdep_u32(block, free));
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i newCx = _mm512_cvtepi32_epi64(_mm256_maskz_loadu_epi32(block, cxs + next));
-    const __m512i newCy = _mm512_cvtepi32_epi64(_mm256_maskz_loadu_epi32(block, cys + next));
-    const __m512i index = _mm512_add_epi64(_mm512_set1_epi64(next), _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7));
-    next += available;
+    const __m512i newCx = _mm512_cvtepi32_epi64(_mm256_maskz_loadu_epi32(block, row.cx + feed.next));
+    const __m512i newCy = _mm512_cvtepi32_epi64(_mm256_maskz_loadu_epi32(block, row.cy + feed.next));
+    const __m512i index = _mm512_add_epi64(_mm512_set1_epi64(FixedPointFeed::pixelOf(feed.slot, feed.next)),
+                                           _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7));
+    feed.next += available;
     // Every freed lane restarts from 0; an idle one with c = 0 stays there.
     s.cx[v] = _mm512_mask_expand_epi64(_mm512_mask_mov_epi64(s.cx[v], free, zero), taking, newCx);
     s.cy[v] = _mm512_mask_expand_epi64(_mm512_mask_mov_epi64(s.cy[v], free, zero), taking, newCy);
@@ -78,9 +82,25 @@ VORNAX_AVX512 inline __mmask8 takePoints(Lanes8<V>& s, int v, __mmask8 free, con
     return taking;
 }
 
+// Fills the lanes of `free` from the feed, across the end of a row into the
+// next ones; the lanes left over go idle. Returns how many took a point.
+template <int V>
+VORNAX_AVX512 inline int refill(Lanes8<V>& s, int v, __mmask8 free, FixedPointFeed& feed) {
+    int taken = 0;
+    while (free != 0) {
+        if (!feed.take()) {
+            takePoints(s, v, free, feed);  // no points left: the lanes idle
+            break;
+        }
+        const __mmask8 taking = takePoints(s, v, free, feed);
+        taken += __builtin_popcount(static_cast<unsigned>(taking));
+        free = static_cast<__mmask8>(free & ~taking);
+    }
+    return taken;
+}
+
 template <class Lanes, int V, int K>
-VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, std::int16_t depthLimit,
-                             std::uint16_t* depths) {
+VORNAX_AVX512 void depthFeed8(FixedPointFeed& feed, std::int16_t depthLimit) {
     // Stop for the finished lanes once this many have their result (or every
     // occupied lane has): fewer stops against a little idling.
     constexpr int kStopAt = 2 * V;
@@ -90,14 +110,13 @@ VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, 
     const __m512i lowHalves = _mm512_set1_epi64(0xFFFFFFFF);
 
     Lanes8<V> s;
-    int next = 0;
     int occupiedLanes = 0;
     for (int v = 0; v < V; ++v) {
         const __m512i zero = _mm512_setzero_si512();
         s.x[v] = s.y[v] = s.xx[v] = s.yy[v] = s.cx[v] = s.cy[v] = s.n[v] = s.result[v] = zero;
         s.savedX[v] = s.savedY[v] = s.saveAfter[v] = s.pixel[v] = zero;
         s.occupied[v] = s.finished[v] = 0;
-        occupiedLanes += __builtin_popcount(takePoints(s, v, 0xFF, cxs, cys, count, next));
+        occupiedLanes += refill(s, v, 0xFF, feed);
     }
 
     while (occupiedLanes > 0) {
@@ -106,20 +125,20 @@ VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, 
         while (finishedLanes < stopAt) {
             __mmask8 live[V];
             __m512i steps[V];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 live[v] = 0xFF;
                 steps[v] = _mm512_setzero_si512();
             }
 #pragma GCC unroll 16
             for (int k = 0; k < K; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int v = 0; v < V; ++v) {
                     Lanes::iterate(s.x[v], s.y[v], s.xx[v], s.yy[v], s.cx[v], s.cy[v], live[v], steps[v]);
                 }
             }
             finishedLanes = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) {
                 // Escaped in this stretch: depth n + steps + 1, or 0 past the limit.
                 const __m512i escapeDepth = _mm512_add_epi64(_mm512_add_epi64(s.n[v], steps[v]), one);
@@ -154,12 +173,19 @@ VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, 
             _mm512_store_si512(result, s.result[v]);
             for (unsigned bits = set; bits != 0; bits &= bits - 1) {
                 const int j = __builtin_ctz(bits);
-                depths[pixel[j]] = static_cast<std::uint16_t>(result[j]);
+                feed.handIn(pixel[j], static_cast<std::uint16_t>(result[j]));
             }
-            const int taken = __builtin_popcount(takePoints(s, v, set, cxs, cys, count, next));
-            occupiedLanes += taken - __builtin_popcount(static_cast<unsigned>(set));
+            occupiedLanes += refill(s, v, set, feed) - __builtin_popcount(static_cast<unsigned>(set));
         }
     }
+}
+
+template <class Lanes, int V, int K>
+VORNAX_AVX512 void depthRow8(const Fixed28* cxs, const Fixed28* cys, int count, std::int16_t depthLimit,
+                             std::uint16_t* depths) {
+    fixed_lanes::SingleRow one;
+    FixedPointFeed feed = singleRowFeed(one, cxs, cys, count, depths);
+    depthFeed8<Lanes, V, K>(feed, depthLimit);
 }
 
 }  // namespace fixed_lanes
@@ -194,7 +220,7 @@ VORNAX_AVX512 std::uint64_t peakRow8(const Fixed28* cxs, const Fixed28* cys, int
             live[v] = 0xFF;
         }
         for (int k = 0; k < iterations; ++k) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int v = 0; v < V; ++v) Lanes::iterate(x[v], y[v], xx[v], yy[v], cx[v], cy[v], live[v], steps[v]);
         }
         for (int v = 0; v < V; ++v) total = _mm512_add_epi64(total, steps[v]);
@@ -208,7 +234,7 @@ VORNAX_AVX512 std::uint64_t peakRow8(const Fixed28* cxs, const Fixed28* cys, int
 
 namespace fixed_lanes {
 
-// A build's row kernel and its peak loop on 2, 3 or 4 vectors in flight, for
+// A build's row kernel and its peak loop on 2 to 8 vectors in flight, for
 // the kernels' entry points; nullptr for another count.
 template <class Lanes>
 FixedRowKernel depthRow8On(int vectors) {
@@ -216,6 +242,10 @@ FixedRowKernel depthRow8On(int vectors) {
         case 2: return &depthRow8<Lanes, 2, 16>;
         case 3: return &depthRow8<Lanes, 3, 16>;
         case 4: return &depthRow8<Lanes, 4, 16>;
+        case 5: return &depthRow8<Lanes, 5, 16>;
+        case 6: return &depthRow8<Lanes, 6, 16>;
+        case 7: return &depthRow8<Lanes, 7, 16>;
+        case 8: return &depthRow8<Lanes, 8, 16>;
         default: return nullptr;
     }
 }
@@ -226,6 +256,10 @@ FixedPeakLoop peakRow8On(int vectors) {
         case 2: return &peakRow8<Lanes, 2>;
         case 3: return &peakRow8<Lanes, 3>;
         case 4: return &peakRow8<Lanes, 4>;
+        case 5: return &peakRow8<Lanes, 5>;
+        case 6: return &peakRow8<Lanes, 6>;
+        case 7: return &peakRow8<Lanes, 7>;
+        case 8: return &peakRow8<Lanes, 8>;
         default: return nullptr;
     }
 }

@@ -52,6 +52,15 @@ FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level) {
 
 FixedRowKernel chooseFixedKernel(const FastKernels& kernels) { return fixedKernelOf(kernels, activeSimdLevel()); }
 
+FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels) {
+    switch (activeSimdLevel()) {
+        case SimdLevel::Avx512: return kernels.fixedAvx512Feed;
+        case SimdLevel::Avx2: return kernels.fixedAvx2Feed;
+        case SimdLevel::Scalar: break;
+    }
+    return nullptr;
+}
+
 const char* simdLevelName(SimdLevel level) {
     switch (level) {
         case SimdLevel::Avx512: return "avx512";

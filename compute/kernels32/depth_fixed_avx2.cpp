@@ -38,6 +38,10 @@ void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int
     fixed_lanes::depthRow<Lanes, kAvx2Vectors, 16>(cx, cy, count, depthLimit, depths);
 }
 
+void depthFixedFeedAvx2(FixedPointFeed& feed, std::int16_t depthLimit) {
+    fixed_lanes::depthFeed4<Lanes, kAvx2Vectors, 16>(feed, depthLimit);
+}
+
 FixedPeakLoop fixedPeakAvx2(int vectors) { return fixed_lanes::peakRow4On<Lanes>(vectors); }
 
 }  // namespace kernels32

@@ -38,6 +38,10 @@ void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::i
     fixed_lanes::depthRow8<Lanes, kAvx512Vectors, 16>(cx, cy, count, depthLimit, depths);
 }
 
+void depthFixedFeedAvx512(FixedPointFeed& feed, std::int16_t depthLimit) {
+    fixed_lanes::depthFeed8<Lanes, kAvx512Vectors, 16>(feed, depthLimit);
+}
+
 FixedPeakLoop fixedPeakAvx512(int vectors) { return fixed_lanes::peakRow8On<Lanes>(vectors); }
 
 }  // namespace kernels32

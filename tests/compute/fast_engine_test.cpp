@@ -264,4 +264,42 @@ TEST_F(FastEngineTest, TheEngineHandsOutThePlainRowsAcrossStopsAndRestarts) {
     }
 }
 
+// The vector kernels' lanes run on into the next rows a worker takes: rows of
+// fewer points than lanes, of no points, and a frame's last rows, at every
+// level the CPU offers, deep enough that rows finish out of order.
+TEST_F(FastEngineTest, LanesThatRunOnIntoTheNextRowsGiveThePlainRows) {
+    RowEngine& plain = plainRowEngine();
+    FrameCoordinates frame;
+    const SimdLevel saved = activeSimdLevel();
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Scalar}) {
+        if (level > cpuSimdLevel()) continue;
+        limitSimdLevel(level);
+        for (const Build* build : kBuilds) {
+            for (const int columns : {0, 1, 5, 13, 64, 203}) {
+                for (const int threads : {1, 4}) {
+                    const int rows = 37;
+                    const Frame& f = kFrames[columns % 2 == 0 ? 0 : 3];
+                    accumulateCoordinates(
+                        frameGeometry(f.centerX, f.centerY, f.frameLength, std::max(columns, 1), rows), true, columns,
+                        rows, frame);
+                    RowEngine& fast = fastRowEngine(threads);
+                    fast.start(frame, *build, 8191);
+                    plain.start(frame, *build, 8191);
+                    for (int r = 0; r < rows; ++r) {
+                        const std::uint16_t* want = plain.row(r);
+                        const std::vector<std::uint16_t> expected(want, want + columns);
+                        const std::uint16_t* got = fast.row(r);
+                        ASSERT_EQ(std::vector<std::uint16_t>(got, got + columns), expected)
+                            << simdLevelName(level) << ", " << build->name << ", " << columns << " columns, " << threads
+                            << " threads, row " << r;
+                    }
+                    plain.stop();
+                    fast.stop();
+                }
+            }
+        }
+    }
+    limitSimdLevel(saved);
+}
+
 }  // namespace

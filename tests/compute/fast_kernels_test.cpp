@@ -39,14 +39,14 @@ std::vector<FixedVariant> fixedVariants() {
         variants.push_back({"VORN16 AVX-512", &kernels16::build, kernels16::fastKernels.fixedAvx512});
         variants.push_back({"VORN32 AVX-512", &kernels32::build, kernels32::fastKernels.fixedAvx512});
         // The vector counts the benchmark compares must be exact too.
-        for (const int vectors : {2, 3, 4}) {
+        for (int vectors = 2; vectors <= 8; ++vectors) {
             const std::string on = " AVX-512 on " + std::to_string(vectors) + " vectors";
             variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx512On(vectors)});
             variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx512On(vectors)});
         }
     }
     if (cpuSimdLevel() >= SimdLevel::Avx2) {
-        for (const int vectors : {2, 3, 4}) {
+        for (int vectors = 2; vectors <= 8; ++vectors) {
             const std::string on = " AVX2 on " + std::to_string(vectors) + " vectors";
             variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx2On(vectors)});
             variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx2On(vectors)});
@@ -269,12 +269,13 @@ TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
     EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx2), kernels32::fastKernels.fixedAvx2);
     EXPECT_EQ(fixedKernelOf(kernels16::fastKernels, SimdLevel::Scalar), kernels16::fastKernels.fixedScalar);
     // Each vector count of each level is a kernel of its own.
-    for (const int vectors : {2, 3, 4}) {
+    for (int vectors = 2; vectors <= 8; ++vectors) {
         EXPECT_NE(kernels32::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx2On(vectors)) << vectors;
         EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels16::depthFixedRowAvx2On(vectors)) << vectors;
         EXPECT_NE(kernels16::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx512On(vectors)) << vectors;
     }
-    EXPECT_EQ(kernels32::depthFixedRowAvx512On(5), nullptr);
+    EXPECT_EQ(kernels32::depthFixedRowAvx512On(1), nullptr);
+    EXPECT_EQ(kernels32::depthFixedRowAvx512On(9), nullptr);
     SimdLevel parsed = SimdLevel::Scalar;
     EXPECT_TRUE(parseSimdLevel("avx512", parsed));
     EXPECT_EQ(parsed, SimdLevel::Avx512);

@@ -140,6 +140,20 @@ TEST(Poster, SupersamplingAveragesTheSamplesOfTheFinerPosterInLinearLight) {
     EXPECT_GT(mixed, 100) << "the frame should have edges to smooth";
 }
 
+TEST(Poster, TheFileIsTheSameByteForByteOnAnyNumberOfThreads) {
+    TempDir dir;
+    renderFile(dir, "PIC.vrn", 32, 1, "fixed", 200, "-0.7435,0.1314", "0.02");
+    for (const char* threads : {"1", "3", "0"}) {
+        const std::string name = std::string("t") + threads + ".png";
+        ASSERT_EQ(runVorntool({"poster", "PIC.vrn", "-o", name, "--size", "900x700", "--supersample", "2", "--threads",
+                               threads},
+                              dir.path())
+                      .exitCode,
+                  0);
+        EXPECT_EQ(readBinaryFile(dir.file(name)), readBinaryFile(dir.file("t1.png"))) << threads;
+    }
+}
+
 TEST(Poster, TheDefaultIsFourTimesTheModeSizeAndTheOptionsOverrideTheFile) {
     TempDir dir;
     renderFile(dir, "PIC.vrn", 16, 5, "fixed", 30, "-0.3,0", "4");

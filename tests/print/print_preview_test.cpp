@@ -1,5 +1,4 @@
-// The print preview's reader, which takes the stream in pieces, and its PNG
-// writer, whose shortcut for repeated rows must give libpng's own bytes.
+// The print preview's reader, which takes the stream in pieces.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,42 +91,6 @@ TEST(PrintPreviewReader, PagesEndAtFormFeedsResetsOfMarkedPagesAndTheEnd) {
                   .size(),
               0u);
     EXPECT_EQ(error, "byte 2: ESC *b9W: the stream ends inside its raster data");
-}
-
-// A PNG written to memory through writeGreyRows.
-std::vector<std::uint8_t> png(const std::vector<std::vector<std::uint8_t>>& rows, bool shortcut) {
-    std::FILE* file = std::tmpfile();
-    EXPECT_TRUE(writeGreyRows(
-        file, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-        [&](int y) { return rows[static_cast<std::size_t>(y)].data(); }, shortcut));
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
-    std::rewind(file);
-    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-    std::fclose(file);
-    return bytes;
-}
-
-TEST(PrintPreviewPng, RepeatedRowsGiveTheBytesOfLibpngsOwnSearch) {
-    // Paper, ink, a grey band, rows of marks, each repeated, in the order a
-    // stacked preview has them.
-    std::vector<std::vector<std::uint8_t>> rows;
-    const auto add = [&](std::vector<std::uint8_t> row, int times) {
-        for (int i = 0; i < times; ++i) rows.push_back(row);
-    };
-    std::vector<std::uint8_t> marked(500, kPaper);
-    for (std::size_t x = 0; x < marked.size(); x += 3) marked[x] = kInk;
-    std::vector<std::uint8_t> edge(500, kInk);
-    edge[0] = kPaper;
-    add(std::vector<std::uint8_t>(500, kPaper), 40);
-    add(marked, 5);
-    add(std::vector<std::uint8_t>(500, kInk), 7);
-    add(edge, 3);
-    add(std::vector<std::uint8_t>(500, kGapGrey), 4);
-    add(std::vector<std::uint8_t>(500, 1), 3);
-    add(std::vector<std::uint8_t>(500, 0x80 + 1), 3);
-    add(marked, 1);
-    add(std::vector<std::uint8_t>(500, kPaper), 30);
-    EXPECT_EQ(png(rows, true), png(rows, false));
 }
 
 }  // namespace

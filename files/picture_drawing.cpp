@@ -1,4 +1,4 @@
-#include "files/picture_export.h"
+#include "files/picture_drawing.h"
 
 #include <cstring>
 
@@ -7,15 +7,15 @@
 #include "display/palette.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
-#include "host/png_writer.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
 
-bool exportCurrentPicturePng(const std::string& path, std::string& error) {
+host::RgbImage drawHeldPicture(std::string& error) {
+    host::RgbImage image;
     const std::uint8_t mode = screenRecord->videoMode;
     if (findVideoMode(mode) == nullptr) {
         error = "the picture has no graphics mode";
-        return false;
+        return image;
     }
     // Draw through the picture's saved colours, keeping the live ones.
     std::uint8_t livePalette[256][3];
@@ -27,19 +27,14 @@ bool exportCurrentPicturePng(const std::string& path, std::string& error) {
     setVideoMode(mode);
     applyPalette();
     redrawPicture();
-    pc::RgbImage image;
     pc::renderFrame(pc::adapter(), true, image);
 
     std::memcpy(palette, livePalette, sizeof palette);
     std::memcpy(colorMap, liveColorMap, sizeof colorMap);
 
     if (image.width <= 0 || image.height <= 0) {
+        image = host::RgbImage{};
         error = "the picture could not be drawn";
-        return false;
     }
-    if (!host::writePng(path, image)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return image;
 }

@@ -1,0 +1,58 @@
+// 8-bit grey or RGB PNG files compressed on several threads. The rows are cut
+// into pieces of a fixed number of rows (from the width alone); each piece is
+// filtered and deflated on its own, and the pieces are joined into one zlib
+// stream, so the bytes depend only on the pixels, never on the number of
+// threads. Rows are taken in order, as they are made; memory holds a few
+// pieces per thread, whatever the picture's height.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace host {
+
+struct PngLayout {
+    int width = 0;
+    int height = 0;
+    int channels = 3;        // 1: grey, 3: RGB
+    int pixelsPerMeter = 0;  // written as pHYs when above 0
+};
+
+class PngEncoder {
+public:
+    // Makes row `index` (counted from the first row of the call) into `out`,
+    // width × channels bytes; called on any of the encoder's threads.
+    using RowMaker = std::function<void(int index, std::uint8_t* out)>;
+
+    // `threads`: 0 for one per core; 1 compresses on the caller's thread.
+    explicit PngEncoder(int threads = 0);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // Writes the signature and header to `file`; false for a layout no PNG
+    // can hold or a failed write.
+    bool start(std::FILE* file, const PngLayout& layout);
+    // The next `count` rows, made by `make` on the encoder's threads; returns
+    // once they are made (the maker's data may then go).
+    bool writeRows(int count, const RowMaker& make);
+    // The next `count` rows, `stride` bytes apart.
+    bool writeRows(const std::uint8_t* rows, int count, std::size_t stride);
+    // Writes what remains once every row has come; false when rows are
+    // missing or anything failed.
+    bool finish();
+
+    // Rows per independently compressed piece for pictures `rowBytes` wide.
+    static int pieceRows(std::size_t rowBytes);
+
+private:
+    bool takeRows(int count, const RowMaker& make, bool makeHere);
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace host
