@@ -11,6 +11,7 @@
 
 #include "host/host_paths.h"
 #include "pc/pc.h"
+#include "pc/platform_setup.h"
 
 namespace pc {
 
@@ -18,6 +19,19 @@ namespace {
 constexpr int kDriveC = 2;
 std::vector<std::string> searchSnapshot;
 bool snapshotTaken = false;
+std::string confinedRoot;  // empty: every directory may become current
+
+std::string hostCurrentDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+}
+
+bool insideConfinedRoot(const std::string& hostDirectory) {
+    if (confinedRoot.empty() || hostDirectory == confinedRoot) return true;
+    return hostDirectory.size() > confinedRoot.size() &&
+           hostDirectory.compare(0, confinedRoot.size(), confinedRoot) == 0 &&
+           hostDirectory[confinedRoot.size()] == '/';
+}
 
 // Only what DOS could hold in the directory is found: a name of 1 to 8
 // printable characters without a dot, and the extension .vrn in any case.
@@ -33,8 +47,7 @@ bool isDosDataFileName(const std::string& name) {
 }  // namespace
 
 std::string currentDirectory() {
-    char buffer[PATH_MAX];
-    const std::string hostDirectory = getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+    const std::string hostDirectory = hostCurrentDirectory();
     // Drive C: is the host's root; DOS writes the path with backslashes.
     std::string dosPath = "C:";
     dosPath += hostDirectory;
@@ -55,7 +68,17 @@ int changeDirectory(std::string_view path) {
     const std::optional<std::string> hostPath = host::hostPath(path);
     if (!hostPath) return 3;
     if (hostPath->empty()) return 0;  // a bare drive: nothing to change
-    return chdir(hostPath->c_str()) == 0 ? 0 : 3;
+    const std::string before = hostCurrentDirectory();
+    if (chdir(hostPath->c_str()) != 0) return 3;
+    // Where ".." and links lead is known only once there: outside the bounds
+    // the directory does not exist, and the one before stays current.
+    if (insideConfinedRoot(hostCurrentDirectory())) return 0;
+    if (chdir(before.c_str()) != 0 && chdir(confinedRoot.c_str()) != 0) return 3;
+    return 3;
+}
+
+void confineDirectoriesTo(const std::string& hostRoot) {
+    confinedRoot = hostRoot.size() > 1 && hostRoot.back() == '/' ? hostRoot.substr(0, hostRoot.size() - 1) : hostRoot;
 }
 
 void beginDataFileSearch() {
