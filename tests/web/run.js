@@ -70,7 +70,7 @@ function launch() {
     protocolTimeout: 300000,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
     // The stage then shows every display at 1280 x 960, so page pixels turn into mickeys exactly.
-    defaultViewport: { width: 1280, height: 997 },
+    defaultViewport: { width: 1280, height: 1022 },
   });
 }
 

@@ -41,7 +41,10 @@
   function defaultMessage() {
     if (state.error) return state.error;
     if (state.ended) return 'The program has ended. Reload the page to start it again.';
-    if (captured) return 'Esc (or leaving the page) releases the pointer';
+    if (captured) {
+      return document.pointerLockElement === canvas ? 'The mouse is captured: Esc releases it'
+        : 'The mouse is captured: moving it off the display releases it';
+    }
     return 'Click the display to use the mouse';
   }
 
@@ -170,8 +173,13 @@
       (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0) |
       (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
   }
-  function inForm(target) {
-    return target instanceof HTMLElement && target.closest('input, select, textarea, button, a') !== null;
+  // Keys reach the program unless a text field of the page has the focus
+  // (the on-screen keys' field takes them itself, see vornax_touch.js).
+  const NOT_TEXT = new Set(['button', 'checkbox', 'radio', 'file', 'submit', 'reset', 'range', 'color', 'image']);
+  function inTextField(target) {
+    if (!(target instanceof HTMLElement)) return false;
+    if (target.isContentEditable || target instanceof HTMLTextAreaElement) return true;
+    return target instanceof HTMLInputElement && !NOT_TEXT.has(target.type);
   }
   function takeKey(code, key, modifiers, repeat) {
     if (!module || !state.ready || state.ended) return false;
@@ -184,10 +192,20 @@
   }
   window.addEventListener('keydown', (e) => {
     startAudio();
-    if (inForm(e.target) && e.target !== canvas) return;
+    if (inTextField(e.target)) return;
     if (takeKey(e.code, e.key, modifierBits(e), e.repeat)) e.preventDefault();
   });
 
+  // After a button, the Program list, an upload or a download the display
+  // has the focus again (the on-screen keys never take it).
+  function focusDisplay() { canvas.focus({ preventScroll: true }); }
+  document.addEventListener('click', (e) => {
+    const control = e.target instanceof Element ? e.target.closest('button, select, a') : null;
+    if (control && control.id !== 'open-keyboard' && !control.closest('#keys')) focusDisplay();
+  });
+  $('show-files').addEventListener('click', () => {
+    $('files').scrollIntoView({ behavior: 'smooth', block: 'start' });
+  });
   $('print').addEventListener('click', () => {
     startAudio();
     takeKey('PrintScreen', 'PrintScreen', 2, false);
@@ -225,6 +243,12 @@
     const locked = document.pointerLockElement === canvas;
     if (wasLocked && !locked) releasePointer();
     wasLocked = locked;
+    if (captured) say(defaultMessage(), 0);
+  });
+  // Without pointer lock the capture ends at the display's edge, so the
+  // page's buttons can always be reached.
+  canvas.addEventListener('mouseleave', () => {
+    if (captured && document.pointerLockElement !== canvas) releasePointer();
   });
   canvas.addEventListener('mousedown', (e) => {
     startAudio();
@@ -319,7 +343,7 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = 'Download';
-      button.addEventListener('click', () => { downloadDataFile(file.name); canvas.focus(); });
+      button.addEventListener('click', () => downloadDataFile(file.name));
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Delete';
@@ -348,7 +372,7 @@
   }
   function deleteDataFile(name) {
     const sure = window.confirm('Delete ' + name + ' from this browser\'s storage? It cannot be brought back.');
-    canvas.focus();
+    focusDisplay();
     if (!sure) return;
     try {
       storage.deleteFile(name).then(() => { state.saves = storage.stores; });
@@ -407,6 +431,7 @@
   $('upload').addEventListener('change', (e) => {
     const files = Array.from(e.target.files || []);
     e.target.value = '';
+    focusDisplay();
     if (module) uploadFiles(files);
   });
 
@@ -451,6 +476,18 @@
   }
   function screenshotName() { return program + '-' + stamp() + '.png'; }
 
+  // ---- the line under the display: what the keys of this screen do ----
+  const HINTS = {
+    info: 'INFO screen: the arrow keys (\u2191 \u2193 \u2190 \u2192) choose a setting, Enter changes it, G draws the picture; F the data files, or the Files button',
+    view: 'VIEW screen: C shows the frame cursor, the arrow keys or the mouse move it, M magnifies, I the settings, F the files, H help',
+    file: 'FILE screen: R reads a file, W writes the picture, P reads its parent, V the picture, I the settings',
+  };
+  let shownHint = null;
+  function updateHint() {
+    const text = HINTS[status.screen] || '';
+    if (text !== shownHint) $('hint').textContent = shownHint = text;
+  }
+
   // ---- the status the tests (and anyone curious) can read ----
   function call(name) { return module && state.ready ? module['_' + name]() : 0; }
   const status = Object.freeze({
@@ -490,6 +527,7 @@
       document.head.append(script);
     });
   }
+  const notes = [];  // what the storage said before the program started
   async function start() {
     const select = $('program');
     select.value = program;
@@ -513,7 +551,7 @@
       FS.mount(FS.filesystems.IDBFS, {}, DATA_DIRECTORY);
       storage = await window.VornaxStorage.open({
         FS, IDBFS: FS.filesystems.IDBFS, root: DATA_DIRECTORY, checkFile: dataFileFault,
-        note: (text) => say(text, 10000), changed: refreshFileList,
+        note: (text) => { if (state.ready) say(text, 10000); else notes.push(text); }, changed: refreshFileList,
       });
       await syncStorage();
     } catch (e) {
@@ -528,6 +566,20 @@
     }, 1500);
     state.ready = true;
     say(defaultMessage());
+    if (notes.length) say(notes.join('. '), 15000);
+    setInterval(updateHint, 250);
+    window.VornaxTouch.attach({
+      canvas, focusDisplay,
+      takeKey: (code, key, modifiers) => { startAudio(); return takeKey(code, key, modifiers, false); },
+      motion: (dx, dy) => {
+        if (!module || state.ended) return;
+        const shown = canvas.getBoundingClientRect();
+        module._vornax_motion(dx, dy, shown.width, shown.height);
+        if (wake) wake();
+      },
+      buttons: sendButtons,
+      screen: () => status.screen,
+    });
     canvas.focus();
     try {
       module.callMain([]);
