@@ -8,6 +8,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
+const { spawn, spawnSync } = require('child_process');
 
 module.exports = function registerPageTests(h) {
   const { test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
@@ -295,5 +296,109 @@ module.exports = function registerPageTests(h) {
     await page.click('#show-files');
     await page.waitForFunction(() => scrollY > 0 && document.getElementById('files').getBoundingClientRect().top < innerHeight, { timeout: 5000 });
     await page.close();
+  });
+
+  // ---- offline, installable, compressed ----
+  function serve(directory, port) {
+    return new Promise((resolve, reject) => {
+      const server = spawn('python3', [path.join(h.root, 'web', 'serve.py'), '--port', String(port), '--directory', directory, '--quiet'],
+        { stdio: ['ignore', 'pipe', 'inherit'] });
+      let text = '';
+      server.stdout.on('data', (chunk) => {
+        text += chunk;
+        const found = /http:\/\/[0-9.]+:(\d+)\//.exec(text);
+        if (found) resolve({ server, port: Number(found[1]), url: found[0] });
+      });
+      server.on('exit', (code) => reject(new Error('the server ended with ' + code)));
+    });
+  }
+  function stop(server) {
+    return new Promise((resolve) => { server.once('exit', resolve); server.kill(); });
+  }
+  // A new build of the site: a changed page, its version and compressed files made by the build's own step.
+  function rebuildSite(site, marker) {
+    fs.appendFileSync(path.join(site, 'vornax_page.js'), `\nwindow.vornaxSiteMarker = '${marker}';\n`);
+    const result = spawnSync('cmake', ['-DSITE=' + site, '-DTEMPLATE=' + path.join(h.root, 'web', 'site', 'vornax_sw.js.in'),
+      '-P', path.join(h.root, 'web', 'site', 'make_site.cmake')], { encoding: 'utf8' });
+    if (result.status !== 0) throw new Error('the site step failed: ' + result.stderr);
+  }
+  async function reloadReady(page) {
+    await page.reload();
+    await page.waitForFunction(() => window.vornax && window.vornax.status.ready, { timeout: WAIT_MS });
+  }
+
+  test('the page is installable, starts offline after the first visit, and is never stale after an update', async () => {
+    const site = path.join(h.scratch, 'site');
+    fs.mkdirSync(site);
+    for (const name of fs.readdirSync(h.options.web)) {
+      if (fs.statSync(path.join(h.options.web, name)).isFile()) fs.copyFileSync(path.join(h.options.web, name), path.join(site, name));
+    }
+    let served = await serve(site, 0);
+    const port = served.port;
+    const context = await h.freshContext();
+    const page = await context.newPage();
+    await page.bringToFront();
+    await page.goto(served.url + '?program=vorn32');
+    await page.waitForFunction(() => window.vornax && window.vornax.status.ready, { timeout: WAIT_MS });
+    try {
+      await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, { timeout: WAIT_MS });
+      const client = await page.createCDPSession();
+      const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+      // (A fresh context is an incognito one, where no page is installed.)
+      const errors = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+      expect(errors.length === 0, 'not installable: ' + JSON.stringify(errors));
+      await stop(served.server);
+      await reloadReady(page);
+      await idle(page, 'info', false);
+      await keys(page, ['g']);
+      await idle(page, 'view', true);
+      // A new version on the site: the next visit shows it, and it is the one kept for offline use.
+      rebuildSite(site, 'second build');
+      served = await serve(site, port);
+      await reloadReady(page);
+      expect(await page.evaluate(() => window.vornaxSiteMarker) === 'second build', 'the reload after an update shows the old version');
+      await page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && registration.active && !registration.installing && !registration.waiting &&
+          (await caches.keys()).length === 1;
+      }, { timeout: WAIT_MS, polling: 100 });
+      await stop(served.server);
+      served = null;
+      await reloadReady(page);
+      expect(await page.evaluate(() => window.vornaxSiteMarker) === 'second build', 'offline, the page is not the new version');
+      await settled(page);
+    } finally {
+      if (served) await stop(served.server);
+      await page.close();
+    }
+  });
+
+  function get(url, encodings) {
+    return new Promise((resolve, reject) => {
+      http.get(url, { headers: encodings ? { 'Accept-Encoding': encodings } : {} }, (response) => {
+        const chunks = [];
+        response.on('data', (c) => chunks.push(c));
+        response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+      }).on('error', reject);
+    });
+  }
+  test('the server sends the page\'s files compressed where the browser takes it', async () => {
+    for (const name of ['vorn32.wasm', 'vornax_page.js', 'index.html']) {
+      const original = fs.readFileSync(path.join(h.options.web, name));
+      const plain = await get(h.baseUrl + name, null);
+      expect(!plain.headers['content-encoding'] && plain.body.equals(original), name + ' without compression');
+      const gzip = await get(h.baseUrl + name, 'gzip, deflate');
+      expect(gzip.headers['content-encoding'] === 'gzip' && zlib.gunzipSync(gzip.body).equals(original) &&
+        gzip.body.length < original.length, name + ' with gzip: ' + gzip.headers['content-encoding']);
+      if (fs.existsSync(path.join(h.options.web, name + '.br'))) {
+        const br = await get(h.baseUrl + name, 'gzip, deflate, br');
+        expect(br.headers['content-encoding'] === 'br' && zlib.brotliDecompressSync(br.body).equals(original),
+          name + ' with brotli: ' + br.headers['content-encoding']);
+      }
+      const refused = await get(h.baseUrl + name, 'gzip;q=0');
+      expect(!refused.headers['content-encoding'], name + ' with gzip refused');
+    }
+    const wasm = await get(h.baseUrl + 'vorn32.wasm', 'gzip');
+    expect(wasm.headers['content-type'] === 'application/wasm', 'vorn32.wasm is sent as ' + wasm.headers['content-type']);
   });
 };

@@ -333,7 +333,7 @@ test('a print gives the native print stream and its preview', async () => {
 // The page around the program: storage, touch, focus, offline (page_tests.js).
 require('./page_tests')({
   test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
-  options, get browser() { return browser; }, get baseUrl() { return baseUrl; },
+  options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
 });
 
 // ---- run ----
