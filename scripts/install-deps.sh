@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
           libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev clang-format xvfb xauth ffmpeg
-          emscripten chromium)
+          emscripten chromium brotli)
 # The web edition's browser tests run under node with npm's puppeteer-core; a
 # node from elsewhere (with its own npm) is kept.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
