@@ -196,11 +196,11 @@
     if (takeKey(e.code, e.key, modifierBits(e), e.repeat)) e.preventDefault();
   });
 
-  // After a button, the Program list, an upload or a download the display
-  // has the focus again (the on-screen keys never take it).
+  // After a button, an upload or a download the display has the focus again
+  // (the on-screen keys never take it; the Program list starts the page anew).
   function focusDisplay() { canvas.focus({ preventScroll: true }); }
   document.addEventListener('click', (e) => {
-    const control = e.target instanceof Element ? e.target.closest('button, select, a') : null;
+    const control = e.target instanceof Element ? e.target.closest('button, a') : null;
     if (control && control.id !== 'open-keyboard' && !control.closest('#keys')) focusDisplay();
   });
   $('show-files').addEventListener('click', () => {
