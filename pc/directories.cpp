@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/host_paths.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
+#include "pc/services_internal.h"
 
 namespace pc {
 
@@ -73,8 +75,18 @@ int changeDirectory(std::string_view path) {
     // Where ".." and links lead is known only once there: outside the bounds
     // the directory does not exist, and the one before stays current.
     if (insideConfinedRoot(hostCurrentDirectory())) return 0;
-    if (chdir(before.c_str()) != 0 && chdir(confinedRoot.c_str()) != 0) return 3;
+    if (chdir(before.c_str()) != 0) {
+        const int atRoot = chdir(confinedRoot.c_str());  // the one place surely inside
+        static_cast<void>(atRoot);
+    }
     return 3;
+}
+
+bool detail::directoryInBounds(const std::string& hostDirectory) {
+    if (confinedRoot.empty()) return true;
+    char resolved[PATH_MAX];
+    if (realpath(hostDirectory.empty() ? "." : hostDirectory.c_str(), resolved) == nullptr) return false;
+    return insideConfinedRoot(resolved);
 }
 
 void confineDirectoriesTo(const std::string& hostRoot) {

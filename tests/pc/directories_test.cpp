@@ -81,6 +81,15 @@ TEST_F(Directories, ConfinedDirectoriesRefuseEverythingOutsideTheRoot) {
     EXPECT_EQ(pc::changeDirectory(".."), 0);
     EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\root");
     EXPECT_EQ(pc::changeDirectory(".."), 3);
+    // Nor can a data file's name lead outside.
+    for (const std::string name : {"..\\OUT.VRN", "C:\\OUT.VRN", "link\\OUT.VRN"}) {
+        EXPECT_EQ(pc::createDataFile(name), 3) << name;
+        EXPECT_EQ(pc::openDataFileForReading(name), 3) << name;
+    }
+    EXPECT_EQ(pc::createDataFile("sub\\IN.VRN"), 0);
+    EXPECT_TRUE(pc::closeDataFile());
+    EXPECT_EQ(pc::openDataFileForReading("sub\\in.vrn"), 0);
+    EXPECT_TRUE(pc::closeDataFile());
     pc::confineDirectoriesTo("");
     EXPECT_EQ(pc::changeDirectory(".."), 0);
     EXPECT_EQ(pc::currentDirectory(), dosPath_);
