@@ -51,6 +51,7 @@ window.VornaxStorage = (() => {
       this.running = null;
       this.again = false;
       this.stores = 0;
+      this.strays = [];  // temporaries that earlier pages stored with the directory
       this.channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('vornax-storage:' + root) : null;
       if (this.channel) this.channel.onmessage = () => this.sync();
     }
@@ -58,6 +59,7 @@ window.VornaxStorage = (() => {
     // Temporaries (".vornax-write-..." of the program's atomic writes, the
     // page's own ".page-...") are never stored: only what they become.
     static stored(name) { return name.length > 0 && name[0] !== '.'; }
+    static storedPath(relative) { return relative.split('/').every(DirectoryStore.stored); }
 
     // Every file and directory under the root now: path -> { time, dir }.
     localSet() {
@@ -80,6 +82,7 @@ window.VornaxStorage = (() => {
     }
     async remoteSet() {
       const entries = new Map();
+      this.strays = [];
       const transaction = this.db.transaction([STORE], 'readonly');
       const index = transaction.objectStore(STORE).index('timestamp');
       await new Promise((resolve, reject) => {
@@ -87,8 +90,10 @@ window.VornaxStorage = (() => {
         cursorRequest.onsuccess = () => {
           const cursor = cursorRequest.result;
           if (!cursor) { resolve(); return; }
-          if (typeof cursor.primaryKey === 'string' && cursor.primaryKey.startsWith(this.root + '/')) {
-            entries.set(cursor.primaryKey, new Date(cursor.key).getTime());
+          const key = cursor.primaryKey;
+          if (typeof key === 'string' && key.startsWith(this.root + '/')) {
+            if (DirectoryStore.storedPath(key.slice(this.root.length + 1))) entries.set(key, new Date(cursor.key).getTime());
+            else this.strays.push(key);
           }
           cursor.continue();
         };
@@ -145,6 +150,11 @@ window.VornaxStorage = (() => {
         }
       });
       this.restoreClosingCopies();
+      if (this.strays.length) {
+        const transaction = this.db.transaction([STORE], 'readwrite');
+        for (const path of this.strays.splice(0)) transaction.objectStore(STORE).delete(path);
+        await finished(transaction).catch(() => {});
+      }
     }
 
     // One pass: this tab's changes out, the other tabs' changes in.
