@@ -113,6 +113,11 @@ module.exports = function registerPageTests(h) {
     let page = await openPage(context, 'vorn32');
     await idle(page, 'info', false);
     await generateAndWrite(page, 'GOOD1');
+    await keys(page, ['w']);
+    await page.keyboard.type('GOOD2');
+    await keys(page, ['Enter']);
+    await idle(page, 'file', true);
+    await waitListed(page, 'GOOD2.VRN');
     await page.waitForFunction(() => window.vornax.status.saves >= 1, { timeout: WAIT_MS });
     const dir = runNative('vorn32', ['key Down', 'key Enter', 'type 40', 'key Enter', 'key G', 'key F', 'key W',
       'type NATIVE2', 'key Enter', 'key Q']);
@@ -123,6 +128,7 @@ module.exports = function registerPageTests(h) {
       const later = Date.now() + 60000;
       localStorage.setItem('vornax-kept:GOOD1.vrn', later + ':' + 'not a data file'.repeat(100));
       localStorage.setItem('vornax-kept:NEWCOPY.vrn', Date.now() + ':' + atob(sound));
+      localStorage.setItem('vornax-kept:GOOD2.vrn', '1000:' + atob(sound));  // sound, but older than the stored file
     }, sound);
     await page.close();
 
@@ -132,7 +138,8 @@ module.exports = function registerPageTests(h) {
     expect(/GOOD1\.vrn.*damaged/.test(message), `no note of the damaged copy: "${message}"`);
     const shown = await listed(page);
     expect(shown.includes('GOOD1.VRN') && shown.includes('NEWCOPY.VRN'), 'listed: ' + shown.join(', '));
-    for (const name of ['good1', 'newcopy']) {
+    const native = nativeRgb(path.join(dir, 'read.png'));
+    for (const name of ['good1', 'good2', 'newcopy']) {
       await keys(page, ['f']);
       await idle(page, 'file', true);
       await keys(page, ['r']);
@@ -140,8 +147,10 @@ module.exports = function registerPageTests(h) {
       await keys(page, ['Enter']);
       const screen = await settled(page);
       expect(screen === 'view', `${name} does not read (the ${screen} screen)`);
+      const shot = await canvasRgb(page);
+      if (name === 'good2') expect(differs(shot, native), 'the older copy replaced GOOD2.vrn');
+      if (name === 'newcopy') expectSame(shot, native, 'the restored copy');
     }
-    expectSame(await canvasRgb(page), nativeRgb(path.join(dir, 'read.png')), 'the restored copy');
 
     // Delete: nothing without the confirmation, gone with it, also after a reload.
     const deleteButton = () => page.$('button[aria-label="Delete NEWCOPY.vrn"]');
