@@ -29,6 +29,7 @@ namespace {
 constexpr int kFastStep = 8;  // the digit keys: Shift with a cursor key
 
 bool generating = false;
+void (*pictureCompletedHook)() = nullptr;
 
 // A quit that unwinds out of generatePicture leaves `generating` set on
 // purpose: the shutdown then knows the picture is incomplete.
@@ -36,6 +37,7 @@ void generateCurrentFrame() {
     generating = true;
     generatePicture();
     generating = false;
+    if (pictureValid && pictureCompletedHook != nullptr) pictureCompletedHook();
 }
 
 void addTo(std::int16_t& value, int delta) { value = static_cast<std::int16_t>(value + delta); }
@@ -206,3 +208,5 @@ bool magnify() {
 bool generationRunning() { return generating; }
 
 std::span<const ViewKey> viewKeys() { return kViewKeys; }
+
+void setPictureCompletedHook(void (*hook)()) { pictureCompletedHook = hook; }

@@ -23,3 +23,7 @@ bool magnify();
 // True while the VIEW screen generates a picture ("G", "M" or on entry):
 // the picture is then incomplete although pictureValid is already set.
 bool generationRunning();
+// Called after each generation that ends with a complete picture; none at
+// start. The web edition keeps the picture there, since its tab can end at
+// any moment.
+void setPictureCompletedHook(void (*hook)());

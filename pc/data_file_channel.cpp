@@ -13,6 +13,7 @@
 #include "host/regular_input.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
+#include "pc/services_internal.h"
 #include "pc/test_hooks.h"
 
 namespace pc {
@@ -62,7 +63,7 @@ int errorFor(int error) {
 int openDataFileForReading(std::string_view fileName) {
     abandon();
     const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
-    if (!resolved) return kPathNotFound;
+    if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name) || !resolved->entry) return kFileNotFound;
     const std::string path = resolved->path();
     // Opened for reading only: a read-only file (a kept picture the user
@@ -82,7 +83,7 @@ int createDataFile(std::string_view fileName) {
     abandon();
     lastWriteError.clear();
     const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
-    if (!resolved) return kPathNotFound;
+    if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name)) return kPathNotFound;
     const std::string finalPath = resolved->path();
     struct stat info {};

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/host_paths.h"
 #include "pc/pc.h"
+#include "pc/platform_setup.h"
+#include "pc/services_internal.h"
 
 namespace pc {
 
@@ -18,6 +21,19 @@ namespace {
 constexpr int kDriveC = 2;
 std::vector<std::string> searchSnapshot;
 bool snapshotTaken = false;
+std::string confinedRoot;  // empty: every directory may become current
+
+std::string hostCurrentDirectory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+}
+
+bool insideConfinedRoot(const std::string& hostDirectory) {
+    if (confinedRoot.empty() || hostDirectory == confinedRoot) return true;
+    return hostDirectory.size() > confinedRoot.size() &&
+           hostDirectory.compare(0, confinedRoot.size(), confinedRoot) == 0 &&
+           hostDirectory[confinedRoot.size()] == '/';
+}
 
 // Only what DOS could hold in the directory is found: a DOS name (the rule
 // W, R and P keep) and the extension .vrn in any case.
@@ -28,8 +44,7 @@ bool isDosDataFileName(const std::string& name) {
 }  // namespace
 
 std::string currentDirectory() {
-    char buffer[PATH_MAX];
-    const std::string hostDirectory = getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+    const std::string hostDirectory = hostCurrentDirectory();
     // Drive C: is the host's root; DOS writes the path with backslashes.
     std::string dosPath = "C:";
     dosPath += hostDirectory;
@@ -50,7 +65,27 @@ int changeDirectory(std::string_view path) {
     const std::optional<std::string> hostPath = host::hostPath(path);
     if (!hostPath) return 3;
     if (hostPath->empty()) return 0;  // a bare drive: nothing to change
-    return chdir(hostPath->c_str()) == 0 ? 0 : 3;
+    const std::string before = hostCurrentDirectory();
+    if (chdir(hostPath->c_str()) != 0) return 3;
+    // Where ".." and links lead is known only once there: outside the bounds
+    // the directory does not exist, and the one before stays current.
+    if (insideConfinedRoot(hostCurrentDirectory())) return 0;
+    if (chdir(before.c_str()) != 0) {
+        const int atRoot = chdir(confinedRoot.c_str());  // the one place surely inside
+        static_cast<void>(atRoot);
+    }
+    return 3;
+}
+
+bool detail::directoryInBounds(const std::string& hostDirectory) {
+    if (confinedRoot.empty()) return true;
+    char resolved[PATH_MAX];
+    if (realpath(hostDirectory.empty() ? "." : hostDirectory.c_str(), resolved) == nullptr) return false;
+    return insideConfinedRoot(resolved);
+}
+
+void confineDirectoriesTo(const std::string& hostRoot) {
+    confinedRoot = hostRoot.size() > 1 && hostRoot.back() == '/' ? hostRoot.substr(0, hostRoot.size() - 1) : hostRoot;
 }
 
 void beginDataFileSearch() {

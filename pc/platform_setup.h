@@ -43,4 +43,9 @@ void abandonPrinter();
 // With false the mouse driver reports no buttons (and so no mouse).
 void setMouseInstalled(bool installed);
 
+// Bounds the directories changeDirectory may make current to `hostRoot` (an
+// absolute host directory) and the directories under it: any other is
+// refused as one that does not exist. Empty, as at start: no bounds.
+void confineDirectoriesTo(const std::string& hostRoot);
+
 }  // namespace pc

@@ -1,6 +1,8 @@
 // State the PC service files share; not for the program.
 #pragma once
 
+#include <string>
+
 #include "pc/backend.h"
 
 namespace pc::detail {
@@ -18,5 +20,9 @@ void takeEvent(const InputEvent& event);
 bool reportPrinterFailures();
 // A mode set gives the console the whole screen again.
 void resetConsoleWindow();
+// False when the host directory ("" the current one, else ending in '/') lies
+// outside the bounds confineDirectoriesTo set (always true without bounds):
+// a data file there is on a path that does not exist.
+bool directoryInBounds(const std::string& hostDirectory);
 
 }  // namespace pc::detail

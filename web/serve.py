@@ -1,21 +1,81 @@
 #!/usr/bin/env python3
 """Serves the built web edition on 127.0.0.1 with the cross-origin isolation
-headers (so that a page may use shared memory), nothing cached."""
+headers (so that a page may use shared memory), nothing cached without a
+check, and each file compressed where the browser takes it: the build puts
+NAME.br (brotli) and NAME.gz (gzip) beside NAME."""
 import argparse
+import email.utils
 import functools
 import http.server
+import os
 import sys
+
+# The encodings tried, best first, with the ending of their precompressed files.
+PRECOMPRESSED = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted_encodings(header):
+    """The codings an Accept-Encoding header takes (those without q=0)."""
+    taken = set()
+    for part in (header or "").split(","):
+        coding, _, parameters = part.strip().partition(";")
+        quality = parameters.strip()
+        if quality.startswith("q="):
+            try:
+                if float(quality[2:]) <= 0:
+                    continue
+            except ValueError:
+                continue
+        if coding:
+            taken.add(coding.strip().lower())
+    return taken
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml"}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isfile(path):
+            taken = accepted_encodings(self.headers.get("Accept-Encoding"))
+            for coding, ending in PRECOMPRESSED:
+                if coding in taken and self.fresh_sibling(path, path + ending):
+                    return self.send_precompressed(path, path + ending, coding)
+        return super().send_head()
+
+    @staticmethod
+    def fresh_sibling(path, sibling):
+        try:
+            return os.path.isfile(sibling) and os.stat(sibling).st_mtime >= os.stat(path).st_mtime
+        except OSError:
+            return False
+
+    def send_precompressed(self, path, sibling, coding):
+        try:
+            file = open(sibling, "rb")
+        except OSError:
+            return super().send_head()
+        try:
+            stat = os.fstat(file.fileno())
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", coding)
+            self.send_header("Content-Length", str(stat.st_size))
+            self.send_header("Last-Modified", email.utils.formatdate(os.stat(path).st_mtime, usegmt=True))
+            self.end_headers()
+            return file
+        except Exception:
+            file.close()
+            raise
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
     def log_message(self, format, *args):

@@ -9,9 +9,11 @@
 
 #include "app/compute_settings.h"
 #include "app/generation.h"
+#include "app/view_screen.h"
 #include "compute/kernels.h"
 #include "compute/row_engine.h"
 #include "core/color_state.h"
+#include "core/cursor_state.h"
 #include "core/display_state.h"
 #include "core/frame_state.h"
 #include "core/picture_state.h"
@@ -244,6 +246,26 @@ TEST_F(GenerationTest, OnlyEscapeAndXAbortAndEachLookReadsOneCharacter) {
         EXPECT_EQ(pictureValid, c.rowsKept == 0);
         EXPECT_EQ(histogramSum(), (c.rowsKept == 0 ? kHeight : c.rowsKept) * kWidth);
     }
+}
+
+// The web edition keeps each complete picture through this hook; an aborted
+// generation is no picture to keep.
+TEST_F(GenerationTest, OnlyAGenerationThatCompletesCallsThePictureCompletedHook) {
+    static int calls = 0;
+    calls = 0;
+    setPictureCompletedHook([] { ++calls; });
+    cursorX = midX;
+    cursorY = midY;
+    cursorHalfHeight = kHeight / 4;
+    ASSERT_TRUE(magnify());
+    EXPECT_TRUE(pictureValid);
+    EXPECT_EQ(calls, 1);
+    backend_ = &installFakeBackend();
+    backend_->keysAtPolls({{3, 27, 0}});
+    ASSERT_TRUE(magnify());
+    EXPECT_FALSE(pictureValid);
+    EXPECT_EQ(calls, 1);
+    setPictureCompletedHook(nullptr);
 }
 
 TEST_F(GenerationTest, MinDepthIsTheSmallestEscapingDepthOr8191) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/platform_setup.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -61,6 +62,37 @@ TEST_F(Directories, ChangeDirectoryTakesDosAndHostPathsAndRefusesMissingOnes) {
     EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\maps");
     EXPECT_EQ(pc::changeDirectory("C:\\"), 0);
     EXPECT_EQ(pc::currentDirectory(), "C:\\");
+}
+
+// The web edition's bounds: the root and what is under it, nothing outside,
+// however the path gets there; the directory before stays current.
+TEST_F(Directories, ConfinedDirectoriesRefuseEverythingOutsideTheRoot) {
+    std::filesystem::create_directories("root/sub");
+    std::filesystem::create_directories("beside");
+    std::filesystem::create_directory_symlink("../beside", "root/link");
+    const std::string root = std::filesystem::current_path().string() + "/root";
+    pc::confineDirectoriesTo(root + "/");
+    ASSERT_EQ(pc::changeDirectory("root"), 0);
+    EXPECT_EQ(pc::changeDirectory("sub"), 0);
+    for (const std::string outside : {"..\\..", "\\", "C:\\", "..\\..\\beside", "..\\link"}) {
+        EXPECT_EQ(pc::changeDirectory(outside), 3) << outside;
+        EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\root\\sub") << outside;
+    }
+    EXPECT_EQ(pc::changeDirectory(".."), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\root");
+    EXPECT_EQ(pc::changeDirectory(".."), 3);
+    // Nor can a data file's name lead outside.
+    for (const std::string name : {"..\\OUT.VRN", "C:\\OUT.VRN", "link\\OUT.VRN"}) {
+        EXPECT_EQ(pc::createDataFile(name), 3) << name;
+        EXPECT_EQ(pc::openDataFileForReading(name), 3) << name;
+    }
+    EXPECT_EQ(pc::createDataFile("sub\\IN.VRN"), 0);
+    EXPECT_TRUE(pc::closeDataFile());
+    EXPECT_EQ(pc::openDataFileForReading("sub\\in.vrn"), 0);
+    EXPECT_TRUE(pc::closeDataFile());
+    pc::confineDirectoriesTo("");
+    EXPECT_EQ(pc::changeDirectory(".."), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_);
 }
 
 TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {

@@ -70,7 +70,7 @@ function launch() {
     protocolTimeout: 300000,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
     // The stage then shows every display at 1280 x 960, so page pixels turn into mickeys exactly.
-    defaultViewport: { width: 1280, height: 997 },
+    defaultViewport: { width: 1280, height: 1022 },
   });
 }
 
@@ -330,13 +330,21 @@ test('a print gives the native print stream and its preview', async () => {
   await page.close();
 });
 
+// The page around the program: storage, touch, focus, offline (page_tests.js).
+require('./page_tests')({
+  test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
+  options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
+});
+
 // ---- run ----
 (async () => {
   let passed = 0, failed = 0;
   try {
     await startServer();
     browser = await launch();
+    const only = process.env.VORNAX_WEB_ONLY ? new RegExp(process.env.VORNAX_WEB_ONLY) : null;  // for a quicker look at some
     for (const t of tests) {
+      if (only && !only.test(t.name)) continue;
       const started = Date.now();
       try {
         await t.body();

@@ -32,13 +32,12 @@
   let module = null;
   const state = {
     ready: false, ended: false, exitCode: null, error: null,
-    frames: 0, prints: 0, printError: null, saves: 0,
+    frames: 0, prints: 0, printError: null, saves: 0, kept: 0,
   };
   let wake = null;            // ends the program's current wait early
   let captured = false;       // the pointer belongs to the display
   let audio = null;
   let lastPrint = null;       // { stream: Uint8Array, pages, error }
-  let syncing = false, syncAgain = false;
   let closed = false;         // the program was ended because the page goes away
 
   // ---- messages ----
@@ -52,7 +51,10 @@
   function defaultMessage() {
     if (state.error) return state.error;
     if (state.ended) return 'The program has ended. Reload the page to start it again.';
-    if (captured) return 'Esc (or leaving the page) releases the pointer';
+    if (captured) {
+      return document.pointerLockElement === canvas ? 'The mouse is captured: Esc releases it'
+        : 'The mouse is captured: moving it off the display releases it';
+    }
     return 'Click the display to use the mouse';
   }
 
@@ -155,6 +157,14 @@
       state.error = message;
       say(message);
     },
+    // A data file was synced: it is stored once the program has renamed its
+    // temporary, which it does before it next gives the browser its turn.
+    fileSynced() { setTimeout(syncStorage, 0); },
+    // Each complete picture is kept as temp.vrn as soon as its generation ends.
+    pictureKept(kept) {
+      if (kept) state.kept++;
+      else say('The picture could not be kept in temp.vrn: the browser\'s storage may be full', 8000);
+    },
   };
 
   // The program's exported functions are called directly: they never wait,
@@ -173,8 +183,13 @@
       (e.getModifierState && e.getModifierState('CapsLock') ? 8 : 0) |
       (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
   }
-  function inForm(target) {
-    return target instanceof HTMLElement && target.closest('input, select, textarea, button, a') !== null;
+  // Keys reach the program unless a text field of the page has the focus
+  // (the on-screen keys' field takes them itself, see vornax_touch.js).
+  const NOT_TEXT = new Set(['button', 'checkbox', 'radio', 'file', 'submit', 'reset', 'range', 'color', 'image']);
+  function inTextField(target) {
+    if (!(target instanceof HTMLElement)) return false;
+    if (target.isContentEditable || target instanceof HTMLTextAreaElement) return true;
+    return target instanceof HTMLInputElement && !NOT_TEXT.has(target.type);
   }
   function takeKey(code, key, modifiers, repeat) {
     if (!module || !state.ready || state.ended) return false;
@@ -187,10 +202,20 @@
   }
   window.addEventListener('keydown', (e) => {
     startAudio();
-    if (inForm(e.target) && e.target !== canvas) return;
+    if (inTextField(e.target)) return;
     if (takeKey(e.code, e.key, modifierBits(e), e.repeat)) e.preventDefault();
   });
 
+  // After a button, an upload or a download the display has the focus again
+  // (the on-screen keys never take it; the Program list starts the page anew).
+  function focusDisplay() { canvas.focus({ preventScroll: true }); }
+  document.addEventListener('click', (e) => {
+    const control = e.target instanceof Element ? e.target.closest('button, a') : null;
+    if (control && control.id !== 'open-keyboard' && !control.closest('#keys')) focusDisplay();
+  });
+  $('show-files').addEventListener('click', () => {
+    $('files').scrollIntoView({ behavior: 'smooth', block: 'start' });
+  });
   $('print').addEventListener('click', () => {
     startAudio();
     takeKey('PrintScreen', 'PrintScreen', 2, false);
@@ -228,6 +253,12 @@
     const locked = document.pointerLockElement === canvas;
     if (wasLocked && !locked) releasePointer();
     wasLocked = locked;
+    if (captured) say(defaultMessage(), 0);
+  });
+  // Without pointer lock the capture ends at the display's edge, so the
+  // page's buttons can always be reached.
+  canvas.addEventListener('mouseleave', () => {
+    if (captured && document.pointerLockElement !== canvas) releasePointer();
   });
   canvas.addEventListener('mousedown', (e) => {
     startAudio();
@@ -261,87 +292,19 @@
     if (AudioContext) audio = new AudioContext();
   }
 
-  // ---- storage ----
+  // ---- storage (web/page/vornax_storage.js keeps the directory file by file) ----
   function fs() { return module.FS; }
-  let lastSyncStart = 0;  // when the last complete store of the directory began
+  let storage = null;
   function syncStorage() {
-    if (!module) return Promise.resolve();
-    if (syncing) { syncAgain = true; return Promise.resolve(); }
-    syncing = true;
-    const started = Date.now();
-    return new Promise((resolve) => {
-      fs().syncfs(false, (error) => {
-        syncing = false;
-        if (error) {
-          say('The browser\'s storage did not take the data directory: ' + error, 6000);
-        } else {
-          state.saves++;
-          lastSyncStart = started;
-          forgetClosingCopies();
-        }
-        if (syncAgain) { syncAgain = false; syncStorage(); }
-        resolve();
-      });
-    });
+    return storage ? storage.sync().then(() => { state.saves = storage.stores; }) : Promise.resolve();
   }
-  // The tab is closing: the files go into the database in one transaction
-  // begun right now, since nothing asynchronous finishes after the page.
-  function storeNow() {
-    const IDBFS = fs().filesystems.IDBFS;
-    const db = IDBFS.dbs[DATA_DIRECTORY];
-    if (!db) return;
-    const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-    for (const name of fs().readdir(DATA_DIRECTORY)) {
-      if (name === '.' || name === '..') continue;
-      const path = DATA_DIRECTORY + '/' + name;
-      IDBFS.loadLocalEntry(path, (error, entry) => { if (!error) store.put(entry, path); });
-    }
-    if (transaction.commit) transaction.commit();
-  }
-  // IndexedDB may drop what a closing page gives it; localStorage keeps it.
-  // The files written since the last complete store are kept there too (a
-  // picture fits: the program holds at most 16 blocks of 44 KB) and go into
-  // the data directory at the next start.
-  const CLOSING_PREFIX = 'vornax-closing:';
-  function keepClosingCopies() {
-    for (const file of listDataFiles()) {
-      const path = DATA_DIRECTORY + '/' + file.name;
-      const mtime = fs().stat(path).mtime.getTime();
-      if (mtime < lastSyncStart) continue;
-      const bytes = fs().readFile(path);  // (the page closes: everything here is synchronous)
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      try {
-        localStorage.setItem(CLOSING_PREFIX + file.name, text);
-      } catch (e) {
-        // Full: IndexedDB's copy is the only one.
-      }
-    }
-  }
-  function restoreClosingCopies() {
-    let restored = 0;
-    for (let i = localStorage.length - 1; i >= 0; i--) {
-      const key = localStorage.key(i);
-      if (!key || !key.startsWith(CLOSING_PREFIX)) continue;
-      const name = key.slice(CLOSING_PREFIX.length);
-      const text = localStorage.getItem(key) || '';
-      if (!DATA_FILE_NAME.test(name) || text.length > MAX_UPLOAD_BYTES) {
-        localStorage.removeItem(key);
-        continue;
-      }
-      const bytes = new Uint8Array(text.length);
-      for (let j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j) & 255;
-      fs().writeFile(DATA_DIRECTORY + '/' + name, bytes);
-      restored++;
-    }
-    return restored;
-  }
-  function forgetClosingCopies() {
-    for (let i = localStorage.length - 1; i >= 0; i--) {
-      const key = localStorage.key(i);
-      if (key && key.startsWith(CLOSING_PREFIX)) localStorage.removeItem(key);
-    }
+  // The reader's checks, for the copies kept in local storage at a close.
+  function dataFileFault(bytes) {
+    const address = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, address);
+    const fault = module.UTF8ToString(module._vornax_data_file_fault(address, bytes.length));
+    module._free(address);
+    return fault;
   }
   function closing() {
     if (!module || !state.ready) return;
@@ -355,8 +318,7 @@
         // The program ends the process there.
       }
     }
-    try { keepClosingCopies(); } catch (e) { /* no local storage here */ }
-    try { storeNow(); } catch (e) { /* the storage is gone with the page */ }
+    try { if (storage) storage.storeNow(); } catch (e) { /* the storage is gone with the page */ }
   }
   window.addEventListener('pagehide', closing);
   // A page that comes back from the back-forward cache starts again.
@@ -392,7 +354,12 @@
       button.type = 'button';
       button.textContent = 'Download';
       button.addEventListener('click', () => downloadDataFile(file.name));
-      action.append(button);
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Delete';
+      remove.setAttribute('aria-label', 'Delete ' + file.name);
+      remove.addEventListener('click', () => deleteDataFile(file.name));
+      action.append(button, ' ', remove);
       row.append(name, size, action);
       body.append(row);
     }
@@ -412,6 +379,18 @@
     } catch (e) {
       say(name + ' cannot be read', 4000);
     }
+  }
+  function deleteDataFile(name) {
+    const sure = window.confirm('Delete ' + name + ' from this browser\'s storage? It cannot be brought back.');
+    focusDisplay();
+    if (!sure) return;
+    try {
+      storage.deleteFile(name).then(() => { state.saves = storage.stores; });
+      say(name + ' deleted', 4000);
+    } catch (e) {
+      say(name + ' cannot be deleted', 4000);
+    }
+    refreshFileList();
   }
   function download(blob, name) {
     const link = document.createElement('a');
@@ -462,6 +441,7 @@
   $('upload').addEventListener('change', (e) => {
     const files = Array.from(e.target.files || []);
     e.target.value = '';
+    focusDisplay();
     if (module) uploadFiles(files);
   });
 
@@ -506,6 +486,18 @@
   }
   function screenshotName() { return program + '-' + stamp() + '.png'; }
 
+  // ---- the line under the display: what the keys of this screen do ----
+  const HINTS = {
+    info: 'INFO screen: the arrow keys (\u2191 \u2193 \u2190 \u2192) choose a setting, Enter changes it, G draws the picture; F the data files, or the Files button',
+    view: 'VIEW screen: C shows the frame cursor, the arrow keys or the mouse move it, M magnifies, I the settings, F the files, H help',
+    file: 'FILE screen: R reads a file, W writes the picture, P reads its parent, V the picture, I the settings',
+  };
+  let shownHint = null;
+  function updateHint() {
+    const text = HINTS[status.screen] || '';
+    if (text !== shownHint) $('hint').textContent = shownHint = text;
+  }
+
   // ---- the status the tests (and anyone curious) can read ----
   function call(name) { return module && state.ready ? module['_' + name]() : 0; }
   const status = Object.freeze({
@@ -524,6 +516,8 @@
     get prints() { return state.prints; },
     get printError() { return state.printError; },
     get saves() { return state.saves; },
+    // Complete pictures kept as temp.vrn since the start.
+    get kept() { return state.kept; },
     get uploads() { return state.uploads || 0; },
   });
   // A copy of the last print: its stream, its pages, and why it has no preview.
@@ -543,6 +537,7 @@
       document.head.append(script);
     });
   }
+  const notes = [];  // what the storage said before the program started
   async function start() {
     const select = $('program');
     select.value = program;
@@ -564,8 +559,11 @@
       const FS = module.FS;
       FS.mkdir(DATA_DIRECTORY);
       FS.mount(FS.filesystems.IDBFS, {}, DATA_DIRECTORY);
-      await new Promise((resolve, reject) => FS.syncfs(true, (error) => (error ? reject(error) : resolve())));
-      if (restoreClosingCopies() > 0) await syncStorage();
+      storage = await window.VornaxStorage.open({
+        FS, IDBFS: FS.filesystems.IDBFS, root: DATA_DIRECTORY, checkFile: dataFileFault,
+        note: (text) => { if (state.ready) say(text, 10000); else notes.push(text); }, changed: refreshFileList,
+      });
+      await syncStorage();
     } catch (e) {
       page.failed('VORNAX cannot start: ' + (e && e.message ? e.message : e));
       return;
@@ -578,6 +576,20 @@
     }, 1500);
     state.ready = true;
     say(defaultMessage());
+    if (notes.length) say(notes.join('. '), 15000);
+    setInterval(updateHint, 250);
+    window.VornaxTouch.attach({
+      canvas, focusDisplay,
+      takeKey: (code, key, modifiers) => { startAudio(); return takeKey(code, key, modifiers, false); },
+      motion: (dx, dy) => {
+        if (!module || state.ended) return;
+        const shown = canvas.getBoundingClientRect();
+        module._vornax_motion(dx, dy, shown.width, shown.height);
+        if (wake) wake();
+      },
+      buttons: sendButtons,
+      screen: () => status.screen,
+    });
     canvas.focus();
     try {
       module.callMain([]);

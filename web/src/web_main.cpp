@@ -3,16 +3,19 @@
 // launcher, which makes the page's backend from the backend list and runs the
 // shutdown; the printer prints into a file in memory that the page is handed.
 // A main of its own (not programs/main.cpp) for what only the page needs:
-// the data directory, the printer file, the idle hook and the page told the
-// exit code.
+// the data directory (the data path kept inside it), the printer file, the
+// idle hook, every complete picture kept, and the page told the exit code.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "app/view_screen.h"
 #include "pc/backends/web/web_backend.h"
+#include "pc/platform_setup.h"
 #include "programs/launcher.h"
+#include "web/src/picture_keeper.h"
 #include "web/src/print_capture.h"
 #include "web/src/web_build.h"
 
@@ -31,6 +34,10 @@ int main() {
         vornax_js_failed("the data directory in the browser's storage cannot be opened");
         return 1;
     }
+    // The data path stays in the stored directory: the browser keeps nothing
+    // outside it, so a file written there would be gone at the next start.
+    pc::confineDirectoriesTo(kDataDirectory);
+    setPictureCompletedHook(&web::keepCompletedPicture);
     // When the directory cannot be made the printer cannot be opened: the
     // launcher then runs the program on, and every print reports a write error.
     web::preparePrintFile();
