@@ -34,6 +34,7 @@ const Build build{"VORN32", "VORNAX  - VORN32   Rev 2.3", &depthReal, &kernels32
 }  // namespace
 
 const Build& programBuild() { return build; }
+FixedRowKernel fixedRowKernel() { return fast.fixedScalar; }
 const char* programName() { return name; }
 
 }  // namespace web
