@@ -62,7 +62,7 @@ async function timePage(browser, url, program, file, threads) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.bringToFront();
-  await page.goto(url + '?program=' + program + (threads ? '&threads=' + threads : ''));
+  await page.goto(url + '?program=' + program + (threads ? '&threads=' + threads : '') + (process.env.VORNAX_MEASURE_QUERY || ''));
   const idleOn = (screen) => page.waitForFunction((screen) => {
     const s = window.vornax.status;
     return s.ready && s.idle && s.screen === screen && !s.generating;

@@ -150,7 +150,8 @@
   // ---- the computation: which build, its pool, the progress of long pictures ----
   // The threaded build needs shared memory (a cross-origin isolated page) and
   // wasm SIMD128; without them, or with ?threads=1, the single-thread build
-  // computes on the program's own thread. ?threads=N holds the pool to N.
+  // computes on the program's own thread. ?threads=N holds the pool to N;
+  // ?simd=scalar holds the threaded build's fixed-point kernels to the scalar ones.
   const MAX_POOL = 8;
   // A module of one function with SIMD128 instructions (i8x16.splat, i8x16.popcnt).
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
@@ -167,7 +168,8 @@
     let simd = false;
     try { simd = WebAssembly.validate(SIMD_PROBE); } catch (e) { simd = false; }
     if (!simd) return { ...single, note: 'Computing on one thread: this browser has no WebAssembly SIMD' };
-    return { script: program + '-threads.js', factory: single.factory + 'Threads', pool, note: '' };
+    return { script: program + '-threads.js', factory: single.factory + 'Threads', pool, note: '',
+      simd: params.get('simd') !== 'scalar' };
   }
   let progressShown = false;
   // The rows done and an estimate of the time left, for a generation running
@@ -591,6 +593,7 @@
       module = await window[build.factory]({
         vornaxPage: page,
         vornaxPoolSize: build.pool,
+        vornaxSimd: build.simd === true,
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
         onAbort: (what) => page.failed('The program stopped: ' + what),
