@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Serves the built web edition on 127.0.0.1 with the cross-origin isolation
-headers (so that a page may use shared memory), nothing cached."""
+headers (so that a page may use shared memory, which the threaded build
+needs), nothing cached."""
 import argparse
 import functools
 import http.server
@@ -12,9 +13,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript"}
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -29,6 +31,8 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--directory", required=True)
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--no-isolation", action="store_true",
+                        help="without the isolation headers, as a plain web server serves it (one thread)")
     options = parser.parse_args()
     if not 0 <= options.port <= 65535:
         parser.error("the port must be 0 to 65535")
@@ -39,6 +43,7 @@ def main():
         print(f"cannot serve on 127.0.0.1:{options.port}: {error.strerror}", file=sys.stderr)
         return 1
     server.quiet = options.quiet
+    server.isolated = not options.no_isolation
     host, port = server.server_address[:2]
     print(f"VORNAX web edition: http://{host}:{port}/", flush=True)
     try:
