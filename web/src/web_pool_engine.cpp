@@ -7,10 +7,12 @@
 // as before. A browser's own thread may not block, so while the row it wants
 // is not ready it looks again briefly and then gives the browser its turn.
 #include <emscripten.h>
+#include <emscripten/threading.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -30,6 +32,17 @@
 EM_JS(int, vornax_js_pool_size, (), { return Module['vornaxPoolSize'] | 0; });
 // The browser's turn, sleeping for about a millisecond (its own thread idles meanwhile).
 EM_ASYNC_JS(void, vornax_js_nap, (), { await Module.vornaxPage.sleep(1); });
+// The browser's turn until the 32-bit value at `address` is no longer `seen`
+// (a worker wakes it), 30 ms at most; a timer's shortest sleep without
+// Atomics.waitAsync.
+EM_ASYNC_JS(void, vornax_js_wait_change, (const void* address, int seen), {
+    var waiting = Atomics['waitAsync'] ? Atomics['waitAsync'](HEAP32, address >> 2, seen, 30) : null;
+    if (!waiting) {
+        await Module.vornaxPage.sleep(1);
+    } else if (waiting.async) {
+        await waiting.value;
+    }
+});
 
 namespace {
 
@@ -80,12 +93,13 @@ public:
         }
         const std::atomic<bool>& ready = ready_[static_cast<std::size_t>(r)];
         while (!ready.load(std::memory_order_acquire)) {
+            const std::int32_t seen = rowsDone_.load();
             const double since = emscripten_get_now();
             while (!ready.load(std::memory_order_acquire) && emscripten_get_now() - since < kSpinMs) {}
             if (ready.load(std::memory_order_acquire)) break;
             // The browser's turn also shows the rows drawn so far; its thread
             // sleeps meanwhile instead of spinning beside the workers.
-            vornax_js_nap();
+            vornax_js_wait_change(&rowsDone_, seen);
         }
         return depths;
     }
@@ -137,6 +151,8 @@ private:
                 if (r >= frame_.rows) break;
                 computeRowFast(r, rowDepths(r), rowRealY, rowFixedY);
                 ready_[static_cast<std::size_t>(r)].store(true, std::memory_order_release);
+                rowsDone_.fetch_add(1);
+                emscripten_futex_wake(&rowsDone_, INT_MAX);
             }
             lock.lock();
             --busy_;
@@ -188,6 +204,7 @@ private:
     std::uint64_t generation_ = 0;                          // guarded by mutex_
     int busy_ = 0;                                          // guarded by mutex_
     std::atomic<int> nextRow_{0};
+    std::atomic<std::int32_t> rowsDone_{0};  // counts up; the driver waits for it to change
     std::atomic<bool> cancelled_{false};
 };
 
