@@ -11,6 +11,11 @@
 #error "VORNAX_WEB_BITS (16 or 32) selects the program"
 #endif
 
+#ifdef VORNAX_WEB_THREADS
+// The page's ?simd=scalar holds the threaded build to the scalar kernel, to compare the two.
+EM_JS(int, vornax_js_simd_wanted, (), { return Module['vornaxSimd'] == false ? 0 : 1; });
+#endif
+
 namespace web {
 
 std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) {
@@ -38,8 +43,6 @@ const Build build{"VORN32", "VORNAX  - VORN32   Rev 2.3", &depthReal, &kernels32
 
 const Build& programBuild() { return build; }
 #ifdef VORNAX_WEB_THREADS
-// The page's ?simd=scalar holds the threaded build to the scalar kernel, to compare the two.
-EM_JS(int, vornax_js_simd_wanted, (), { return Module['vornaxSimd'] == false ? 0 : 1; });
 #if VORNAX_WEB_BITS == 16
 FixedRowKernel fixedRowKernel() {
     return vornax_js_simd_wanted() != 0 ? &kernels16::depthFixedRowSimd128 : fast.fixedScalar;
