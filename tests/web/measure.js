@@ -4,7 +4,8 @@
 // ratios; then the download size of the page gzipped. Each frame is written
 // by vorntool as a picture file, uploaded into the page, read with R and
 // generated again with G: the page is timed from the key to the end of the
-// last row (the start of the beep that ends a generation).
+// last row (the start of the beep that ends a generation), twice: the ratios
+// are those of the second G (the first, on a page just loaded, is printed too).
 // Not a test: figures for the README, measured in one run.
 //   node tests/web/measure.js [--web DIR] [--native DIR] [--chromium PATH] [--only NAME]
 'use strict';
@@ -77,14 +78,19 @@ async function timePage(browser, url, program, file, threads) {
   await page.keyboard.press('r');
   await page.keyboard.type(path.basename(file, '.vrn'));
   await page.keyboard.press('Enter');
-  await idleOn('view');
-  const started = Date.now();
-  await page.keyboard.press('g');
-  await page.waitForFunction(() => window.vornax.status.generating, { timeout: 600000, polling: 5 });
-  await page.waitForFunction(() => !window.vornax.status.generating, { timeout: 600000, polling: 5 });
-  const ms = Date.now() - started - BEEP_MS;
+  // G twice: the first on a page just loaded (the browser still compiles the
+  // kernels to their fastest code meanwhile), the second as it runs from then on.
+  const times = [];
+  for (let i = 0; i < 2; i++) {
+    await idleOn('view');
+    const started = Date.now();
+    await page.keyboard.press('g');
+    await page.waitForFunction(() => window.vornax.status.generating, { timeout: 600000, polling: 5 });
+    await page.waitForFunction(() => !window.vornax.status.generating, { timeout: 600000, polling: 5 });
+    times.push(Date.now() - started - BEEP_MS);
+  }
   await context.close();
-  return { ms, pool };
+  return { first: times[0], ms: times[1], pool };
 }
 
 (async () => {
@@ -104,7 +110,8 @@ async function timePage(browser, url, program, file, threads) {
           const nativeAll = nativeRender(bits, frame, method, 0);
           const pool = await timePage(browser, url, 'vorn' + bits, file);
           const single = await timePage(browser, url, 'vorn' + bits, file, 1);
-          console.log(`${label}: page ${f(pool.ms)} (${pool.pool} workers), ${f(single.ms)} (?threads=1); ` +
+          console.log(`${label}: page ${f(pool.ms)} (${pool.pool} workers; first G ${f(pool.first)}), ` +
+            `${f(single.ms)} (?threads=1; first G ${f(single.first)}); ` +
             `native ${f(native1)} (1 thread), ${f(nativeAll)} (all); page / native 1 thread ${(pool.ms / native1).toFixed(2)}, ` +
             `?threads=1 / native 1 thread ${(single.ms / native1).toFixed(2)}, pool scaling ${(single.ms / pool.ms).toFixed(2)}`);
         }
