@@ -69,7 +69,8 @@ struct SoftOrbit {
         realC = fromDouble(cx);
         imagC = fromDouble(cy);
         index = pointIndex;
-        stretchEnd = limit < kStretch ? limit : kStretch;
+        // A limit below 1 (outside the kernels' range) ends at once, as the plain loop does.
+        stretchEnd = limit < 1 ? 0 : limit < kStretch ? limit : kStretch;
     }
 
     // Steps once; false when the depth is known (then written to depths[index]).
