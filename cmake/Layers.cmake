@@ -39,17 +39,32 @@ function(vornax_layer name)
   target_link_libraries(${name} PUBLIC ${links})
 endfunction()
 
-vornax_layer(vornax_host DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp
-             NATIVE_LINKS PNG::PNG ZLIB::ZLIB Threads::Threads)
-vornax_layer(vornax_pc DIRS pc LINKS vornax_host)
-target_include_directories(vornax_pc PUBLIC ${VORNAX_FONT_INCLUDE_DIR})
-add_dependencies(vornax_pc vornax_font)
-vornax_layer(vornax_core DIRS core LINKS vornax_pc)
-# compute uses nothing: pure kernels and engines (the fast engine's threads natively).
-vornax_layer(vornax_compute DIRS compute NATIVE_DIRS compute/engine NATIVE_LINKS Threads::Threads)
-vornax_layer(vornax_display DIRS display LINKS vornax_core)
-vornax_layer(vornax_files DIRS files LINKS vornax_display NATIVE_ONLY files/picture_drawing.cpp)
-vornax_layer(vornax_print DIRS print LINKS vornax_display)
-vornax_layer(vornax_app DIRS app LINKS vornax_files vornax_print vornax_compute)
-# The programs' launcher and backend list; each build links the backends it offers.
-vornax_layer(vornax_launcher DIRS programs EXCLUDE programs/main.cpp LINKS vornax_app)
+# vornax_layers([SUFFIX s] [OPTIONS flag...]): the program's layers, each a
+# library named vornax_LAYER plus the suffix and linking the same-suffixed
+# layers below it; the options go to every one of them and to what links them
+# (the web edition builds the layers a second time for its threaded build).
+function(vornax_layers)
+  cmake_parse_arguments(S "" "SUFFIX" "OPTIONS" ${ARGN})
+  set(s "${S_SUFFIX}")
+  vornax_layer(vornax_host${s} DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp
+               NATIVE_LINKS PNG::PNG ZLIB::ZLIB Threads::Threads)
+  vornax_layer(vornax_pc${s} DIRS pc LINKS vornax_host${s})
+  target_include_directories(vornax_pc${s} PUBLIC ${VORNAX_FONT_INCLUDE_DIR})
+  add_dependencies(vornax_pc${s} vornax_font)
+  vornax_layer(vornax_core${s} DIRS core LINKS vornax_pc${s})
+  # compute uses nothing: pure kernels and engines (the fast engine's threads natively).
+  vornax_layer(vornax_compute${s} DIRS compute NATIVE_DIRS compute/engine NATIVE_LINKS Threads::Threads)
+  vornax_layer(vornax_display${s} DIRS display LINKS vornax_core${s})
+  vornax_layer(vornax_files${s} DIRS files LINKS vornax_display${s} NATIVE_ONLY files/picture_drawing.cpp)
+  vornax_layer(vornax_print${s} DIRS print LINKS vornax_display${s})
+  vornax_layer(vornax_app${s} DIRS app LINKS vornax_files${s} vornax_print${s} vornax_compute${s})
+  # The programs' launcher and backend list; each build links the backends it offers.
+  vornax_layer(vornax_launcher${s} DIRS programs EXCLUDE programs/main.cpp LINKS vornax_app${s})
+  if(S_OPTIONS)
+    foreach(layer host pc core compute display files print app launcher)
+      target_compile_options(vornax_${layer}${s} PUBLIC ${S_OPTIONS})
+    endforeach()
+  endif()
+endfunction()
+
+vornax_layers()

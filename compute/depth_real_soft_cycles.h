@@ -14,7 +14,7 @@
 
 namespace softx87 {
 
-inline bool sameBits(const Extended& a, const Extended& b) {
+SOFTX87_INLINE bool sameBits(const Extended& a, const Extended& b) {
     return a.significand == b.significand && a.signExponent == b.signExponent;
 }
 
@@ -50,10 +50,91 @@ inline std::uint16_t depthRealWithCycles(double cx, double cy, int limit) {
     return 0;  // the last state is computed, not tested
 }
 
-// depths[i] := the depth of cx[i] + i·cy[i] with the iteration limit depthLimit.
+// Both magnitudes are below 1 (biased exponent below 3FFFh).
+SOFTX87_INLINE bool bothBelowOne(const Extended& a, const Extended& b) {
+    constexpr unsigned kExponentOfOne = 0x3FFF;
+    return (a.signExponent & 0x7FFFu) < kExponentOfOne && (b.signExponent & 0x7FFFu) < kExponentOfOne;
+}
+
+// The loop of depthRealWithCycles for one point, taken one step at a time,
+// so that several orbits run interleaved: their operations do not depend on
+// each other, and the processor overlaps them.
+struct SoftOrbit {
+    static constexpr int kStretch = 16;
+    Extended realC, imagC, x, y, xx, yy, savedX, savedY;
+    int n = 0, stretchEnd = 0, saveAfter = 0, index = 0;
+
+    void start(double cx, double cy, int pointIndex, int limit) {
+        *this = SoftOrbit{};
+        realC = fromDouble(cx);
+        imagC = fromDouble(cy);
+        index = pointIndex;
+        // A limit below 1 (outside the kernels' range) ends at once, as the plain loop does.
+        stretchEnd = limit < 1 ? 0 : limit < kStretch ? limit : kStretch;
+    }
+
+    // Steps once; false when the depth is known (then written to depths[index]).
+    SOFTX87_INLINE bool step(const Extended& escapeLimit, int limit, std::uint16_t* depths) {
+        if (n == stretchEnd) {
+            if ((sameBits(x, savedX) && sameBits(y, savedY)) || n >= limit) {
+                depths[index] = 0;  // periodic, or the last state (computed, not tested)
+                return false;
+            }
+            if (n > saveAfter) {
+                savedX = x;
+                savedY = y;
+                saveAfter = 2 * n - 1;
+            }
+            stretchEnd = limit - n < kStretch ? limit : n + kStretch;
+        }
+        // An unordered comparison (a NaN) does not stop the loop. Two squares
+        // below 1 (normal or not, never a NaN) sum to at most 2 however rounded:
+        // the sum is not needed then.
+        if (!bothBelowOne(xx, yy) && xx + yy >= escapeLimit) {
+            depths[index] = static_cast<std::uint16_t>(n);
+            return false;
+        }
+        const Extended nextY = twice(x * y) + imagC;
+        const Extended nextX = (xx - yy) + realC;
+        x = nextX;
+        y = nextY;
+        xx = x * x;
+        yy = y * y;
+        ++n;
+        return true;
+    }
+};
+
+// depths[i] := the depth of cx[i] + i·cy[i] with the iteration limit depthLimit,
+// kLanes orbits at a time; an orbit whose depth is known makes room for the next point.
 inline void depthRealRowWithCycles(const double* cx, const double* cy, int count, std::int16_t depthLimit,
                                    std::uint16_t* depths) {
-    for (int i = 0; i < count; ++i) depths[i] = depthRealWithCycles(cx[i], cy[i], depthLimit);
+    constexpr int kLanes = 2;
+    const Extended escapeLimit = fromDouble(4.0);
+    const int limit = depthLimit;
+    SoftOrbit orbits[kLanes];
+    bool live[kLanes];
+    int next = 0, liveCount = 0;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        live[lane] = next < count;
+        if (live[lane]) {
+            orbits[lane].start(cx[next], cy[next], next, limit);
+            ++next;
+            ++liveCount;
+        }
+    }
+    while (liveCount > 0) {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (!live[lane] || orbits[lane].step(escapeLimit, limit, depths)) continue;
+            if (next < count) {
+                orbits[lane].start(cx[next], cy[next], next, limit);
+                ++next;
+            } else {
+                live[lane] = false;
+                --liveCount;
+            }
+        }
+    }
 }
 
 }  // namespace softx87

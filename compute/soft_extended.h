@@ -12,14 +12,20 @@
 // nothing else; the unit's other encodings (unnormals, pseudo-denormals and
 // the like) are no operands here.
 //
-// Plain C++20 with 128-bit integers (GCC and clang, also for wasm32): the
-// common case (normal operands and result) is inline, everything else goes to
-// soft_extended.cpp.
+// Plain C++20: the common case (normal operands and result) is inline, in
+// 64-bit words, its 128-bit product made of 32-bit halves (wasm32 has 64-bit
+// multiplications, but a 128-bit one is a library call there), and the same
+// code runs natively, where the tests compare it with the unit. Everything else
+// goes to soft_extended.cpp, which uses 128-bit integers (GCC and clang).
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+// The common case is forced inline: a call passes and returns Extended through
+// memory on wasm32, which costs more than the operation.
+#define SOFTX87_INLINE [[gnu::always_inline]] inline
 
 namespace softx87 {
 
@@ -51,7 +57,7 @@ constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
 // A biased exponent of 1 to 7FFEh: the operand is normal (neither zero,
 // denormal, infinite nor a NaN).
-inline bool isNormalExponent(unsigned exponent) { return exponent - 1u < kMaxExponent - 1u; }
+SOFTX87_INLINE bool isNormalExponent(unsigned exponent) { return exponent - 1u < kMaxExponent - 1u; }
 
 // The value (significand + rest / 2^64) * 2^(exponent - 16446) with the
 // significand's top bit set and any exponent, rounded to nearest even. What
@@ -59,7 +65,7 @@ inline bool isNormalExponent(unsigned exponent) { return exponent - 1u < kMaxExp
 // infinity) is handled out of line.
 Extended roundRare(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest);
 
-inline Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest) {
+SOFTX87_INLINE Extended roundAndPack(std::uint16_t sign, int exponent, std::uint64_t significand, std::uint64_t rest) {
     if (exponent < 1 || exponent >= kMaxExponent) return roundRare(sign, exponent, significand, rest);
     // Rounding goes whichever way the bits fall, so it is computed, not branched on.
     const std::uint64_t above = rest > kHalf, tie = rest == kHalf;
@@ -78,7 +84,22 @@ Extended propagateNaN(Extended a, Extended b);
 Extended fromDoubleSpecial(double value);
 Extended twiceSpecial(Extended v);
 
-inline bool isNaN(Extended v) {
+// The 128-bit product of two 64-bit words, from four products of their 32-bit halves.
+struct WordPair {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+SOFTX87_INLINE WordPair multiplyWords(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    // Below 3 · 2^32: no carry is lost.
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+SOFTX87_INLINE bool isNaN(Extended v) {
     return (v.signExponent & kExponentMask) == kMaxExponent && v.significand != kIntegerBit;
 }
 
@@ -91,7 +112,7 @@ Extended addFinite(Extended a, Extended b);
 // aligned below the larger one's word, exactly while it fits the word below
 // and otherwise with its lost bits folded into a sticky bit, which round to
 // nearest tells apart from a half and from zero.
-inline Extended addNormal(Extended a, Extended b) {
+SOFTX87_INLINE Extended addNormal(Extended a, Extended b) {
     const unsigned ea = a.signExponent & kExponentMask, eb = b.signExponent & kExponentMask;
     const bool swap = ea < eb || (ea == eb && a.significand < b.significand);
     const std::uint16_t sign = (swap ? b.signExponent : a.signExponent) & kSignBit;
@@ -138,7 +159,7 @@ inline Extended addNormal(Extended a, Extended b) {
 
 }  // namespace detail
 
-inline Extended operator+(Extended a, Extended b) {
+SOFTX87_INLINE Extended operator+(Extended a, Extended b) {
     if (!detail::isNormalExponent(a.signExponent & detail::kExponentMask) ||
         !detail::isNormalExponent(b.signExponent & detail::kExponentMask)) {
         return detail::addSpecial(a, b);
@@ -147,33 +168,33 @@ inline Extended operator+(Extended a, Extended b) {
 }
 
 // The subtrahend's NaN comes out as it is: its sign is not flipped.
-inline Extended operator-(Extended a, Extended b) {
+SOFTX87_INLINE Extended operator-(Extended a, Extended b) {
     if (detail::isNaN(b)) return detail::propagateNaN(a, b);
     b.signExponent ^= detail::kSignBit;
     return a + b;
 }
 
-inline Extended operator*(Extended a, Extended b) {
+SOFTX87_INLINE Extended operator*(Extended a, Extended b) {
     const unsigned ea = a.signExponent & detail::kExponentMask, eb = b.signExponent & detail::kExponentMask;
     if (!detail::isNormalExponent(ea) || !detail::isNormalExponent(eb)) return detail::multiplySpecial(a, b);
     const std::uint16_t sign = (a.signExponent ^ b.signExponent) & detail::kSignBit;
-    detail::Wide product = static_cast<detail::Wide>(a.significand) * b.significand;  // 2^126 to 2^128
-    const unsigned shift = 1 - static_cast<unsigned>(product >> 127);                 // to bring the top bit to 127
-    product <<= shift;
+    detail::WordPair product = detail::multiplyWords(a.significand, b.significand);  // 2^126 to 2^128
+    const unsigned shift = 1 - static_cast<unsigned>(product.high >> 63);            // to bring the top bit to 127
+    product.high = (product.high << shift) | (product.low >> 63 >> (1 - shift));
+    product.low <<= shift;
     const int exponent = static_cast<int>(ea + eb - shift) - 16382;
-    return detail::roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
-                                static_cast<std::uint64_t>(product));
+    return detail::roundAndPack(sign, exponent, product.high, product.low);
 }
 
 // The exponent goes up by one; at the top of the range that is the infinity.
-inline Extended twice(Extended v) {
+SOFTX87_INLINE Extended twice(Extended v) {
     if (!detail::isNormalExponent(v.signExponent & detail::kExponentMask)) return detail::twiceSpecial(v);
     ++v.signExponent;
     if ((v.signExponent & detail::kExponentMask) == detail::kMaxExponent) v.significand = detail::kIntegerBit;
     return v;
 }
 
-inline Extended fromDouble(double value) {
+SOFTX87_INLINE Extended fromDouble(double value) {
     std::uint64_t bits;
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
@@ -183,18 +204,17 @@ inline Extended fromDouble(double value) {
     return {detail::kIntegerBit | (bits << 11), static_cast<std::uint16_t>(sign | (exponent + 15360))};
 }
 
-inline bool operator>=(Extended a, Extended b) {
+SOFTX87_INLINE bool operator>=(Extended a, Extended b) {
     if (detail::isNaN(a) || detail::isNaN(b)) return false;
     // Canonical encodings order by magnitude as (exponent, significand).
-    const detail::Wide magnitudeA =
-        (static_cast<detail::Wide>(a.signExponent & detail::kExponentMask) << 64) | a.significand;
-    const detail::Wide magnitudeB =
-        (static_cast<detail::Wide>(b.signExponent & detail::kExponentMask) << 64) | b.significand;
-    if (magnitudeA == 0 && magnitudeB == 0) return true;
+    const unsigned ea = a.signExponent & detail::kExponentMask, eb = b.signExponent & detail::kExponentMask;
+    if (ea == 0 && eb == 0 && a.significand == 0 && b.significand == 0) return true;
     const bool negativeA = (a.signExponent & detail::kSignBit) != 0;
     const bool negativeB = (b.signExponent & detail::kSignBit) != 0;
     if (negativeA != negativeB) return negativeB;
-    return negativeA ? magnitudeA <= magnitudeB : magnitudeA >= magnitudeB;
+    const bool aAtLeastB = ea != eb ? ea > eb : a.significand >= b.significand;
+    const bool bAtLeastA = ea != eb ? eb > ea : b.significand >= a.significand;
+    return negativeA ? bAtLeastA : aAtLeastB;
 }
 
 }  // namespace softx87

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the built web edition on 127.0.0.1 with the cross-origin isolation
-headers (so that a page may use shared memory), nothing cached without a
-check, and each file compressed where the browser takes it: the build puts
-NAME.br (brotli) and NAME.gz (gzip) beside NAME."""
+headers (so that a page may use shared memory, which the threaded build
+needs), nothing cached without a check, and each file compressed where the
+browser takes it: the build puts NAME.br (brotli) and NAME.gz (gzip) beside
+NAME."""
 import argparse
 import email.utils
 import functools
@@ -71,9 +72,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             raise
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
@@ -89,6 +91,8 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--directory", required=True)
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--no-isolation", action="store_true",
+                        help="without the isolation headers, as a plain web server serves it (one thread)")
     options = parser.parse_args()
     if not 0 <= options.port <= 65535:
         parser.error("the port must be 0 to 65535")
@@ -99,6 +103,7 @@ def main():
         print(f"cannot serve on 127.0.0.1:{options.port}: {error.strerror}", file=sys.stderr)
         return 1
     server.quiet = options.quiet
+    server.isolated = not options.no_isolation
     host, port = server.server_address[:2]
     print(f"VORNAX web edition: http://{host}:{port}/", flush=True)
     try:

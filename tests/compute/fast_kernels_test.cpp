@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compute/fast_kernels.h"
+#include "compute/fast_kernels_simd128.h"
 #include "compute/frame_geometry.h"
 
 namespace {
@@ -30,6 +31,9 @@ std::vector<FixedVariant> fixedVariants() {
     std::vector<FixedVariant> variants = {
         {"VORN16 scalar", &kernels16::build, kernels16::fastKernels.fixedScalar},
         {"VORN32 scalar", &kernels32::build, kernels32::fastKernels.fixedScalar},
+        // The web edition's 128-bit vector kernels, here on SSE2.
+        {"VORN16 SIMD128", &kernels16::build, &kernels16::depthFixedRowSimd128},
+        {"VORN32 SIMD128", &kernels32::build, &kernels32::depthFixedRowSimd128},
     };
     if (cpuSimdLevel() >= SimdLevel::Avx2) {
         variants.push_back({"VORN16 AVX2", &kernels16::build, kernels16::fastKernels.fixedAvx2});

@@ -6,8 +6,9 @@
 // Sizes and threads come from the environment: VORNAX_CAMPAIGN_POINTS
 // (default 100000000 points for the depths), VORNAX_CAMPAIGN_PAIRS (default
 // 100000000 operand pairs, five operations each), VORNAX_CAMPAIGN_ORBITS
-// (default 2000000 orbits traced operation by operation) and
-// VORNAX_CAMPAIGN_THREADS (default 6). Each test prints what it compared,
+// (default 2000000 orbits traced operation by operation),
+// VORNAX_CAMPAIGN_ROW_POINTS (default 20000000 points through the web
+// edition's row kernel) and VORNAX_CAMPAIGN_THREADS (default 6). Each test prints what it compared,
 // the differences (which must be none), its time, and the depth test the
 // time of both kernels on the same points. DISABLED_SpeedOnOneThread times
 // both kernels on two frames on one thread.
@@ -29,6 +30,8 @@
 
 #include "compute/depth_real_soft.h"
 #include "tests/compute/x87_reference.h"
+// After the reference: its sameBits and the row kernel's would both be found there.
+#include "compute/depth_real_soft_cycles.h"
 
 namespace {
 
@@ -131,6 +134,42 @@ TEST(SoftExtendedCampaign, DISABLED_DepthsOfRandomAndBoundaryPoints) {
                 static_cast<long long>(differences.count()), seconds);
     std::printf("kernel time over all threads: unit %.1f s, soft %.1f s, soft / unit %.2f\n", unitNanos * 1e-9,
                 softNanos * 1e-9, static_cast<double>(softNanos) / static_cast<double>(unitNanos));
+    differences.report();
+}
+
+// The web edition's row kernel (orbits interleaved, refilled as they end,
+// cycle detection): the same points in rows of one limit each, against the
+// unit's loop.
+TEST(SoftExtendedCampaign, DISABLED_RowKernelOnRandomAndBoundaryPoints) {
+    const std::int64_t total = fromEnvironment("VORNAX_CAMPAIGN_ROW_POINTS", 20000000);
+    Differences differences;
+    const Clock::time_point start = Clock::now();
+    runThreads(total, [&](int thread, std::int64_t share) {
+        x87ref::PointSource source(0xBEEFu + static_cast<std::uint64_t>(thread));
+        constexpr int kRow = 640;
+        std::vector<double> cx(kRow), cy(kRow);
+        std::vector<std::uint16_t> soft(kRow);
+        for (std::int64_t done = 0; done < share; done += kRow) {
+            const int count = static_cast<int>(std::min<std::int64_t>(kRow, share - done));
+            std::int16_t limit = 1;
+            for (int i = 0; i < count; ++i) {
+                const x87ref::Point p = source.next();
+                cx[i] = p.cx;
+                cy[i] = p.cy;
+                if (i == 0) limit = p.limit;
+            }
+            softx87::depthRealRowWithCycles(cx.data(), cy.data(), count, limit, soft.data());
+            for (int i = 0; i < count; ++i) {
+                const std::uint16_t unit = x87::depthReal(cx[i], cy[i], limit);
+                if (unit != soft[i]) {
+                    differences.add(describe({cx[i], cy[i], limit}) + ": unit " + std::to_string(unit) +
+                                    ", soft row kernel " + std::to_string(soft[i]));
+                }
+            }
+        }
+    });
+    std::printf("row kernel: %lld points on %d threads, %lld differences, %.1f s\n", static_cast<long long>(total),
+                threadCount(), static_cast<long long>(differences.count()), secondsSince(start));
     differences.report();
 }
 

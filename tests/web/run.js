@@ -47,18 +47,24 @@ function nativeRgb(pngPath) {
 
 // ---- the page ----
 let server = null, baseUrl = null;
-function startServer() {
+let plainServer = null, plainUrl = null;  // without the isolation headers
+function serve(extra, started) {
   return new Promise((resolve, reject) => {
-    server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--port', '0', '--directory', options.web, '--quiet'],
+    const child = spawn('python3', [path.join(root, 'web', 'serve.py'), '--port', '0', '--directory', options.web, '--quiet', ...extra],
       { stdio: ['ignore', 'pipe', 'inherit'] });
-    let text = '';
-    server.stdout.on('data', (chunk) => {
+    started(child);
+    let text = '', url = null;
+    child.stdout.on('data', (chunk) => {
       text += chunk;
       const found = /http:\/\/[0-9.]+:\d+\//.exec(text);
-      if (found && !baseUrl) { baseUrl = found[0]; resolve(); }
+      if (found && !url) { url = found[0]; resolve(url); }
     });
-    server.on('exit', (code) => { if (!baseUrl) reject(new Error('the server ended with ' + code)); });
+    child.on('exit', (code) => { if (!url) reject(new Error('the server ended with ' + code)); });
   });
+}
+async function startServer() {
+  baseUrl = await serve([], (child) => { server = child; });
+  plainUrl = await serve(['--no-isolation'], (child) => { plainServer = child; });
 }
 
 const profile = path.join(scratch, 'profile');
@@ -74,12 +80,12 @@ function launch() {
   });
 }
 
-async function openPage(context, program) {
+async function openPage(context, program, query = '', url = baseUrl) {
   const page = await context.newPage();
   // A tab in the background gets its timers slowed down to one a second.
   await page.bringToFront();
   page.on('pageerror', (e) => console.log('  page error: ' + e.message));
-  await page.goto(baseUrl + '?program=' + program);
+  await page.goto(url + '?program=' + program + query);
   await page.waitForFunction(() => window.vornax && window.vornax.status.ready, { timeout: WAIT_MS });
   return page;
 }
@@ -175,6 +181,39 @@ for (const [program, reals, depth] of [['vorn32', false, undefined], ['vorn32', 
     await keys(page, [...settings.web, 'g']);
     await idle(page, 'view', true);
     const dir = runNative(program, [...settings.native, 'key G', 'snap picture', 'key Q']);
+    expectSame(await canvasRgb(page), nativeRgb(path.join(dir, 'picture.png')), 'picture');
+    await page.close();
+  });
+}
+
+// The pool of workers (the default where the page is isolated), one thread
+// (?threads=1, and where isolation is missing) and the threaded build's
+// scalar kernels (?simd=scalar) give the native pictures, on small frames.
+const poolCases = [
+  { what: 'the pool of workers', program: 'vorn16', query: '', reals: true, depth: 300, pool: (n) => n > 1 || n === cores() },
+  { what: 'the pool of workers', program: 'vorn32', query: '', reals: false, depth: 2000, pool: (n) => n > 1 || n === cores() },
+  { what: '?threads=1', program: 'vorn32', query: '&threads=1', reals: true, depth: 200, pool: (n) => n === 1 },
+  { what: '?threads=1', program: 'vorn16', query: '&threads=1', reals: false, depth: 1000, pool: (n) => n === 1 },
+  { what: '?threads=2&simd=scalar', program: 'vorn16', query: '&threads=2&simd=scalar', reals: false, depth: 1000,
+    pool: (n) => n === 2 },
+  { what: 'a page without isolation', program: 'vorn32', query: '', plain: true, reals: false, depth: 500, pool: (n) => n === 1,
+    message: /one thread/ },
+];
+function cores() { return Math.min(os.cpus().length, 8); }
+for (const c of poolCases) {
+  test(`${c.program.toUpperCase()} with ${c.what}: G gives the native picture with ${c.reals ? 'reals' : 'integers'}`, async () => {
+    const page = await openPage(await freshContext(), c.program, c.query, c.plain ? plainUrl : baseUrl);
+    await idle(page, 'info', false);
+    const pool = await page.evaluate(() => window.vornax.status.pool);
+    expect(c.pool(pool), `the page computes with ${pool} workers`);
+    if (c.message) {
+      const message = await page.evaluate(() => document.getElementById('message').textContent);
+      expect(c.message.test(message), `the status line says "${message}"`);
+    }
+    const settings = infoKeys(c.depth, c.reals);
+    await keys(page, [...settings.web, 'g']);
+    await idle(page, 'view', true);
+    const dir = runNative(c.program, [...settings.native, 'key G', 'snap picture', 'key Q']);
     expectSame(await canvasRgb(page), nativeRgb(path.join(dir, 'picture.png')), 'picture');
     await page.close();
   });
@@ -361,6 +400,7 @@ require('./page_tests')({
   } finally {
     if (browser) await browser.close().catch(() => {});
     if (server) server.kill();
+    if (plainServer) plainServer.kill();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
   console.log(`${passed} passed, ${failed} failed`);

@@ -167,6 +167,48 @@
     },
   };
 
+  // ---- the computation: which build, its pool, the progress of long pictures ----
+  // The threaded build needs shared memory (a cross-origin isolated page) and
+  // wasm SIMD128; without them, or with ?threads=1, the single-thread build
+  // computes on the program's own thread. ?threads=N holds the pool to N;
+  // ?simd=scalar holds the threaded build's fixed-point kernels to the scalar ones.
+  const MAX_POOL = 8;
+  // A module of one function with SIMD128 instructions (i8x16.splat, i8x16.popcnt).
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+    0, 65, 0, 253, 15, 253, 98, 11]);
+  function chooseBuild() {
+    const asked = params.has('threads') ? Number.parseInt(params.get('threads'), 10) : NaN;
+    const cores = navigator.hardwareConcurrency || 1;
+    const pool = Number.isInteger(asked) && asked >= 1 ? Math.min(asked, 16) : Math.min(cores, MAX_POOL);
+    const single = { script: program + '.js', factory: program === 'vorn16' ? 'createVorn16' : 'createVorn32', pool: 1 };
+    if (pool === 1) return { ...single, note: '' };
+    if (!window.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined') {
+      return { ...single, note: 'Computing on one thread: this page is served without cross-origin isolation' };
+    }
+    let simd = false;
+    try { simd = WebAssembly.validate(SIMD_PROBE); } catch (e) { simd = false; }
+    if (!simd) return { ...single, note: 'Computing on one thread: this browser has no WebAssembly SIMD' };
+    return { script: program + '-threads.js', factory: single.factory + 'Threads', pool, note: '',
+      simd: params.get('simd') !== 'scalar' };
+  }
+  let progressShown = false;
+  // The rows done and an estimate of the time left, for a generation running
+  // longer than 2 s (the program calls this at most twice a second).
+  page.progress = (done, rows, elapsedMs) => {
+    progressShown = true;
+    let text = 'Computing: row ' + done + ' of ' + rows;
+    if (done > 0) {
+      const left = Math.max(0, Math.round(elapsedMs / done * (rows - done) / 1000));
+      text += ', about ' + left + ' s left';
+    }
+    say(text);
+  };
+  page.progressEnd = () => {
+    if (!progressShown) return;
+    progressShown = false;
+    say(defaultMessage());
+  };
+
   // The program's exported functions are called directly: they never wait,
   // and they run while the program itself waits (ccall would take them for
   // asynchronous calls then).
@@ -519,6 +561,8 @@
     // Complete pictures kept as temp.vrn since the start.
     get kept() { return state.kept; },
     get uploads() { return state.uploads || 0; },
+    // The workers computing rows (1: the single-thread build).
+    get pool() { return state.pool || 1; },
   });
   // A copy of the last print: its stream, its pages, and why it has no preview.
   function lastPrintCopy() {
@@ -547,11 +591,14 @@
       location.href = next.href;
     });
     document.title = program.toUpperCase() + ' - VORNAX';
+    const build = chooseBuild();
+    state.pool = build.pool;
     try {
-      await loadScript(program + '.js');
-      const factory = program === 'vorn16' ? window.createVorn16 : window.createVorn32;
-      module = await factory({
+      await loadScript(build.script);
+      module = await window[build.factory]({
         vornaxPage: page,
+        vornaxPoolSize: build.pool,
+        vornaxSimd: build.simd === true,
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
         onAbort: (what) => page.failed('The program stopped: ' + what),
@@ -576,6 +623,7 @@
     }, 1500);
     state.ready = true;
     say(defaultMessage());
+    if (build.note) notes.unshift(build.note);
     if (notes.length) say(notes.join('. '), 15000);
     setInterval(updateHint, 250);
     window.VornaxTouch.attach({

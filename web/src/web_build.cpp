@@ -1,11 +1,19 @@
 #include "web/src/web_build.h"
 
+#include <emscripten.h>
+
 #include "compute/depth_real_soft.h"
 #include "compute/depth_real_soft_cycles.h"
 #include "compute/fast_kernels.h"
+#include "compute/fast_kernels_simd128.h"
 
 #ifndef VORNAX_WEB_BITS
 #error "VORNAX_WEB_BITS (16 or 32) selects the program"
+#endif
+
+#ifdef VORNAX_WEB_THREADS
+// The page's ?simd=scalar holds the threaded build to the scalar kernel, to compare the two.
+EM_JS(int, vornax_js_simd_wanted, (), { return Module['vornaxSimd'] == false ? 0 : 1; });
 #endif
 
 namespace web {
@@ -34,6 +42,19 @@ const Build build{"VORN32", "VORNAX  - VORN32   Rev 2.3", &depthReal, &kernels32
 }  // namespace
 
 const Build& programBuild() { return build; }
+#ifdef VORNAX_WEB_THREADS
+#if VORNAX_WEB_BITS == 16
+FixedRowKernel fixedRowKernel() {
+    return vornax_js_simd_wanted() != 0 ? &kernels16::depthFixedRowSimd128 : fast.fixedScalar;
+}
+#else
+FixedRowKernel fixedRowKernel() {
+    return vornax_js_simd_wanted() != 0 ? &kernels32::depthFixedRowSimd128 : fast.fixedScalar;
+}
+#endif
+#else
+FixedRowKernel fixedRowKernel() { return fast.fixedScalar; }
+#endif
 const char* programName() { return name; }
 
 }  // namespace web

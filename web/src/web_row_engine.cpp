@@ -12,6 +12,7 @@
 #include "compute/fast_kernels.h"
 #include "compute/row_engine.h"
 #include "pc/backends/web/web_backend.h"
+#include "web/src/web_progress.h"
 
 namespace {
 
@@ -23,11 +24,13 @@ public:
         frame_ = &frame;
         build_ = &build;
         depthLimit_ = depthLimit;
+        progress_.start(frame.rows);
     }
 
     const std::uint16_t* row(int r) override {
         const FrameCoordinates& f = *frame_;
         const int columns = std::clamp(f.columns, 0, kMaxFrameColumns);
+        progress_.rowBegins(r);
         if (f.fixedPoint) {
             std::fill_n(rowFixedY_.begin(), columns, f.fixedY[static_cast<std::size_t>(r)]);
         } else {
@@ -44,6 +47,7 @@ public:
     void stop() override {
         frame_ = nullptr;
         build_ = nullptr;
+        progress_.end();
     }
 
 private:
@@ -68,6 +72,7 @@ private:
     const FrameCoordinates* frame_ = nullptr;
     const Build* build_ = nullptr;
     std::int16_t depthLimit_ = 1;
+    web::GenerationProgress progress_;
     std::array<double, kMaxFrameColumns> rowRealY_{};
     std::array<Fixed28, kMaxFrameColumns> rowFixedY_{};
     std::uint16_t depths_[kMaxFrameColumns]{};
