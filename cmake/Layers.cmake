@@ -2,7 +2,7 @@
 # the web edition (web/CMakeLists.txt): the compile flags, the font and one
 # static library per layer folder, each linking only the layers below it
 # (ARCHITECTURE.md; the test "layering" checks the includes). The parts that
-# need libpng, threads or x86 code are marked NATIVE and left out of the web
+# need zlib, threads or x86 code are marked NATIVE and left out of the web
 # edition, which brings its own row engine and kernels' build.
 get_filename_component(VORNAX_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
@@ -47,7 +47,7 @@ function(vornax_layers)
   cmake_parse_arguments(S "" "SUFFIX" "OPTIONS" ${ARGN})
   set(s "${S_SUFFIX}")
   vornax_layer(vornax_host${s} DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp
-               NATIVE_LINKS PNG::PNG ZLIB::ZLIB Threads::Threads)
+               NATIVE_LINKS ZLIB::ZLIB Threads::Threads)
   vornax_layer(vornax_pc${s} DIRS pc LINKS vornax_host${s})
   target_include_directories(vornax_pc${s} PUBLIC ${VORNAX_FONT_INCLUDE_DIR})
   add_dependencies(vornax_pc${s} vornax_font)

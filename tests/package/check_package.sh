@@ -28,7 +28,7 @@ architecture=$(dpkg-deb -f "$package" Architecture)
 [ "$(basename "$package")" = "vornax_${version}_${architecture}.deb" ] ||
   fail "$(basename "$package") is not named vornax_${version}_${architecture}.deb"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
+for library in libc6 libstdc++6 zlib1g libsdl2-2.0-0; do
   [[ " $depends," == *" $library "* ]] || fail "Depends ($depends) does not name $library"
 done
 [ -n "$(dpkg-deb -f "$package" Description | sed -n 2p)" ] || fail "the description has no extended part"
