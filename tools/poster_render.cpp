@@ -18,7 +18,11 @@
 
 namespace {
 
+// Bands open at once, each of at most half of kBandBytes and of kBandRows
+// sample rows: four bands in the memory two larger ones took, so that the
+// workers run further ahead of the writer.
 constexpr int kBands = 4;
+constexpr int kBandRows = 240;
 
 // The columns of the sample grid in pieces of at most the engine's frame
 // width: the coordinate at the start of each piece, so that every piece
@@ -88,8 +92,8 @@ public:
           geometry_(frameGeometry(job.centerX, job.centerY, job.frameLength, columns_, rows_)) {
         const int n = job.supersample;
         const std::int64_t rowBytes = columns_;
-        const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / (rowBytes * n));  // pixel rows
-        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kMaxFrameRows / n)) * n;
+        const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / 2 / (rowBytes * n));  // pixel rows
+        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kBandRows / n)) * n;
         bandRows_ = std::max(bandRows_, n);
         bandCount_ = (rows_ - 1) / bandRows_ + 1;
         for (Band& band : bands_) {

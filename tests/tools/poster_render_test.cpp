@@ -46,7 +46,7 @@ TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) 
         bool fixedPoint;
         int width, height;
     };
-    // Three tiles of columns, the last one partial, and two bands of rows,
+    // Three tiles of columns, the last one partial, and three bands of rows,
     // the last one partial; then more bands than are open at once, so that
     // workers run ahead into bands not yet open.
     for (const Case& c : {Case{false, 1300, 500}, Case{true, 1300, 500}, Case{true, 70, 2900}}) {
