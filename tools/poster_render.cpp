@@ -78,10 +78,10 @@ struct Band {
 };
 
 // The poster's sample rows are computed by workers of its own, each taking
-// the next whole row (all its columns) in order, through bands that are
-// opened two at a time: while this thread writes one band, the workers
-// compute the next, and a worker whose row is in a band not yet open waits
-// only for that. No tile or band ends in a barrier that leaves cores idle.
+// the next whole row (all its columns) in order, through the kBands bands
+// open at once: while this thread writes the oldest, the workers compute the
+// next ones, and a worker whose row is in a band not yet open waits only for
+// that. No tile or band ends in a barrier that leaves cores idle.
 class PosterRun {
 public:
     PosterRun(const PosterJob& job, const PosterProgress& progress)
