@@ -130,6 +130,7 @@ struct PngEncoder::State {
     uLong adler = 1;
     std::vector<std::uint8_t> previousRow;      // the last row taken so far
     std::deque<std::unique_ptr<Piece>> pieces;  // in order; the back one may still take rows
+    std::vector<std::unique_ptr<Piece>> spare;  // written, their buffers kept for the next ones
     bool headerDone = false;                    // the zlib header is written
 
     // The workers and their tasks.
@@ -138,7 +139,6 @@ struct PngEncoder::State {
     std::condition_variable taskDone;
     std::deque<std::function<void()>> tasks;
     std::vector<std::thread> workers;
-    int idle = 0;
     bool stopping = false;
 
     ~State() {
@@ -153,9 +153,7 @@ struct PngEncoder::State {
     void workerLoop() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            ++idle;
             taskReady.wait(lock, [&] { return stopping || !tasks.empty(); });
-            --idle;
             if (tasks.empty()) return;
             std::function<void()> task = std::move(tasks.front());
             tasks.pop_front();
@@ -179,28 +177,23 @@ struct PngEncoder::State {
         }
     }
 
-    // Runs `task` on a worker (one more is started while there are fewer
-    // than wanted and none is idle), or here when there are none.
-    void post(std::function<void()> task) {
-        if (threads <= 1) {
-            task();
-            return;
+    // Runs the `batch` on the workers, or here when there are none. One
+    // hand-over for the whole batch: a wake-up per task lets the woken
+    // workers push this thread, the one that feeds them, off its core.
+    void postAll(std::vector<std::function<void()>>& batch) {
+        bool here = threads <= 1;
+        if (!here) {
+            std::lock_guard<std::mutex> lock(mutex);
+            here = workers.empty();
+            if (!here)
+                for (std::function<void()>& task : batch) tasks.push_back(std::move(task));
         }
-        std::unique_lock<std::mutex> lock(mutex);
-        if (idle <= static_cast<int>(tasks.size()) && static_cast<int>(workers.size()) < threads) {
-            try {
-                workers.emplace_back([this] { workerLoop(); });
-            } catch (const std::system_error&) {
-                if (workers.empty()) {
-                    lock.unlock();
-                    task();
-                    return;
-                }
-            }
+        if (here) {
+            for (std::function<void()>& task : batch) task();
+        } else {
+            taskReady.notify_all();
         }
-        tasks.push_back(std::move(task));
-        lock.unlock();
-        taskReady.notify_one();
+        batch.clear();
     }
 
     void deflatePiece(Piece& piece) {
@@ -209,7 +202,9 @@ struct PngEncoder::State {
         std::size_t length = 0;
         try {
             const std::size_t filteredRow = rowBytes + 1;
-            std::vector<std::uint8_t> filtered(filteredRow * static_cast<std::size_t>(piece.rows));
+            // Kept by the thread: a fresh buffer a piece costs its zeroing and page faults.
+            thread_local std::vector<std::uint8_t> filtered;
+            filtered.resize(filteredRow * static_cast<std::size_t>(piece.rows));
             for (int r = 0; r < piece.rows; ++r) {
                 const std::uint8_t* row = piece.raw.data() + (static_cast<std::size_t>(r) + 1) * rowBytes;
                 filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered.data() + r * filteredRow);
@@ -279,6 +274,7 @@ struct PngEncoder::State {
             const Bytes sum{trailer, front.last ? sizeof trailer : 0u};
             if (!failed && !writeChunk("IDAT", {header, Bytes{front.deflated.data(), front.deflated.size()}, sum}))
                 failed = true;
+            spare.push_back(std::move(pieces.front()));
             pieces.pop_front();
         }
     }
@@ -321,6 +317,7 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     s.adler = adler32(0L, Z_NULL, 0);
     s.previousRow.assign(s.rowBytes, 0);
     s.pieces.clear();
+    s.spare.clear();
     s.headerDone = false;
 
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -371,7 +368,17 @@ bool PngEncoder::takeRows(int count, const RowMaker& make, bool makeHere) {
     std::vector<Span> spans;
     for (int taken = 0; taken < count;) {
         if (s.pieces.empty() || s.pieces.back()->rows == s.pieces.back()->capacity(s.rowBytes)) {
-            auto piece = std::make_unique<State::Piece>();
+            std::unique_ptr<State::Piece> piece;
+            if (s.spare.empty()) {
+                piece = std::make_unique<State::Piece>();
+            } else {
+                piece = std::move(s.spare.back());
+                s.spare.pop_back();
+                std::vector<std::uint8_t> raw = std::move(piece->raw), deflated = std::move(piece->deflated);
+                *piece = State::Piece{};
+                piece->raw = std::move(raw);
+                piece->deflated = std::move(deflated);
+            }
             piece->firstRow = s.rowsTaken + taken;
             const int rows = std::min(s.piecesRows, s.layout.height - piece->firstRow);
             piece->last = piece->firstRow + rows == s.layout.height;
@@ -389,29 +396,40 @@ bool PngEncoder::takeRows(int count, const RowMaker& make, bool makeHere) {
         taken += rows;
     }
 
-    // Make the rows on the workers and wait for them.
-    int pending = static_cast<int>(spans.size());
+    // Make the rows on the workers and wait for them: a few consecutive
+    // spans to a task, two tasks a thread, since a span of a wide picture is
+    // only a row or two and a task per span costs more in hand-overs than
+    // the rows take.
+    const int spanCount = static_cast<int>(spans.size());
+    const int perTask = std::max(1, spanCount / (2 * s.threads));
+    int pending = (spanCount + perTask - 1) / perTask;
     bool madeAll = true;
-    for (const Span& span : spans) {
-        const auto makeSpan = [&s, &make, &pending, &madeAll, span] {
+    std::vector<std::function<void()>> batch;
+    for (int firstSpan = 0; firstSpan < spanCount; firstSpan += perTask) {
+        const int endSpan = std::min(spanCount, firstSpan + perTask);
+        const auto makeSpans = [&s, &make, &pending, &madeAll, &spans, firstSpan, endSpan] {
             bool made = true;
             try {
-                std::uint8_t* out = span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
-                for (int r = 0; r < span.rows; ++r, out += s.rowBytes) make(span.first + r, out);
+                for (int i = firstSpan; i < endSpan; ++i) {
+                    const Span& span = spans[static_cast<std::size_t>(i)];
+                    std::uint8_t* out =
+                        span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
+                    for (int r = 0; r < span.rows; ++r, out += s.rowBytes) make(span.first + r, out);
+                }
             } catch (const std::bad_alloc&) {
                 made = false;
             }
             std::lock_guard<std::mutex> lock(s.mutex);
             madeAll = madeAll && made;
-            --pending;
-            s.taskDone.notify_all();
+            if (--pending == 0) s.taskDone.notify_all();
         };
         if (makeHere) {
-            makeSpan();
+            makeSpans();
         } else {
-            s.post(makeSpan);
+            batch.emplace_back(makeSpans);
         }
     }
+    s.postAll(batch);
     {
         std::unique_lock<std::mutex> lock(s.mutex);
         s.taskDone.wait(lock, [&] { return pending == 0; });
@@ -428,13 +446,26 @@ bool PngEncoder::takeRows(int count, const RowMaker& make, bool makeHere) {
     }
     std::memcpy(s.previousRow.data(), before, s.rowBytes);
     s.rowsTaken += count;
+    // The full pieces are deflated a few to a task, in order, for the same
+    // reason.
+    std::vector<State::Piece*> full;
     for (const Span& span : spans) {
         State::Piece* piece = span.piece;
         if (piece->rows == piece->capacity(s.rowBytes) && !piece->submitted) {
             piece->submitted = true;
-            s.post([&s, piece] { s.deflatePiece(*piece); });
+            full.push_back(piece);
         }
     }
+    const std::size_t piecesPerTask = std::max<std::size_t>(1, full.size() / (2 * static_cast<std::size_t>(s.threads)));
+    for (std::size_t first = 0; first < full.size(); first += piecesPerTask) {
+        std::vector<State::Piece*> group(
+            full.begin() + static_cast<std::ptrdiff_t>(first),
+            full.begin() + static_cast<std::ptrdiff_t>(std::min(full.size(), first + piecesPerTask)));
+        batch.emplace_back([&s, group = std::move(group)] {
+            for (State::Piece* piece : group) s.deflatePiece(*piece);
+        });
+    }
+    s.postAll(batch);
     s.writeFinished(s.inFlightLimit());
     return !s.failed;
 }

@@ -83,20 +83,21 @@ cmake --build build-sanitize -j"$jobs"
 step="testing build-sanitize/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
 sanitized=$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-sanitize)
 
-# The engine's threads under ThreadSanitizer: only the compute tests (and the
+# The threads of the engine, the PNG encoder and the poster under
+# ThreadSanitizer: only the compute, host and tools tests (and the
 # programs they run) are built; the window backend is left out, since the
 # system's graphics libraries are not instrumented.
 step="building build-tsan/"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_compute test_host
+cmake --build build-tsan -j"$jobs" --target test_compute test_host test_tools
 step="testing build-tsan/ (ThreadSanitizer)"
 # ThreadSanitizer maps its shadow memory at fixed places, which the address
 # randomisation of some kernels leaves no room for: it is turned off for
 # these tests where the host allows that.
 tsan_runner=""
 if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname -m) -R"; fi
-threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host")
+threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host|tools")
 
 # Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
 fuzz_seconds=30

@@ -1,20 +1,28 @@
 #include "tools/poster_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/compute_settings.h"
-#include "compute/engine/fast_engine.h"
+#include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
 #include "tools/png_stream.h"
 
 namespace {
+
+// Bands open at once, each of at most half of kBandBytes and of kBandRows
+// sample rows: four bands in the memory two larger ones took, so that the
+// workers run further ahead of the writer.
+constexpr int kBands = 4;
+constexpr int kBandRows = 240;
 
 // The columns of the sample grid in pieces of at most the engine's frame
 // width: the coordinate at the start of each piece, so that every piece
@@ -57,15 +65,23 @@ private:
     std::vector<long double> fixedStarts_;
 };
 
-// A band of sample rows: each sample's depth, sample row by sample row. The
-// driver only copies the engine's rows in; their colours are looked up on
-// the writer's threads.
+// A band of sample rows: each sample's depth, sample row by sample row, and
+// the rows' coordinates. The workers only write the depths; their colours
+// are looked up on the PNG writer's threads.
 struct Band {
     std::vector<std::uint16_t> samples;
+    std::vector<Fixed28> fixedY;
+    std::vector<double> realY;
+    int first = 0;  // the band's first sample row
     int sampleRows = 0;
-    bool full = false;  // computed, not yet written
+    std::atomic<int> pending{0};  // rows not yet computed
 };
 
+// The poster's sample rows are computed by workers of its own, each taking
+// the next whole row (all its columns) in order, through the kBands bands
+// open at once: while this thread writes the oldest, the workers compute the
+// next ones, and a worker whose row is in a band not yet open waits only for
+// that. No tile or band ends in a barrier that leaves cores idle.
 class PosterRun {
 public:
     PosterRun(const PosterJob& job, const PosterProgress& progress)
@@ -73,96 +89,208 @@ public:
           progress_(progress),
           columns_(job.width * job.supersample),
           rows_(job.height * job.supersample),
-          geometry_(frameGeometry(job.centerX, job.centerY, job.frameLength, columns_, rows_)),
-          axis_(geometry_, job.fixedPoint, columns_),
-          frame_(std::make_unique<FrameCoordinates>()) {
+          geometry_(frameGeometry(job.centerX, job.centerY, job.frameLength, columns_, rows_)) {
         const int n = job.supersample;
         const std::int64_t rowBytes = columns_;
-        const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / (rowBytes * n));  // pixel rows
-        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kMaxFrameRows / n)) * n;
+        const std::int64_t fit = std::max<std::int64_t>(1, kBandBytes / 2 / (rowBytes * n));  // pixel rows
+        bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kBandRows / n)) * n;
         bandRows_ = std::max(bandRows_, n);
-        for (Band& band : bands_) band.samples.resize(static_cast<std::size_t>(columns_) * bandRows_);
-        frame_->fixedPoint = job.fixedPoint;
+        bandCount_ = (rows_ - 1) / bandRows_ + 1;
+        for (Band& band : bands_) {
+            band.samples.resize(static_cast<std::size_t>(columns_) * bandRows_);
+            band.fixedY.resize(job.fixedPoint ? static_cast<std::size_t>(bandRows_) : 0);
+            band.realY.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(bandRows_));
+        }
+        // The columns in pieces of the engine's frame width, each continuing
+        // the additions where the previous one ended, as in a generation.
+        const ColumnAxis axis(geometry_, job.fixedPoint, columns_);
+        FrameCoordinates piece;
+        fixedX_.resize(job.fixedPoint ? static_cast<std::size_t>(columns_) : 0);
+        realX_.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(columns_));
+        for (int p = 0; p < axis.pieces(); ++p) {
+            axis.fill(p, piece);
+            const auto at = static_cast<std::size_t>(p) * kMaxFrameColumns;
+            if (job.fixedPoint) {
+                std::copy_n(piece.fixedX.begin(), axis.pieceWidth(p),
+                            fixedX_.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                std::copy_n(piece.realX.begin(), axis.pieceWidth(p), realX_.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        }
         nextY_ = geometry_.y0;
         nextYUnits_ = geometry_.y0Units;
+        if (job.build->fast != nullptr) {
+            fixedKernel_ = chooseFixedKernel(*job.build->fast);
+            fixedFeedKernel_ = chooseFixedFeedKernel(*job.build->fast);
+            realKernel_ = job.build->fast->real;
+        }
     }
 
     bool run(const std::string& path, std::string& error) {
         if (!png_.open(path, job_.width, job_.height, engineSettings.threads, error)) return false;
-        std::thread writer;
-        try {
-            writer = std::thread([this] { writeBands(); });
-        } catch (const std::system_error&) {
-            error = "the system refused a thread for writing " + path;
+        for (int index = 0; index < std::min(bandCount_, kBands); ++index) openBand(index);
+        const int wanted = std::clamp(workerCount(), 1, std::min(kMaxWorkers, rows_));
+        std::vector<std::thread> workers;
+        for (int i = 0; i < wanted; ++i) {
+            try {
+                workers.emplace_back([this] { computeRows(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        if (workers.empty()) {
+            error = "the system refused a thread for computing " + path;
             return false;
         }
-        RowEngine& engine = fastRowEngine(engineSettings.threads);
-        for (int first = 0, index = 0; first < rows_; first += bandRows_, ++index) {
-            Band& band = bands_[index % 2];
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return !band.full || failed_; });
-                if (failed_) break;
-            }
-            band.sampleRows = std::min(bandRows_, rows_ - first);
-            computeBand(engine, band);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                band.full = true;
-            }
+        const bool written = writeBands(error);
+        if (!written) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed_.store(true);
             changed_.notify_all();
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            computed_ = true;
-        }
-        changed_.notify_all();
-        writer.join();
-        if (failed_) {
-            error = writeError_;
-            return false;
-        }
-        return png_.finish(error);
+        for (std::thread& worker : workers) worker.join();
+        return written && png_.finish(error);
     }
 
 private:
-    void computeBand(RowEngine& engine, Band& band) {
-        const int rows = band.sampleRows;
-        frame_->rows = rows;
+    static constexpr int kMaxWorkers = 64;
+
+    static int workerCount() {
+        if (engineSettings.threads > 0) return engineSettings.threads;
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores > 0 ? static_cast<int>(cores) : 1;
+    }
+
+    Band& bandOf(int index) { return bands_[static_cast<std::size_t>(index % kBands)]; }
+
+    // Gives band `index` its rows and their coordinates, then lets the
+    // workers in; its slot's previous band is written by then.
+    void openBand(int index) {
+        Band& band = bandOf(index);
+        band.first = index * bandRows_;
+        band.sampleRows = std::min(bandRows_, rows_ - band.first);
         if (job_.fixedPoint) {
-            nextYUnits_ = accumulateFixedAxis(nextYUnits_, geometry_.stepUnits, rows, frame_->fixedY.data());
+            nextYUnits_ = accumulateFixedAxis(nextYUnits_, geometry_.stepUnits, band.sampleRows, band.fixedY.data());
         } else {
-            nextY_ = accumulateRealAxis(nextY_, geometry_.step, rows, frame_->realY.data());
+            nextY_ = accumulateRealAxis(nextY_, geometry_.step, band.sampleRows, band.realY.data());
         }
-        for (int piece = 0; piece < axis_.pieces(); ++piece) {
-            const int width = axis_.pieceWidth(piece);
-            frame_->columns = width;
-            axis_.fill(piece, *frame_);
-            engine.start(*frame_, *job_.build, job_.maxDepth);
-            // Waiting once for the tile's last row, instead of batch by batch,
-            // saves the workers and this thread a wake-up per batch; the rows
-            // are then copied as they are, all or nearly all ready.
-            engine.row(rows - 1);
-            std::uint16_t* out = band.samples.data() + static_cast<std::size_t>(piece) * kMaxFrameColumns;
-            for (int r = 0; r < rows; ++r, out += columns_) std::copy_n(engine.row(r), width, out);
-            engine.stop();
+        band.pending.store(band.sampleRows);
+        std::lock_guard<std::mutex> lock(mutex_);
+        opened_.store(index + 1);
+        changed_.notify_all();
+    }
+
+    // The next sample row in order; -1 when all are taken or the writing failed.
+    int claimRow() {
+        const int r = nextRow_.fetch_add(1);
+        return r >= rows_ || failed_.load() ? -1 : r;
+    }
+    bool bandOpen(int r) const { return opened_.load() > r / bandRows_; }
+    // Waits until row r's band is open; false when the writing failed.
+    bool waitForBand(int r) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return bandOpen(r) || failed_.load(); });
+        return !failed_.load();
+    }
+
+    void rowDone(int r) {
+        Band& band = bandOf(r / bandRows_);
+        if (band.pending.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            changed_.notify_all();
         }
     }
 
-    // Colours, filters and compresses each band on the stream's threads;
-    // this thread only hands the bands over and writes the file.
-    void writeBands() {
+    std::uint16_t* rowDepths(int r) {
+        Band& band = bandOf(r / bandRows_);
+        return band.samples.data() + static_cast<std::size_t>(r - band.first) * columns_;
+    }
+
+    // The rows a worker takes, one after the other through runs of the
+    // vector kernel, whose lanes go on into the next row as a row drains. A
+    // row whose band is not open yet ends the run: its lanes drain first, so
+    // that no worker waits for a band while it holds points of the band
+    // being written.
+    struct FedRows {
+        PosterRun* run;
+        std::vector<Fixed28>* rowY;
+        int held = -1;         // taken, for the next run once its band is open
+        bool pausing = false;  // this run takes no more rows
+        static bool next(void* context, FixedPointFeed::Row& row) {
+            auto* self = static_cast<FedRows*>(context);
+            PosterRun& p = *self->run;
+            if (self->pausing) return false;
+            const int r = self->held >= 0 ? std::exchange(self->held, -1) : p.claimRow();
+            if (r < 0) return false;
+            if (!p.bandOpen(r)) {
+                self->held = r;
+                self->pausing = true;
+                return false;
+            }
+            const Band& band = p.bandOf(r / p.bandRows_);
+            std::fill(self->rowY->begin(), self->rowY->end(), band.fixedY[static_cast<std::size_t>(r - band.first)]);
+            row.cx = p.fixedX_.data();
+            row.cy = self->rowY->data();
+            row.count = p.columns_;
+            row.depths = p.rowDepths(r);
+            row.id = r;
+            return true;
+        }
+        static void done(void* context, int r) { static_cast<FedRows*>(context)->run->rowDone(r); }
+    };
+
+    void computeRows() {
+        std::vector<Fixed28> rowFixedY(job_.fixedPoint ? static_cast<std::size_t>(columns_) : 0);
+        std::vector<double> rowRealY(job_.fixedPoint ? 0 : static_cast<std::size_t>(columns_));
+        if (job_.fixedPoint && fixedFeedKernel_ != nullptr) {
+            FedRows rows{this, &rowFixedY};
+            do {
+                rows.pausing = false;
+                auto feed = std::make_unique<FixedPointFeed>();
+                feed->nextRow = &FedRows::next;
+                feed->rowDone = &FedRows::done;
+                feed->context = &rows;
+                fixedFeedKernel_(*feed, job_.maxDepth);
+            } while (rows.held >= 0 && waitForBand(rows.held));
+            return;
+        }
+        for (int r = claimRow(); r >= 0 && waitForBand(r); r = claimRow()) {
+            const Band& band = bandOf(r / bandRows_);
+            const auto inBand = static_cast<std::size_t>(r - band.first);
+            std::uint16_t* depths = rowDepths(r);
+            if (job_.fixedPoint) {
+                std::fill(rowFixedY.begin(), rowFixedY.end(), band.fixedY[inBand]);
+            } else {
+                std::fill(rowRealY.begin(), rowRealY.end(), band.realY[inBand]);
+            }
+            if (job_.build->fast == nullptr) {
+                for (int j = 0; j < columns_; ++j) {
+                    const auto column = static_cast<std::size_t>(j);
+                    depths[j] = job_.fixedPoint ? job_.build->depthFixed(fixedX_[column], rowFixedY[0], job_.maxDepth)
+                                                : job_.build->depthReal(realX_[column], rowRealY[0], job_.maxDepth);
+                }
+            } else if (job_.fixedPoint) {
+                fixedKernel_(fixedX_.data(), rowFixedY.data(), columns_, job_.maxDepth, depths);
+            } else {
+                realKernel_(realX_.data(), rowRealY.data(), columns_, job_.maxDepth, depths);
+            }
+            rowDone(r);
+        }
+    }
+
+    // Colours, filters and compresses each band on the stream's threads as
+    // soon as its rows are in; this thread only hands the bands over, writes
+    // the file and opens the band after next in the slot it frees.
+    bool writeBands(std::string& error) {
         const int n = job_.supersample;
         int written = 0;
-        for (int index = 0;; ++index) {
-            Band& band = bands_[index % 2];
+        for (int index = 0; index < bandCount_; ++index) {
+            Band& band = bandOf(index);
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return band.full || computed_; });
-                if (!band.full) return;
+                changed_.wait(lock, [&] { return band.pending.load() == 0; });
             }
             const int pixelRows = band.sampleRows / n;
-            std::string error;
             const bool ok = png_.writeRows(
                 pixelRows,
                 [&](int pixelRow, std::uint8_t* rgb) {
@@ -175,22 +303,12 @@ private:
                     }
                 },
                 error);
-            if (!ok) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                writeError_ = error;
-                failed_ = true;
-                band.full = false;
-                changed_.notify_all();
-                return;
-            }
+            if (!ok) return false;
             written += pixelRows;
             if (progress_) progress_(written, job_.height);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                band.full = false;
-            }
-            changed_.notify_all();
+            if (index + kBands < bandCount_) openBand(index + kBands);
         }
+        return true;
     }
 
     std::uint8_t pixelValue(std::uint16_t depth) const {
@@ -231,19 +349,23 @@ private:
     int columns_;  // samples
     int rows_;
     FrameGeometry geometry_;
-    ColumnAxis axis_;
-    std::unique_ptr<FrameCoordinates> frame_;
+    std::vector<Fixed28> fixedX_;  // every column's coordinate
+    std::vector<double> realX_;
     int bandRows_ = 1;
+    int bandCount_ = 1;
     double nextY_ = 0.0;
     long double nextYUnits_ = 0;
+    FixedRowKernel fixedKernel_ = nullptr;
+    FixedFeedKernel fixedFeedKernel_ = nullptr;  // nullptr: row by row with fixedKernel_
+    RealRowKernel realKernel_ = nullptr;
     PngStream png_;
 
-    std::array<Band, 2> bands_;
+    std::array<Band, kBands> bands_;
+    std::atomic<int> nextRow_{0};
+    std::atomic<bool> failed_{false};  // the writing failed: the workers stop
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool computed_ = false;  // no more bands will come
-    bool failed_ = false;
-    std::string writeError_;
+    std::atomic<int> opened_{0};  // bands opened so far (stored under the mutex)
 };
 
 }  // namespace

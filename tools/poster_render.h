@@ -1,6 +1,7 @@
-// A picture of any size, computed by the fast engine in tiles that fit its
-// frame and written to a PNG band by band while the next band is computed:
-// memory holds two bands of rows, whatever the picture's height.
+// A picture of any size, computed with the fast kernels on worker threads of
+// its own, whole rows at a time, and written to a PNG band by band while the
+// workers compute the next bands: memory holds four bands of rows, whatever
+// the picture's height.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ long double posterStepUnits(const PosterJob& job);
 // cannot be written (the target is then left as it was).
 bool renderPosterPng(const PosterJob& job, const std::string& path, const PosterProgress& progress, std::string& error);
 
-// The most samples one band may hold (two bytes each); a band is at least one
-// row of pixels, `supersample` rows of samples.
+// The most samples two bands may hold (two bytes each; the four bands open at
+// once take half of this each); a band is at least one row of pixels,
+// `supersample` rows of samples.
 constexpr std::int64_t kBandBytes = 16 << 20;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "compute/frame_geometry.h"
@@ -41,15 +42,24 @@ PictureColors distinctColors() {
 TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) {
     const PictureColors colors = distinctColors();
     const std::string path = (std::filesystem::temp_directory_path() / "vornax-poster-render-test.png").string();
-    for (const bool fixedPoint : {false, true}) {
-        SCOPED_TRACE(fixedPoint ? "fixed" : "real");
+    struct Case {
+        bool fixedPoint;
+        int width, height;
+    };
+    // Three tiles of columns, the last one partial, and three bands of rows,
+    // the last one partial; then more bands than are open at once, so that
+    // workers run ahead into bands not yet open.
+    for (const Case& c : {Case{false, 1300, 500}, Case{true, 1300, 500}, Case{true, 70, 2900}}) {
+        const bool fixedPoint = c.fixedPoint;
+        SCOPED_TRACE(std::string(fixedPoint ? "fixed " : "real ") + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
         PosterJob job;
         // A frame whose coordinates round at every addition.
         job.centerX = -0.743643887037151;
         job.centerY = 0.131825904205330;
         job.frameLength = 0.0137;
-        job.width = 1300;  // three tiles of columns, the last one partial
-        job.height = 500;  // two bands of rows, the last one partial
+        job.width = c.width;
+        job.height = c.height;
         job.supersample = 1;
         job.fixedPoint = fixedPoint;
         job.build = &kernels32::build;
@@ -60,8 +70,8 @@ TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) 
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgb;
         ASSERT_TRUE(readRgb(path, width, height, rgb));
-        ASSERT_EQ(width, 1300);
-        ASSERT_EQ(height, 500);
+        ASSERT_EQ(width, c.width);
+        ASSERT_EQ(height, c.height);
 
         const FrameGeometry g = frameGeometry(job.centerX, job.centerY, job.frameLength, width, height);
         std::vector<double> x(static_cast<std::size_t>(width)), y(static_cast<std::size_t>(height));
