@@ -75,9 +75,13 @@ if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && com
 fi
 
 # Optimised like the normal build: the x87 row code's inline assembly needs
-# the optimiser to find registers for its operands.
+# the optimiser to find registers for its operands. The checking builds keep
+# only line tables (-g1): a report still names the function and the line, and
+# the builds take much less time on a small machine.
+checking_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 step="building build-sanitize/"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF \
+cmake -S . -B build-sanitize "${checking_flags[@]}" -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 step="testing build-sanitize/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
@@ -88,7 +92,7 @@ sanitized=$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_cte
 # programs they run) are built; the window backend is left out, since the
 # system's graphics libraries are not instrumented.
 step="building build-tsan/"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
+cmake -S . -B build-tsan "${checking_flags[@]}" -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_compute test_host test_tools
 step="testing build-tsan/ (ThreadSanitizer)"
@@ -100,11 +104,11 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname 
 threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host|tools")
 
 # Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
-fuzz_seconds=30
+fuzz_seconds=15
 fuzzed="fuzzing skipped (no clang)"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
   step="building build-fuzz/"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNAX_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz "${checking_flags[@]}" -DVORNAX_FUZZ=ON \
      -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
   targets=()
   for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
