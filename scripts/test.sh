@@ -88,20 +88,20 @@ step="testing build-sanitize/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
 sanitized=$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-sanitize)
 
 # The threads of the engine, the PNG encoder and the poster under
-# ThreadSanitizer: only the compute, host and tools tests (and the
-# programs they run) are built; the window backend is left out, since the
+# ThreadSanitizer: only the compute, host, app (the fast engine under the
+# generation driver) and tools tests are built; the window backend is left out, since the
 # system's graphics libraries are not instrumented.
 step="building build-tsan/"
 cmake -S . -B build-tsan "${checking_flags[@]}" -DVORNAX_TSAN=ON -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_compute test_host test_tools
+cmake --build build-tsan -j"$jobs" --target test_compute test_host test_app test_tools
 step="testing build-tsan/ (ThreadSanitizer)"
 # ThreadSanitizer maps its shadow memory at fixed places, which the address
 # randomisation of some kernels leaves no room for: it is turned off for
 # these tests where the host allows that.
 tsan_runner=""
 if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_runner="setarch $(uname -m) -R"; fi
-threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host|tools")
+threaded=$(TSAN_OPTIONS=halt_on_error=1 CTEST_RUNNER="$tsan_runner" run_ctest build-tsan -L "compute|host|app|tools")
 
 # Each fuzz target (fuzz/NAME.cpp) runs for fuzz_seconds on its own corpus.
 fuzz_seconds=15
