@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "compute/fast_kernels.h"
+#include "compute/row_through_kernels.h"
 
 namespace {
 
@@ -207,14 +208,7 @@ private:
 
     void computeRowFast(int r, std::uint16_t* depths, std::array<double, kMaxFrameColumns>& rowRealY,
                         std::array<Fixed28, kMaxFrameColumns>& rowFixedY) const {
-        const int columns = frame_.columns;
-        if (frame_.fixedPoint) {
-            std::fill_n(rowFixedY.begin(), columns, frame_.fixedY[static_cast<std::size_t>(r)]);
-            fixedKernel_(frame_.fixedX.data(), rowFixedY.data(), columns, depthLimit_, depths);
-        } else {
-            std::fill_n(rowRealY.begin(), columns, frame_.realY[static_cast<std::size_t>(r)]);
-            realKernel_(frame_.realX.data(), rowRealY.data(), columns, depthLimit_, depths);
-        }
+        computeRowThroughKernels(frame_, r, fixedKernel_, realKernel_, depthLimit_, depths, rowRealY, rowFixedY);
     }
 
     // The driver's thread, plain kernels.

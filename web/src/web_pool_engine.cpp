@@ -23,6 +23,7 @@
 #include "compute/engine/fast_engine.h"
 #include "compute/fast_kernels.h"
 #include "compute/row_engine.h"
+#include "compute/row_through_kernels.h"
 #include "pc/backends/web/web_backend.h"
 #include "web/src/web_build.h"
 #include "web/src/web_progress.h"
@@ -161,14 +162,7 @@ private:
 
     void computeRowFast(int r, std::uint16_t* depths, std::array<double, kMaxFrameColumns>& rowRealY,
                         std::array<Fixed28, kMaxFrameColumns>& rowFixedY) const {
-        const int columns = frame_.columns;
-        if (frame_.fixedPoint) {
-            std::fill_n(rowFixedY.begin(), columns, frame_.fixedY[static_cast<std::size_t>(r)]);
-            fixedKernel_(frame_.fixedX.data(), rowFixedY.data(), columns, depthLimit_, depths);
-        } else {
-            std::fill_n(rowRealY.begin(), columns, frame_.realY[static_cast<std::size_t>(r)]);
-            realKernel_(frame_.realX.data(), rowRealY.data(), columns, depthLimit_, depths);
-        }
+        computeRowThroughKernels(frame_, r, fixedKernel_, realKernel_, depthLimit_, depths, rowRealY, rowFixedY);
     }
 
     void computeRowPlain(int r, std::uint16_t* depths) const {
