@@ -69,7 +69,9 @@ private:
 // the rows' coordinates. The workers only write the depths; their colours
 // are looked up on the PNG writer's threads.
 struct Band {
-    std::vector<std::uint16_t> samples;
+    // Not zeroed: each worker first touches the pages of the rows it writes,
+    // so that no thread spends the start clearing megabytes for the others.
+    std::unique_ptr<std::uint16_t[]> samples;
     std::vector<Fixed28> fixedY;
     std::vector<double> realY;
     int first = 0;  // the band's first sample row
@@ -97,7 +99,8 @@ public:
         bandRows_ = std::max(bandRows_, n);
         bandCount_ = (rows_ - 1) / bandRows_ + 1;
         for (Band& band : bands_) {
-            band.samples.resize(static_cast<std::size_t>(columns_) * bandRows_);
+            band.samples =
+                std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(columns_) * bandRows_);
             band.fixedY.resize(job.fixedPoint ? static_cast<std::size_t>(bandRows_) : 0);
             band.realY.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(bandRows_));
         }
@@ -203,7 +206,7 @@ private:
 
     std::uint16_t* rowDepths(int r) {
         Band& band = bandOf(r / bandRows_);
-        return band.samples.data() + static_cast<std::size_t>(r - band.first) * columns_;
+        return band.samples.get() + static_cast<std::size_t>(r - band.first) * columns_;
     }
 
     // The rows a worker takes, one after the other through runs of the
@@ -295,7 +298,7 @@ private:
                 pixelRows,
                 [&](int pixelRow, std::uint8_t* rgb) {
                     const std::uint16_t* samples =
-                        band.samples.data() + static_cast<std::size_t>(pixelRow) * n * columns_;
+                        band.samples.get() + static_cast<std::size_t>(pixelRow) * n * columns_;
                     if (n == 1) {
                         colorRow(samples, rgb);
                     } else {
