@@ -1,5 +1,5 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
-// thread, on the boundary and the shallow frame:
+// thread, on the boundary, the shallow and (fixed point) the start-up frame:
 //   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
 //                               vectors in flight, 2 to 8 (x87: its three orbits)
 //   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
