@@ -1,5 +1,5 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
-// thread, on the boundary and the shallow frame:
+// thread, on the boundary, the shallow and (fixed point) the start-up frame:
 //   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
 //                               vectors in flight, 2 to 8 (x87: its three orbits)
 //   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
@@ -272,13 +272,24 @@ const std::vector<Family>& families() {
     return all;
 }
 
+// The boundary and the shallow frame, and the start-up frame ("interior"),
+// whose deep points at the ends of rows show whether the lanes stay full.
+// The real method is held against its peak on the first two only.
+const std::vector<const BenchFrame*>& peakFrames() {
+    static const std::vector<const BenchFrame*> all = {&boundaryFrame(), &shallowFrame(), &interiorFrame()};
+    return all;
+}
+bool measuredOn(const FamilyInfo& info, const BenchFrame& frame) {
+    return !info.realMethod || &frame != &interiorFrame();
+}
+
 }  // namespace
 
 void registerPeakBenchmarks() {
-    for (const BenchFrame* frame : {&boundaryFrame(), &shallowFrame()}) {
+    for (const BenchFrame* frame : peakFrames()) {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
-            if (info.needs > cpuSimdLevel()) continue;
+            if (info.needs > cpuSimdLevel() || !measuredOn(info, *frame)) continue;
             if (info.realMethod) {
                 registerPeak(family, *frame, 1);
                 registerWork(family, *frame, 0);
@@ -302,7 +313,7 @@ void printPeakFractions(const std::function<const double*(const std::string&)>& 
         load.c_str());
     std::printf("  %-16s %-9s %12s %12s %9s %5s   %s\n", "family", "frame", "work Git/s", "peak Git/s", "share", "best",
                 "vectors in flight: kernel share (peak loop's share of the best)");
-    for (const BenchFrame* frame : {&boundaryFrame(), &shallowFrame()}) {
+    for (const BenchFrame* frame : peakFrames()) {
         for (const Family family : families()) {
             const FamilyInfo info = infoOf(family);
             const std::string tail = std::string(info.name) + "/" + frame->name;

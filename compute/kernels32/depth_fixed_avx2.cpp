@@ -27,7 +27,7 @@ struct Lanes {
 };
 
 // Vectors in flight, as measured best on this kernel's arithmetic.
-constexpr int kAvx2Vectors = 3;
+constexpr int kAvx2Vectors = 4;
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct Lanes {
 };
 
 // Vectors in flight, as measured best on this kernel's arithmetic.
-constexpr int kAvx512Vectors = 4;
+constexpr int kAvx512Vectors = 5;
 
 }  // namespace
 
