@@ -24,7 +24,8 @@ struct PngLayout {
 class PngEncoder {
 public:
     // Makes row `index` (counted from the first row of the call) into `out`,
-    // width × channels bytes; called on any of the encoder's threads.
+    // width × channels bytes; called on any of the encoder's threads, for
+    // different rows at once.
     using RowMaker = std::function<void(int index, std::uint8_t* out)>;
 
     // `threads`: 0 for one per core; 1 compresses on the caller's thread.
@@ -37,7 +38,8 @@ public:
     // can hold or a failed write.
     bool start(std::FILE* file, const PngLayout& layout);
     // The next `count` rows, made by `make` on the encoder's threads; returns
-    // once they are made (the maker's data may then go).
+    // once they are made (the maker's data may then go), while the rows are
+    // still being filtered and deflated.
     bool writeRows(int count, const RowMaker& make);
     // The next `count` rows, `stride` bytes apart.
     bool writeRows(const std::uint8_t* rows, int count, std::size_t stride);
@@ -49,7 +51,7 @@ public:
     static int pieceRows(std::size_t rowBytes);
 
 private:
-    bool takeRows(int count, const RowMaker& make, bool makeHere);
+    bool takeRows(int count, const RowMaker& make);
 
     struct State;
     std::unique_ptr<State> state_;
