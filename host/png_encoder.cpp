@@ -16,6 +16,8 @@
 // process's memory map.
 #include "host/png_encoder.h"
 
+#include "host/large_buffer.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -51,6 +53,9 @@ constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
 constexpr std::size_t kIdatBytes = 1 << 20;
 // zlib's state for a 32 KiB window at memory level 8 is about 262 KiB.
 constexpr std::size_t kZlibArenaBytes = 320 * 1024;
+// Pieces held at once: four a thread, or as many as this holds (but one a
+// thread and one more) for very wide rows.
+constexpr std::size_t kInFlightBytes = 64 << 20;
 
 void putBigEndian(std::uint8_t* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
@@ -93,6 +98,19 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// A piece's deflated bytes: in its place in the encoder's memory, which is
+// always large enough but for a failed guess, and then in a buffer of their
+// own (allocated then, rarely).
+struct Deflated {
+    std::uint8_t* place = nullptr;
+    std::size_t room = 0;
+    std::size_t size = 0;
+    Buffer spilled;
+    bool spill = false;
+
+    const std::uint8_t* data() const { return spill ? spilled.data() : place; }
+};
+
 // The differences along a row, in blocks of a fixed length that the compiler
 // turns into vector code.
 template <std::size_t C>
@@ -128,20 +146,19 @@ void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t b
 // the thread using it allocates nothing.
 class Compressor {
 public:
-    Compressor() : arena_(std::make_unique_for_overwrite<std::uint8_t[]>(kZlibArenaBytes)) {}
+    // `memory`: kZlibArenaBytes for zlib, then room for the filtered rows.
+    explicit Compressor(std::uint8_t* memory) : arena_(memory), filtered_(memory + kZlibArenaBytes) {}
     ~Compressor() {
         if (ready_) deflateEnd(&stream_);
     }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
-    // Room for `bytes` of filtered rows.
-    void prepare(std::size_t bytes) { filtered_.reserve(bytes); }
-    std::uint8_t* filtered() { return filtered_.data(); }
+    std::uint8_t* filtered() { return filtered_; }
 
     // The raw deflate stream of `in`, ended by a sync flush or, for the last
     // piece, the final block; false when zlib fails (out of memory).
-    bool compress(const std::uint8_t* in, std::size_t length, bool last, Buffer& out) {
+    bool compress(const std::uint8_t* in, std::size_t length, bool last, Deflated& out) {
         if (!ready_) {
             std::memset(&stream_, 0, sizeof stream_);
             stream_.zalloc = &Compressor::allocate;
@@ -152,29 +169,36 @@ public:
         } else if (deflateReset(&stream_) != Z_OK) {
             return false;
         }
-        out.resize(0);
-        // Room that is always enough but for the flush's few bytes; more
-        // only in a failed guess (allocated then, rarely).
-        out.reserve(deflateBound(&stream_, static_cast<uLong>(length)) + 16);
+        out.spill = false;
         stream_.next_in = const_cast<Bytef*>(in);
         stream_.avail_in = static_cast<uInt>(length);
+        std::uint8_t* room = out.place;
+        std::size_t capacity = out.room;
         std::size_t produced = 0;
         for (;;) {
-            stream_.next_out = out.data() + produced;
-            stream_.avail_out = static_cast<uInt>(out.capacity() - produced);
+            stream_.next_out = room + produced;
+            stream_.avail_out = static_cast<uInt>(capacity - produced);
             const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-            produced = out.capacity() - stream_.avail_out;
+            produced = capacity - stream_.avail_out;
             if (result == Z_STREAM_ERROR) return false;
             const bool complete = last ? result == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out > 0;
             if (complete) break;
-            out.resize(produced);
             try {
-                out.reserve(2 * out.capacity());
+                if (!out.spill) {
+                    out.spilled.resize(0);
+                    out.spilled.append(room, produced);
+                    out.spill = true;
+                }
+                out.spilled.resize(produced);
+                out.spilled.reserve(2 * capacity);
             } catch (const std::bad_alloc&) {
                 return false;
             }
+            room = out.spilled.data();
+            capacity = out.spilled.capacity();
         }
-        out.resize(produced);
+        if (out.spill) out.spilled.resize(produced);
+        out.size = produced;
         return true;
     }
 
@@ -185,7 +209,7 @@ private:
         auto* self = static_cast<Compressor*>(opaque);
         const std::size_t bytes = (static_cast<std::size_t>(items) * size + 63) & ~std::size_t{63};
         if (kZlibArenaBytes - self->used_ >= bytes) {
-            void* at = self->arena_.get() + self->used_;
+            void* at = self->arena_ + self->used_;
             self->used_ += bytes;
             return at;
         }
@@ -194,16 +218,22 @@ private:
     static void release(voidpf opaque, voidpf address) {
         auto* self = static_cast<Compressor*>(opaque);
         const auto* at = static_cast<const std::uint8_t*>(address);
-        if (at >= self->arena_.get() && at < self->arena_.get() + kZlibArenaBytes) return;
+        if (at >= self->arena_ && at < self->arena_ + kZlibArenaBytes) return;
         std::free(address);
     }
 
-    std::unique_ptr<std::uint8_t[]> arena_;
+    std::uint8_t* arena_;
     std::size_t used_ = 0;
     z_stream stream_{};
     bool ready_ = false;
-    Buffer filtered_;
+    std::uint8_t* filtered_;
 };
+
+// Room for the deflated bytes of `length` filtered bytes: deflate's bound
+// for the whole stream, and the sync flush's empty block.
+std::size_t deflatedRoom(std::size_t length) { return compressBound(static_cast<uLong>(length)) + 32; }
+
+std::size_t roundUp(std::size_t bytes) { return (bytes + 63) & ~std::size_t{63}; }
 
 }  // namespace
 
@@ -213,9 +243,8 @@ struct PngEncoder::State {
         int rows = 0;    // rows of the piece
         int placed = 0;  // rows given to spans so far
         bool last = false;
-        std::unique_ptr<std::uint8_t[]> raw;  // the row above, then the rows
-        std::size_t rawBytes = 0;
-        Buffer deflated;
+        std::uint8_t* raw = nullptr;  // the row above, then the rows (in the encoder's memory)
+        Deflated deflated;
         std::atomic<int> missing{0};  // rows, and the row above, not yet in place
         Piece* nextReady = nullptr;   // the queue of pieces to deflate
         uLong adler = 1;
@@ -253,7 +282,17 @@ struct PngEncoder::State {
     std::deque<std::unique_ptr<Piece>> pieces;  // in order; the back one may still take rows
     std::vector<std::unique_ptr<Piece>> spare;  // written, their buffers kept for the next ones
     std::vector<Span> batch;                    // being cut
-    // One per worker, then the caller's.
+    // All the buffers the pieces and compressors use, allocated once for the
+    // picture in one block on huge pages: a block of 4 KiB pages each, or
+    // many blocks, cost a picture made on many threads milliseconds to fault
+    // in and to give back.
+    LargeBuffer memory;
+    std::size_t pieceSlots = 0;  // pieces that may be held at once
+    std::size_t slotBytes = 0;   // a piece's rows and deflated bytes
+    std::size_t rawBytes = 0;
+    std::size_t piecesMade = 0;
+    std::uint8_t* slots = nullptr;  // the pieces' part of the memory
+    // One per worker, then the caller's, each with its part of the memory.
     std::vector<std::unique_ptr<Compressor>> compressors;
 
     // Shared with the workers, guarded by the mutex.
@@ -269,7 +308,10 @@ struct PngEncoder::State {
     Piece* readyLast = nullptr;
     int idleWorkers = 0;
     bool callerWaiting = false;
-    bool onCaller = true;  // no workers for this picture: everything on the caller's thread
+    bool onCaller = true;                      // no workers for this picture: everything on the caller's thread
+    bool helped = false;                       // no workers of its own: other threads help
+    std::uint64_t helperMark = 0;              // counts wakeHelpers()
+    std::vector<Compressor*> freeCompressors;  // for helpers to borrow
     bool stopping = false;
     std::vector<std::thread> workers;
 
@@ -284,26 +326,45 @@ struct PngEncoder::State {
 
     Compressor& callerCompressor() { return *compressors.back(); }
 
-    void workerLoop(Compressor& compressor) {
+    void workerLoop(std::size_t index) {
         std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            if (stopping) return;
-            if (nextSpan < spans.size()) {
-                const Span span = spans[nextSpan++];
-                lock.unlock();
-                makeSpan(span);
-                lock.lock();
-            } else if (readyFirst != nullptr) {
-                Piece* piece = takeReady();
-                lock.unlock();
-                deflatePiece(*piece, compressor);
-                lock.lock();
-            } else {
-                ++idleWorkers;
-                workReady.wait(lock);
-                --idleWorkers;
-            }
+        while (!stopping) {
+            if (runOne(lock, compressors[index].get())) continue;
+            ++idleWorkers;
+            workReady.wait(lock);
+            --idleWorkers;
         }
+    }
+
+    // Runs one task, rows to make before pieces to deflate, with `lock`
+    // held on entry and exit; false when there is none. A helper (no
+    // compressor of its own) borrows one for a piece.
+    bool runOne(std::unique_lock<std::mutex>& lock, Compressor* compressor) {
+        if (nextSpan < spans.size()) {
+            const Span span = spans[nextSpan++];
+            lock.unlock();
+            makeSpan(span);
+            lock.lock();
+            return true;
+        }
+        if (readyFirst == nullptr) return false;
+        const bool borrowed = compressor == nullptr;
+        if (borrowed) {
+            if (freeCompressors.empty()) return false;
+            compressor = freeCompressors.back();
+            freeCompressors.pop_back();
+        }
+        Piece* piece = takeReady();
+        lock.unlock();
+        deflatePiece(*piece, *compressor);
+        lock.lock();
+        if (borrowed) freeCompressors.push_back(compressor);
+        return true;
+    }
+
+    bool workFor(std::uint64_t mark) const {
+        return stopping || helperMark != mark || nextSpan < spans.size() ||
+               (readyFirst != nullptr && !freeCompressors.empty());
     }
 
     // Starts the workers, and sets up every thread's compressor, at once, so
@@ -313,13 +374,36 @@ struct PngEncoder::State {
         const std::size_t filtered = static_cast<std::size_t>(piecesRows) * (rowBytes + 1);
         const auto wanted = static_cast<std::size_t>(threads > 1 ? threads : 0);
         std::lock_guard<std::mutex> lock(mutex);
-        // The caller's compressor is the last one; the workers take theirs by number.
-        while (compressors.size() < wanted + 1) compressors.push_back(std::make_unique<Compressor>());
-        for (auto& compressor : compressors) compressor->prepare(filtered);
+        // The caller's compressor is the last one; the workers take theirs by
+        // number (those of an earlier, larger picture too), the helpers
+        // borrow them.
+        const std::size_t count = std::max(wanted, workers.size()) + 1;
+        const std::size_t compressorBytes = kZlibArenaBytes + roundUp(filtered);
+        rawBytes = (static_cast<std::size_t>(piecesRows) + 1) * rowBytes;
+        slotBytes = roundUp(rawBytes) + roundUp(deflatedRoom(filtered));
+        const std::size_t most = static_cast<std::size_t>(std::max(2, 4 * threads));
+        pieceSlots = std::clamp(kInFlightBytes / slotBytes, std::min<std::size_t>(most, threads + 1), most);
+        compressors.clear();
+        freeCompressors.clear();
+        const std::size_t bytes = count * compressorBytes + pieceSlots * slotBytes;
+        if (bytes > memory.size()) {
+            memory = LargeBuffer();
+            memory = LargeBuffer(bytes);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            compressors.push_back(std::make_unique<Compressor>(memory.data() + i * compressorBytes));
+        slots = memory.data() + count * compressorBytes;
+        piecesMade = 0;
+        if (helped) {
+            freeCompressors.reserve(count);
+            for (std::size_t i = 0; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
+            onCaller = threads <= 1;
+            return;
+        }
         while (workers.size() < wanted) {
-            Compressor* compressor = compressors[workers.size()].get();
+            const std::size_t index = workers.size();
             try {
-                workers.emplace_back([this, compressor] { workerLoop(*compressor); });
+                workers.emplace_back([this, index] { workerLoop(index); });
             } catch (const std::system_error&) {
                 break;
             }
@@ -357,7 +441,7 @@ struct PngEncoder::State {
 
     void makeSpan(const Span& span) {
         bool made = true;
-        std::uint8_t* const raw = span.piece->raw.get();
+        std::uint8_t* const raw = span.piece->raw;
         try {
             std::uint8_t* out = raw + (static_cast<std::size_t>(span.inPiece) + 1) * rowBytes;
             for (int r = 0; r < span.rows; ++r, out += rowBytes) (*maker)(span.first + r, out);
@@ -365,7 +449,7 @@ struct PngEncoder::State {
             made = false;
         }
         const std::uint8_t* lastRow = raw + static_cast<std::size_t>(span.inPiece + span.rows) * rowBytes;
-        if (span.next != nullptr) std::memcpy(span.next->raw.get(), lastRow, rowBytes);
+        if (span.next != nullptr) std::memcpy(span.next->raw, lastRow, rowBytes);
         if (span.keepLast) std::memcpy(previousRow.data(), lastRow, rowBytes);
         if (span.next != nullptr) place(*span.next, 1);
         place(*span.piece, span.rows);
@@ -379,12 +463,12 @@ struct PngEncoder::State {
         const std::size_t length = filteredRow * static_cast<std::size_t>(piece.rows);
         std::uint8_t* filtered = compressor.filtered();
         for (int r = 0; r < piece.rows; ++r) {
-            const std::uint8_t* row = piece.raw.get() + (static_cast<std::size_t>(r) + 1) * rowBytes;
+            const std::uint8_t* row = piece.raw + (static_cast<std::size_t>(r) + 1) * rowBytes;
             filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered + r * filteredRow);
         }
         const bool ok = compressor.compress(filtered, length, piece.last, piece.deflated);
         const uLong sum = adler32(adler32(0L, Z_NULL, 0), filtered, static_cast<uInt>(length));
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), piece.deflated.data(), static_cast<uInt>(piece.deflated.size()));
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), piece.deflated.data(), static_cast<uInt>(piece.deflated.size));
         std::lock_guard<std::mutex> lock(mutex);
         piece.adler = sum;
         piece.crc = crc;
@@ -412,10 +496,7 @@ struct PngEncoder::State {
         workReady.notify_all();
         while (unmade > 0) {
             if (nextSpan < spans.size()) {
-                const Span span = spans[nextSpan++];
-                lock.unlock();
-                makeSpan(span);
-                lock.lock();
+                runOne(lock, &callerCompressor());
             } else {
                 callerWaiting = true;
                 progress.wait(lock);
@@ -476,12 +557,7 @@ struct PngEncoder::State {
                 std::unique_lock<std::mutex> lock(mutex);
                 while (!front.done) {
                     if (pieces.size() <= keep) return;
-                    if (readyFirst != nullptr) {
-                        Piece* piece = takeReady();
-                        lock.unlock();
-                        deflatePiece(*piece, callerCompressor());
-                        lock.lock();
-                    } else {
+                    if (!runOne(lock, &callerCompressor())) {
                         callerWaiting = true;
                         progress.wait(lock);
                         callerWaiting = false;
@@ -513,7 +589,7 @@ struct PngEncoder::State {
             gather(zlibHeader, sizeof zlibHeader);
             headerDone = true;
         }
-        gather(piece.deflated.data(), piece.deflated.size(), piece.crc);
+        gather(piece.deflated.data(), piece.deflated.size, piece.crc);
         adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filteredLength));
         if (piece.last) {
             std::uint8_t trailer[4];
@@ -536,10 +612,12 @@ struct PngEncoder::State {
         piece->rows = std::min(piecesRows, layout.height - piece->firstRow);
         piece->placed = 0;
         piece->last = piece->firstRow + piece->rows == layout.height;
-        const std::size_t bytes = (static_cast<std::size_t>(piece->rows) + 1) * rowBytes;
-        if (piece->rawBytes < bytes) {
-            piece->raw = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-            piece->rawBytes = bytes;
+        if (piece->raw == nullptr) {
+            // A new piece, of which there are never more than slots.
+            std::uint8_t* slot = slots + piecesMade++ * slotBytes;
+            piece->raw = slot;
+            piece->deflated.place = slot + roundUp(rawBytes);
+            piece->deflated.room = slotBytes - roundUp(rawBytes);
         }
         piece->missing.store(piece->rows + 1, std::memory_order_relaxed);
         piece->nextReady = nullptr;
@@ -571,7 +649,7 @@ struct PngEncoder::State {
                 } else {
                     // The row above was made in an earlier batch (or is the
                     // zeros above the picture).
-                    std::memcpy(piece.raw.get(), previousRow.data(), rowBytes);
+                    std::memcpy(piece.raw, previousRow.data(), rowBytes);
                     piece.missing.fetch_sub(1, std::memory_order_relaxed);
                 }
                 back = &piece;
@@ -583,10 +661,11 @@ struct PngEncoder::State {
         }
     }
 
-    std::size_t inFlightLimit() const { return static_cast<std::size_t>(std::max(2, 4 * threads)); }
+    std::size_t inFlightLimit() const { return pieceSlots; }
 };
 
-PngEncoder::PngEncoder(int threads) : state_(std::make_unique<State>()) {
+PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_unique<State>()) {
+    state_->helped = workers == PngWorkers::Helpers;
     int wanted = threads;
     if (wanted <= 0) {
         const unsigned cores = std::thread::hardware_concurrency();
@@ -700,6 +779,34 @@ bool PngEncoder::takeRows(int count, const RowMaker& make) {
     if (s.makeFailed) s.failed = true;
     s.writeFinished(limit);
     return !s.failed;
+}
+
+bool PngEncoder::help() {
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.helped && !s.onCaller && s.runOne(lock, nullptr);
+}
+
+std::uint64_t PngEncoder::helperMark() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->helperMark;
+}
+
+void PngEncoder::waitForWork(std::uint64_t mark) {
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ++s.idleWorkers;
+    s.workReady.wait(lock, [&] { return s.workFor(mark); });
+    --s.idleWorkers;
+}
+
+void PngEncoder::wakeHelpers() {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.helperMark;
+    }
+    s.workReady.notify_all();
 }
 
 bool PngEncoder::finish() {

@@ -21,6 +21,11 @@ struct PngLayout {
     int pixelsPerMeter = 0;  // written as pHYs when above 0
 };
 
+// Who filters and deflates besides the caller: threads of the encoder's own,
+// or threads of the caller's that call help() (as the poster's computing
+// threads do between rows, so that the two never compete for the cores).
+enum class PngWorkers { Own, Helpers };
+
 class PngEncoder {
 public:
     // Makes row `index` (counted from the first row of the call) into `out`,
@@ -29,7 +34,8 @@ public:
     using RowMaker = std::function<void(int index, std::uint8_t* out)>;
 
     // `threads`: 0 for one per core; 1 compresses on the caller's thread.
-    explicit PngEncoder(int threads = 0);
+    // With helpers, `threads` is how many there are (0: one per core).
+    explicit PngEncoder(int threads = 0, PngWorkers workers = PngWorkers::Own);
     ~PngEncoder();
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
@@ -46,6 +52,15 @@ public:
     // Writes what remains once every row has come; false when rows are
     // missing or anything failed.
     bool finish();
+
+    // For helpers, from any thread, while the encoder lives: help() runs one
+    // task here and says whether there was one; waitForWork(mark) returns
+    // once there may be work, or wakeHelpers() was called after helperMark()
+    // gave `mark` (for helpers that also wait for work of their own).
+    bool help();
+    std::uint64_t helperMark() const;
+    void waitForWork(std::uint64_t mark);
+    void wakeHelpers();
 
     // Rows per independently compressed piece for pictures `rowBytes` wide.
     static int pieceRows(std::size_t rowBytes);
