@@ -235,6 +235,58 @@ std::size_t deflatedRoom(std::size_t length) { return compressBound(static_cast<
 
 std::size_t roundUp(std::size_t bytes) { return (bytes + 63) & ~std::size_t{63}; }
 
+// Threads kept for the whole run of the program and lent to encoders: an
+// encoder takes its workers at its start and gives them back at its end, so
+// that no picture pays for starting threads and for ending them (each end
+// returns a stack, which interrupts every core the program ran on). Never
+// destroyed: the idle threads wait to the program's end.
+class ThreadPool {
+public:
+    static ThreadPool& shared() {
+        static ThreadPool* const pool = new ThreadPool;
+        return *pool;
+    }
+
+    // Runs `job` on an idle thread, starting one when none is; false when
+    // the system refuses a thread.
+    bool run(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (static_cast<std::size_t>(idle_) >= jobs_.size()) {
+            ready_.notify_one();
+            return true;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error&) {
+            jobs_.pop_back();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return !jobs_.empty(); });
+            --idle_;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    int idle_ = 0;
+};
+
 }  // namespace
 
 struct PngEncoder::State {
@@ -313,15 +365,16 @@ struct PngEncoder::State {
     std::uint64_t helperMark = 0;              // counts wakeHelpers()
     std::vector<Compressor*> freeCompressors;  // for helpers to borrow
     bool stopping = false;
-    std::vector<std::thread> workers;
+    std::size_t workers = 0;  // lent by the pool
+    std::size_t working = 0;  // of them, still in workerLoop
+    std::condition_variable workersGone;
 
+    // Gives the workers back once they are out of the encoder.
     ~State() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
+        std::unique_lock<std::mutex> lock(mutex);
+        stopping = true;
         workReady.notify_all();
-        for (std::thread& worker : workers) worker.join();
+        workersGone.wait(lock, [&] { return working == 0; });
     }
 
     Compressor& callerCompressor() { return *compressors.back(); }
@@ -334,6 +387,8 @@ struct PngEncoder::State {
             workReady.wait(lock);
             --idleWorkers;
         }
+        // Under the lock, so that the encoder ends only after this.
+        if (--working == 0) workersGone.notify_all();
     }
 
     // Runs one task, rows to make before pieces to deflate, with `lock`
@@ -377,7 +432,7 @@ struct PngEncoder::State {
         // The caller's compressor is the last one; the workers take theirs by
         // number (those of an earlier, larger picture too), the helpers
         // borrow them.
-        const std::size_t count = std::max(wanted, workers.size()) + 1;
+        const std::size_t count = std::max(wanted, workers) + 1;
         const std::size_t compressorBytes = kZlibArenaBytes + roundUp(filtered);
         rawBytes = (static_cast<std::size_t>(piecesRows) + 1) * rowBytes;
         slotBytes = roundUp(rawBytes) + roundUp(deflatedRoom(filtered));
@@ -400,15 +455,13 @@ struct PngEncoder::State {
             onCaller = threads <= 1;
             return;
         }
-        while (workers.size() < wanted) {
-            const std::size_t index = workers.size();
-            try {
-                workers.emplace_back([this, index] { workerLoop(index); });
-            } catch (const std::system_error&) {
-                break;
-            }
+        while (workers < wanted) {
+            const std::size_t index = workers;
+            if (!ThreadPool::shared().run([this, index] { workerLoop(index); })) break;
+            ++workers;
+            ++working;
         }
-        onCaller = threads <= 1 || workers.empty();
+        onCaller = threads <= 1 || workers == 0;
     }
 
     // Guarded by the mutex.
