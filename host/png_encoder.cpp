@@ -53,9 +53,10 @@ constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
 constexpr std::size_t kIdatBytes = 1 << 20;
 // zlib's state for a 32 KiB window at memory level 8 is about 262 KiB.
 constexpr std::size_t kZlibArenaBytes = 320 * 1024;
-// Pieces held at once: four a thread, or as many as this holds (but one a
-// thread and one more) for very wide rows.
-constexpr std::size_t kInFlightBytes = 64 << 20;
+// Pieces held at once, their rows and deflated bytes: as many as this holds
+// (at least one a thread and one more), so that a batch of many pieces (a
+// poster's band) and the deflating of the one before it fit.
+constexpr std::size_t kInFlightBytes = 32 << 20;
 
 void putBigEndian(std::uint8_t* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
@@ -417,9 +418,10 @@ struct PngEncoder::State {
         return true;
     }
 
+    // Whether a helper waiting since `mark` has something to do.
     bool workFor(std::uint64_t mark) const {
-        return stopping || helperMark != mark || nextSpan < spans.size() ||
-               (readyFirst != nullptr && !freeCompressors.empty());
+        const bool work = nextSpan < spans.size() || (readyFirst != nullptr && !freeCompressors.empty());
+        return stopping || helperMark != mark || (helped && !onCaller && work);
     }
 
     // Starts the workers, and sets up every thread's compressor, at once, so
@@ -427,17 +429,22 @@ struct PngEncoder::State {
     // system refuses more.
     void startWorkers() {
         const std::size_t filtered = static_cast<std::size_t>(piecesRows) * (rowBytes + 1);
-        const auto wanted = static_cast<std::size_t>(threads > 1 ? threads : 0);
+        // Threads of its own as asked for, or none beside helpers.
+        const auto asked = static_cast<std::size_t>(threads > 1 ? threads : 0);
+        const std::size_t wanted = helped ? 0 : asked;
+        const std::size_t helpers = helped ? asked : 0;
         std::lock_guard<std::mutex> lock(mutex);
-        // The caller's compressor is the last one; the workers take theirs by
-        // number (those of an earlier, larger picture too), the helpers
-        // borrow them.
-        const std::size_t count = std::max(wanted, workers) + 1;
+        // The workers take their compressors by number (those of an earlier,
+        // larger picture too), the helpers borrow the next ones, the caller's
+        // is the last one.
+        const std::size_t owned = std::max(wanted, workers);
+        const std::size_t count = owned + helpers + 1;
         const std::size_t compressorBytes = kZlibArenaBytes + roundUp(filtered);
         rawBytes = (static_cast<std::size_t>(piecesRows) + 1) * rowBytes;
         slotBytes = roundUp(rawBytes) + roundUp(deflatedRoom(filtered));
-        const std::size_t most = static_cast<std::size_t>(std::max(2, 4 * threads));
-        pieceSlots = std::clamp(kInFlightBytes / slotBytes, std::min<std::size_t>(most, threads + 1), most);
+        const auto picturePieces = static_cast<std::size_t>((layout.height - 1) / piecesRows + 1);
+        const std::size_t slotsHeld = std::max(kInFlightBytes / slotBytes, static_cast<std::size_t>(threads) + 1);
+        pieceSlots = std::max<std::size_t>(2, std::min(slotsHeld, picturePieces));
         compressors.clear();
         freeCompressors.clear();
         const std::size_t bytes = count * compressorBytes + pieceSlots * slotBytes;
@@ -449,19 +456,15 @@ struct PngEncoder::State {
             compressors.push_back(std::make_unique<Compressor>(memory.data() + i * compressorBytes));
         slots = memory.data() + count * compressorBytes;
         piecesMade = 0;
-        if (helped) {
-            freeCompressors.reserve(count);
-            for (std::size_t i = 0; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
-            onCaller = threads <= 1;
-            return;
-        }
+        freeCompressors.reserve(helpers);
+        for (std::size_t i = owned; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
         while (workers < wanted) {
             const std::size_t index = workers;
             if (!ThreadPool::shared().run([this, index] { workerLoop(index); })) break;
             ++workers;
             ++working;
         }
-        onCaller = threads <= 1 || workers == 0;
+        onCaller = threads <= 1 || workers + helpers == 0;
     }
 
     // Guarded by the mutex.

@@ -23,7 +23,8 @@ struct PngLayout {
 
 // Who filters and deflates besides the caller: threads of the encoder's own,
 // or threads of the caller's that call help() (as the poster's computing
-// threads do between rows, so that the two never compete for the cores).
+// threads do between rows when they take every core, so that the two never
+// compete for the cores).
 enum class PngWorkers { Own, Helpers };
 
 class PngEncoder {

@@ -140,11 +140,14 @@ public:
     }
 
     bool run(const std::string& path, std::string& error) {
-        // The workers colour, filter and deflate too, between rows: the
-        // encoder has no threads of its own to compete with them for the
-        // cores (a thread woken onto a busy core may wait milliseconds for it).
+        // When the workers take more than half the cores, they colour,
+        // filter and deflate too, between rows, and the encoder has no
+        // threads of its own to compete with them for the cores (a thread
+        // woken onto a busy core may wait milliseconds for it); with fewer,
+        // it has as many of its own on the cores left.
         const int wanted = std::clamp(workerCount(), 1, std::min(kMaxWorkers, rows_));
-        if (!png_.open(path, job_.width, job_.height, wanted, error, host::PngWorkers::Helpers)) return false;
+        const host::PngWorkers encoding = 2 * wanted > coreCount() ? host::PngWorkers::Helpers : host::PngWorkers::Own;
+        if (!png_.open(path, job_.width, job_.height, wanted, error, encoding)) return false;
         for (int index = 0; index < std::min(bandCount_, kBands); ++index) openBand(index);
         std::vector<std::thread> workers;
         for (int i = 0; i < wanted; ++i) {
@@ -169,11 +172,11 @@ public:
 private:
     static constexpr int kMaxWorkers = 64;
 
-    static int workerCount() {
-        if (engineSettings.threads > 0) return engineSettings.threads;
+    static int coreCount() {
         const unsigned cores = std::thread::hardware_concurrency();
         return cores > 0 ? static_cast<int>(cores) : 1;
     }
+    static int workerCount() { return engineSettings.threads > 0 ? engineSettings.threads : coreCount(); }
 
     Band& bandOf(int index) { return bands_[static_cast<std::size_t>(index % kBands)]; }
 
