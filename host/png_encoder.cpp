@@ -6,17 +6,19 @@
 // their deflated bytes for the IDAT chunks that hold them.
 //
 // The caller's thread only cuts the rows into spans, one per piece they go
-// into, and hands the whole batch over at once. A worker makes a span's rows
-// in place, gives its last row to the next piece as that piece's row above,
-// and whoever puts a piece's last missing row in place queues the piece for
-// filtering and deflating. The workers make rows before they deflate, so
-// the caller waits only for the rows; it then writes the deflated pieces in
-// order. The workers call no allocator: a thread's first call sets up an
-// arena of its own, and many threads doing so at once contend for the
-// process's memory map.
+// into, and hands the whole batch over at once. A worker (one of the shared
+// threads lent to the encoder, or a helper of the caller's) makes a span's
+// rows in place, gives its last row to the next piece as that piece's row
+// above, and whoever puts a piece's last missing row in place queues the
+// piece for filtering and deflating (host/png_compressor.h). Rows are made
+// before pieces are deflated, so the caller waits only for the rows; it then
+// writes the deflated pieces in order. The pieces' buffers and the
+// compressors' memory are allocated once, by the caller.
 #include "host/png_encoder.h"
 
 #include "host/large_buffer.h"
+#include "host/png_compressor.h"
+#include "host/shared_threads.h"
 
 #include <zlib.h>
 
@@ -42,17 +44,11 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 // piece costs its own hand-over, reset and flush.
 constexpr int kWidePieceRows = 8;
 constexpr std::size_t kWidePieceBytes = 256 * 1024;
-// Run-length matches on the filtered rows: pictures of few colours in long
-// runs, where this is several times faster than the default and as small.
-constexpr int kLevel = 6;
-constexpr int kStrategy = Z_RLE;
 constexpr int kMaxThreads = 64;
 constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
 // An IDAT chunk ends with the first piece that takes it past this, so that
 // the chunks, like the pieces, depend on the pixels alone.
 constexpr std::size_t kIdatBytes = 1 << 20;
-// zlib's state for a 32 KiB window at memory level 8 is about 262 KiB.
-constexpr std::size_t kZlibArenaBytes = 320 * 1024;
 // Pieces held at once, their rows and deflated bytes: as many as this holds
 // (at least one a thread and one more), so that a batch of many pieces (a
 // poster's band) and the deflating of the one before it fit.
@@ -68,225 +64,7 @@ void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-// Bytes that are written before they are read, so never zeroed.
-class Buffer {
-public:
-    std::uint8_t* data() { return data_.get(); }
-    const std::uint8_t* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-    std::size_t capacity() const { return capacity_; }
-    // Room for `bytes`, keeping the contents.
-    void reserve(std::size_t bytes) {
-        if (bytes <= capacity_) return;
-        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-        if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
-        capacity_ = bytes;
-    }
-    void resize(std::size_t bytes) {
-        reserve(bytes);
-        size_ = bytes;
-    }
-    void append(const std::uint8_t* bytes, std::size_t length) {
-        if (size_ + length > capacity_) reserve(std::max(size_ + length, 2 * capacity_));
-        if (length > 0) std::memcpy(data_.get() + size_, bytes, length);
-        size_ += length;
-    }
-
-private:
-    std::unique_ptr<std::uint8_t[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-// A piece's deflated bytes: in its place in the encoder's memory, which is
-// always large enough but for a failed guess, and then in a buffer of their
-// own (allocated then, rarely).
-struct Deflated {
-    std::uint8_t* place = nullptr;
-    std::size_t room = 0;
-    std::size_t size = 0;
-    Buffer spilled;
-    bool spill = false;
-
-    const std::uint8_t* data() const { return spill ? spilled.data() : place; }
-};
-
-// The differences along a row, in blocks of a fixed length that the compiler
-// turns into vector code.
-template <std::size_t C>
-void subFilter(const std::uint8_t* __restrict row, std::size_t bytes, std::uint8_t* __restrict out) {
-    std::size_t i = 0;
-    for (; i < C && i < bytes; ++i) out[i] = row[i];
-    for (; i + 32 <= bytes; i += 32)
-        for (std::size_t j = 0; j < 32; ++j) out[i + j] = static_cast<std::uint8_t>(row[i + j] - row[i + j - C]);
-    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(row[i] - row[i - C]);
-}
-
-// One filtered row: the filter byte, then the bytes. A row equal to the one
-// above becomes zeros (Up); any other the differences along the row (Sub),
-// which turn the pictures' runs of one colour into runs of zeros. Cheaper
-// than trying every filter, and within a few per cent of its size here.
-void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int channels, std::uint8_t* out) {
-    std::uint8_t* data = out + 1;
-    if (std::memcmp(row, above, bytes) == 0) {
-        out[0] = 2;
-        std::memset(data, 0, bytes);
-        return;
-    }
-    out[0] = 1;
-    if (channels == 3) {
-        subFilter<3>(row, bytes, data);
-    } else {
-        subFilter<1>(row, bytes, data);
-    }
-}
-
-// What one thread filters and deflates with. It is set up by the thread that
-// starts the picture, and zlib's state lives in memory of its own, so that
-// the thread using it allocates nothing.
-class Compressor {
-public:
-    // `memory`: kZlibArenaBytes for zlib, then room for the filtered rows.
-    explicit Compressor(std::uint8_t* memory) : arena_(memory), filtered_(memory + kZlibArenaBytes) {}
-    ~Compressor() {
-        if (ready_) deflateEnd(&stream_);
-    }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
-
-    std::uint8_t* filtered() { return filtered_; }
-
-    // The raw deflate stream of `in`, ended by a sync flush or, for the last
-    // piece, the final block; false when zlib fails (out of memory).
-    bool compress(const std::uint8_t* in, std::size_t length, bool last, Deflated& out) {
-        if (!ready_) {
-            std::memset(&stream_, 0, sizeof stream_);
-            stream_.zalloc = &Compressor::allocate;
-            stream_.zfree = &Compressor::release;
-            stream_.opaque = this;
-            if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK) return false;
-            ready_ = true;
-        } else if (deflateReset(&stream_) != Z_OK) {
-            return false;
-        }
-        out.spill = false;
-        stream_.next_in = const_cast<Bytef*>(in);
-        stream_.avail_in = static_cast<uInt>(length);
-        std::uint8_t* room = out.place;
-        std::size_t capacity = out.room;
-        std::size_t produced = 0;
-        for (;;) {
-            stream_.next_out = room + produced;
-            stream_.avail_out = static_cast<uInt>(capacity - produced);
-            const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-            produced = capacity - stream_.avail_out;
-            if (result == Z_STREAM_ERROR) return false;
-            const bool complete = last ? result == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out > 0;
-            if (complete) break;
-            try {
-                if (!out.spill) {
-                    out.spilled.resize(0);
-                    out.spilled.append(room, produced);
-                    out.spill = true;
-                }
-                out.spilled.resize(produced);
-                out.spilled.reserve(2 * capacity);
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-            room = out.spilled.data();
-            capacity = out.spilled.capacity();
-        }
-        if (out.spill) out.spilled.resize(produced);
-        out.size = produced;
-        return true;
-    }
-
-private:
-    // zlib's allocations come from the arena, one after the other (it frees
-    // them only at the end); any beyond it from the heap.
-    static voidpf allocate(voidpf opaque, uInt items, uInt size) {
-        auto* self = static_cast<Compressor*>(opaque);
-        const std::size_t bytes = (static_cast<std::size_t>(items) * size + 63) & ~std::size_t{63};
-        if (kZlibArenaBytes - self->used_ >= bytes) {
-            void* at = self->arena_ + self->used_;
-            self->used_ += bytes;
-            return at;
-        }
-        return std::malloc(static_cast<std::size_t>(items) * size);
-    }
-    static void release(voidpf opaque, voidpf address) {
-        auto* self = static_cast<Compressor*>(opaque);
-        const auto* at = static_cast<const std::uint8_t*>(address);
-        if (at >= self->arena_ && at < self->arena_ + kZlibArenaBytes) return;
-        std::free(address);
-    }
-
-    std::uint8_t* arena_;
-    std::size_t used_ = 0;
-    z_stream stream_{};
-    bool ready_ = false;
-    std::uint8_t* filtered_;
-};
-
-// Room for the deflated bytes of `length` filtered bytes: deflate's bound
-// for the whole stream, and the sync flush's empty block.
-std::size_t deflatedRoom(std::size_t length) { return compressBound(static_cast<uLong>(length)) + 32; }
-
 std::size_t roundUp(std::size_t bytes) { return (bytes + 63) & ~std::size_t{63}; }
-
-// Threads kept for the whole run of the program and lent to encoders: an
-// encoder takes its workers at its start and gives them back at its end, so
-// that no picture pays for starting threads and for ending them (each end
-// returns a stack, which interrupts every core the program ran on). Never
-// destroyed: the idle threads wait to the program's end.
-class ThreadPool {
-public:
-    static ThreadPool& shared() {
-        static ThreadPool* const pool = new ThreadPool;
-        return *pool;
-    }
-
-    // Runs `job` on an idle thread, starting one when none is; false when
-    // the system refuses a thread.
-    bool run(std::function<void()> job) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (static_cast<std::size_t>(idle_) >= jobs_.size()) {
-            ready_.notify_one();
-            return true;
-        }
-        try {
-            std::thread([this] { serve(); }).detach();
-        } catch (const std::system_error&) {
-            jobs_.pop_back();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void serve() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            ++idle_;
-            ready_.wait(lock, [&] { return !jobs_.empty(); });
-            --idle_;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            job = nullptr;
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
-    int idle_ = 0;
-};
 
 }  // namespace
 
@@ -460,7 +238,7 @@ struct PngEncoder::State {
         for (std::size_t i = owned; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
         while (workers < wanted) {
             const std::size_t index = workers;
-            if (!ThreadPool::shared().run([this, index] { workerLoop(index); })) break;
+            if (!runOnSharedThread([this, index] { workerLoop(index); })) break;
             ++workers;
             ++working;
         }
