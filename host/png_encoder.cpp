@@ -144,16 +144,18 @@ struct PngEncoder::State {
     std::uint64_t helperMark = 0;              // counts wakeHelpers()
     std::vector<Compressor*> freeCompressors;  // for helpers to borrow
     bool stopping = false;
-    std::size_t workers = 0;  // lent by the pool
-    std::size_t working = 0;  // of them, still in workerLoop
-    std::condition_variable workersGone;
+    // Lent by the shared threads, each holding the state until it leaves
+    // it: the encoder's end does not wait for them, and the last one gives
+    // the memory back.
+    std::size_t workers = 0;
 
-    // Gives the workers back once they are out of the encoder.
-    ~State() {
-        std::unique_lock<std::mutex> lock(mutex);
-        stopping = true;
+    // Lets the workers go.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
         workReady.notify_all();
-        workersGone.wait(lock, [&] { return working == 0; });
     }
 
     Compressor& callerCompressor() { return *compressors.back(); }
@@ -166,8 +168,6 @@ struct PngEncoder::State {
             workReady.wait(lock);
             --idleWorkers;
         }
-        // Under the lock, so that the encoder ends only after this.
-        if (--working == 0) workersGone.notify_all();
     }
 
     // Runs one task, rows to make before pieces to deflate, with `lock`
@@ -205,7 +205,7 @@ struct PngEncoder::State {
     // Starts the workers, and sets up every thread's compressor, at once, so
     // that they are ready by the time the first pieces are; fewer when the
     // system refuses more.
-    void startWorkers() {
+    void startWorkers(const std::shared_ptr<State>& self) {
         const std::size_t filtered = static_cast<std::size_t>(piecesRows) * (rowBytes + 1);
         // Threads of its own as asked for, or none beside helpers.
         const auto asked = static_cast<std::size_t>(threads > 1 ? threads : 0);
@@ -238,9 +238,8 @@ struct PngEncoder::State {
         for (std::size_t i = owned; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
         while (workers < wanted) {
             const std::size_t index = workers;
-            if (!runOnSharedThread([this, index] { workerLoop(index); })) break;
+            if (!runOnSharedThread([self, index] { self->workerLoop(index); })) break;
             ++workers;
-            ++working;
         }
         onCaller = threads <= 1 || workers + helpers == 0;
     }
@@ -498,7 +497,7 @@ struct PngEncoder::State {
     std::size_t inFlightLimit() const { return pieceSlots; }
 };
 
-PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_unique<State>()) {
+PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_shared<State>()) {
     state_->helped = workers == PngWorkers::Helpers;
     int wanted = threads;
     if (wanted <= 0) {
@@ -508,7 +507,7 @@ PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_uniqu
     state_->wantedThreads = std::min(wanted, kMaxThreads);
 }
 
-PngEncoder::~PngEncoder() = default;
+PngEncoder::~PngEncoder() { state_->stop(); }
 
 int PngEncoder::pieceRows(std::size_t rowBytes) {
     const std::size_t filtered = rowBytes + 1;
@@ -547,7 +546,7 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     s.spare.clear();
     try {
         s.previousRow.assign(s.rowBytes, 0);
-        s.startWorkers();
+        s.startWorkers(state_);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -70,7 +70,7 @@ private:
     bool takeRows(int count, const RowMaker& make);
 
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;  // shared with the workers until they leave
 };
 
 }  // namespace host
