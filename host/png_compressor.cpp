@@ -54,6 +54,7 @@ bool Compressor::compress(const std::uint8_t* in, std::size_t length, bool last,
         return false;
     }
     out.spill = false;
+    out.size = 0;
     stream_.next_in = const_cast<Bytef*>(in);
     stream_.avail_in = static_cast<uInt>(length);
     std::uint8_t* room = out.place;

@@ -409,11 +409,10 @@ struct PngEncoder::State {
     void writePiece(const Piece& piece) {
         try {
             gatherPiece(piece);
+            if ((idat.size() - 8 >= kIdatBytes || piece.last) && !writeIdat()) failed = true;
         } catch (const std::bad_alloc&) {
             failed = true;
-            return;
         }
-        if ((idat.size() - 8 >= kIdatBytes || piece.last) && !writeIdat()) failed = true;
     }
     void gatherPiece(const Piece& piece) {
         if (!headerDone) {
