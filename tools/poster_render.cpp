@@ -314,9 +314,9 @@ private:
     }
 
     // Colours, filters and compresses each band on the stream's threads (or
-    // the workers, as its helpers) as
-    // soon as its rows are in; this thread only hands the bands over, writes
-    // the file and opens the band after next in the slot it frees.
+    // the workers, as its helpers) as soon as its rows are in; this thread
+    // only hands the bands over, writes the file and opens the band after
+    // next in the slot it frees.
     bool writeBands(std::string& error) {
         const int n = job_.supersample;
         int written = 0;
