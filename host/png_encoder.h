@@ -2,8 +2,9 @@
 // into pieces of a fixed number of rows (from the width alone); each piece is
 // filtered and deflated on its own, and the pieces are joined into one zlib
 // stream, so the bytes depend only on the pixels, never on the number of
-// threads. Rows are taken in order, as they are made; memory holds a few
-// pieces per thread, whatever the picture's height.
+// threads. Rows are taken in order, as they are made; memory holds the
+// pieces in flight (up to 32 MiB of them, and at least one a thread and one
+// more), whatever the picture's height.
 #pragma once
 
 #include <cstddef>
@@ -54,10 +55,13 @@ public:
     // missing or anything failed.
     bool finish();
 
-    // For helpers, from any thread, while the encoder lives: help() runs one
-    // task here and says whether there was one; waitForWork(mark) returns
-    // once there may be work, or wakeHelpers() was called after helperMark()
-    // gave `mark` (for helpers that also wait for work of their own).
+    // For helpers, from any thread, until the encoder ends (every helper
+    // out of these calls by then): help() runs one task here and says
+    // whether there was one; waitForWork(mark) returns once there may be
+    // work, or wakeHelpers() was called after helperMark() gave `mark` (for
+    // helpers that also wait for work of their own). An encoder with threads
+    // of its own leaves them nothing: help() is false, and waitForWork waits
+    // for wakeHelpers() only.
     bool help();
     std::uint64_t helperMark() const;
     void waitForWork(std::uint64_t mark);
