@@ -46,7 +46,8 @@ endfunction()
 function(vornax_layers)
   cmake_parse_arguments(S "" "SUFFIX" "OPTIONS" ${ARGN})
   set(s "${S_SUFFIX}")
-  vornax_layer(vornax_host${s} DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp
+  vornax_layer(vornax_host${s} DIRS host NATIVE_ONLY host/png_writer.cpp host/png_encoder.cpp host/png_compressor.cpp
+               host/large_buffer.cpp host/shared_threads.cpp
                NATIVE_LINKS ZLIB::ZLIB Threads::Threads)
   vornax_layer(vornax_pc${s} DIRS pc LINKS vornax_host${s})
   target_include_directories(vornax_pc${s} PUBLIC ${VORNAX_FONT_INCLUDE_DIR})

@@ -2,17 +2,32 @@
 // IEND); libpng's writer cannot take a stream compressed elsewhere. Every
 // piece is a raw deflate stream of its filtered rows ended by a sync flush
 // (the last one by the final block), so the pieces join into one stream;
-// their Adler-32 sums are combined for the zlib trailer.
+// their Adler-32 sums are combined for the zlib trailer, and the CRCs of
+// their deflated bytes for the IDAT chunks that hold them.
+//
+// The caller's thread only cuts the rows into spans, one per piece they go
+// into, and hands the whole batch over at once. A worker (one of the shared
+// threads lent to the encoder, or a helper of the caller's) makes a span's
+// rows in place, gives its last row to the next piece as that piece's row
+// above, and whoever puts a piece's last missing row in place queues the
+// piece for filtering and deflating (host/png_compressor.h). Rows are made
+// before pieces are deflated, so the caller waits only for the rows; it then
+// writes the deflated pieces in order. The pieces' buffers and the
+// compressors' memory are allocated once, by the caller.
 #include "host/png_encoder.h"
+
+#include "host/large_buffer.h"
+#include "host/png_compressor.h"
+#include "host/shared_threads.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -25,97 +40,59 @@ namespace {
 // Filtered bytes per piece: large enough that a restarted compressor loses
 // little, small enough that a 640 × 480 picture gives every core a piece.
 constexpr std::size_t kPieceBytes = 64 * 1024;
-// Run-length matches on the filtered rows: pictures of few colours in long
-// runs, where this is several times faster than the default and as small.
-constexpr int kLevel = 6;
-constexpr int kStrategy = Z_RLE;
+// Wide rows are taken a few to a piece (up to kWidePieceBytes), since every
+// piece costs its own hand-over, reset and flush.
+constexpr int kWidePieceRows = 8;
+constexpr std::size_t kWidePieceBytes = 256 * 1024;
 constexpr int kMaxThreads = 64;
 constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
+// An IDAT chunk ends with the first piece that takes it past this, so that
+// the chunks, like the pieces, depend on the pixels alone.
+constexpr std::size_t kIdatBytes = 1 << 20;
+// Pieces held at once, their rows and deflated bytes: as many as this holds
+// (at least one a thread and one more), so that a batch of many pieces (a
+// poster's band) and the deflating of the one before it fit.
+constexpr std::size_t kInFlightBytes = 32 << 20;
+
+void putBigEndian(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
 
 void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value >> 24));
-    out.push_back(static_cast<std::uint8_t>(value >> 16));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value));
+    std::uint8_t bytes[4];
+    putBigEndian(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
-// One filtered row: the filter byte, then the bytes. A row equal to the one
-// above becomes zeros (Up); any other the differences along the row (Sub),
-// which turn the pictures' runs of one colour into runs of zeros. Cheaper
-// than trying every filter, and within a few per cent of its size here.
-void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bytes, int channels, std::uint8_t* out) {
-    std::uint8_t* data = out + 1;
-    if (std::memcmp(row, above, bytes) == 0) {
-        out[0] = 2;
-        std::memset(data, 0, bytes);
-        return;
-    }
-    out[0] = 1;
-    const auto c = static_cast<std::size_t>(channels);
-    std::memcpy(data, row, std::min(c, bytes));
-    for (std::size_t i = c; i < bytes; ++i) data[i] = static_cast<std::uint8_t>(row[i] - row[i - c]);
-}
-
-// A compressor kept by each thread and reset for every piece.
-class Deflater {
-public:
-    ~Deflater() {
-        if (ready_) deflateEnd(&stream_);
-    }
-    // The raw deflate stream of `in`, ended by a sync flush or, for the last
-    // piece, the final block; false when zlib fails (out of memory).
-    bool compress(const std::uint8_t* in, std::size_t length, bool last, std::vector<std::uint8_t>& out) {
-        if (!ready_) {
-            std::memset(&stream_, 0, sizeof stream_);
-            if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK) return false;
-            ready_ = true;
-        } else if (deflateReset(&stream_) != Z_OK) {
-            return false;
-        }
-        out.resize(deflateBound(&stream_, static_cast<uLong>(length)) + 16);
-        stream_.next_in = const_cast<Bytef*>(in);
-        stream_.avail_in = static_cast<uInt>(length);
-        std::size_t produced = 0;
-        for (;;) {
-            stream_.next_out = out.data() + produced;
-            stream_.avail_out = static_cast<uInt>(out.size() - produced);
-            const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-            produced = out.size() - stream_.avail_out;
-            if (result == Z_STREAM_ERROR) return false;
-            const bool complete = last ? result == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out > 0;
-            if (complete) break;
-            out.resize(out.size() * 2);
-        }
-        out.resize(produced);
-        return true;
-    }
-
-private:
-    z_stream stream_{};
-    bool ready_ = false;
-};
-
-Deflater& threadDeflater() {
-    thread_local Deflater deflater;
-    return deflater;
-}
+std::size_t roundUp(std::size_t bytes) { return (bytes + 63) & ~std::size_t{63}; }
 
 }  // namespace
 
 struct PngEncoder::State {
     struct Piece {
         int firstRow = 0;
-        int rows = 0;                   // rows made or being made
-        bool last = false;              // holds the picture's last row
-        bool submitted = false;         // handed to the workers for deflating
-        std::vector<std::uint8_t> raw;  // the row before the piece, then its rows
-        std::vector<std::uint8_t> deflated;
+        int rows = 0;    // rows of the piece
+        int placed = 0;  // rows given to spans so far
+        bool last = false;
+        std::uint8_t* raw = nullptr;  // the row above, then the rows (in the encoder's memory)
+        Deflated deflated;
+        std::atomic<int> missing{0};  // rows, and the row above, not yet in place
+        Piece* nextReady = nullptr;   // the queue of pieces to deflate
         uLong adler = 1;
+        uLong crc = 0;  // of the deflated bytes
         std::size_t filteredLength = 0;
         bool done = false;    // deflated (guarded by the mutex)
         bool failed = false;  // guarded by the mutex
+    };
 
-        int capacity(std::size_t rowBytes) const { return static_cast<int>(raw.size() / rowBytes) - 1; }
+    // Rows of one batch that go into one piece.
+    struct Span {
+        Piece* piece = nullptr;
+        int inPiece = 0;  // the first row's place in the piece
+        int first = 0;    // the first row's index in the call
+        int rows = 0;
+        Piece* next = nullptr;  // takes the span's last row as its row above
+        bool keepLast = false;  // the last row is the row above of a piece to come
     };
 
     int wantedThreads = 1;  // as asked for
@@ -125,164 +102,402 @@ struct PngEncoder::State {
     std::size_t rowBytes = 0;
     int piecesRows = 1;
     int rowsTaken = 0;
+    int piecesOpened = 0;  // rows of the pieces opened so far (the next piece's first row)
     bool failed = false;
     bool started = false;
     uLong adler = 1;
-    std::vector<std::uint8_t> previousRow;      // the last row taken so far
+    bool headerDone = false;  // the zlib header is written
+    Buffer idat;              // the IDAT chunk being gathered: length, type, data
+    uLong idatCrc = 0;
+    std::vector<std::uint8_t> previousRow;      // the last row of the last piece made whole
     std::deque<std::unique_ptr<Piece>> pieces;  // in order; the back one may still take rows
     std::vector<std::unique_ptr<Piece>> spare;  // written, their buffers kept for the next ones
-    bool headerDone = false;                    // the zlib header is written
+    std::vector<Span> batch;                    // being cut
+    // All the buffers the pieces and compressors use, allocated once for the
+    // picture in one block on huge pages: a block of 4 KiB pages each, or
+    // many blocks, cost a picture made on many threads milliseconds to fault
+    // in and to give back.
+    LargeBuffer memory;
+    std::size_t pieceSlots = 0;  // pieces that may be held at once
+    std::size_t slotBytes = 0;   // a piece's rows and deflated bytes
+    std::size_t rawBytes = 0;
+    std::size_t piecesMade = 0;
+    std::uint8_t* slots = nullptr;  // the pieces' part of the memory
+    // One per worker, then the caller's, each with its part of the memory.
+    std::vector<std::unique_ptr<Compressor>> compressors;
 
-    // The workers and their tasks.
+    // Shared with the workers, guarded by the mutex.
     std::mutex mutex;
-    std::condition_variable taskReady;
-    std::condition_variable taskDone;
-    std::deque<std::function<void()>> tasks;
-    std::vector<std::thread> workers;
+    std::condition_variable workReady;  // the workers wait here
+    std::condition_variable progress;   // the caller waits here
+    const RowMaker* maker = nullptr;
+    std::vector<Span> spans;  // the batch being made
+    std::size_t nextSpan = 0;
+    std::size_t unmade = 0;  // spans of the batch not yet made
+    bool makeFailed = false;
+    Piece* readyFirst = nullptr;  // pieces whose rows are all in place
+    Piece* readyLast = nullptr;
+    int idleWorkers = 0;
+    bool callerWaiting = false;
+    bool onCaller = true;                      // no workers for this picture: everything on the caller's thread
+    bool helped = false;                       // no workers of its own: other threads help
+    std::uint64_t helperMark = 0;              // counts wakeHelpers()
+    std::vector<Compressor*> freeCompressors;  // for helpers to borrow
     bool stopping = false;
+    // Lent by the shared threads, each holding the state until it leaves
+    // it: the encoder's end does not wait for them, and the last one gives
+    // the memory back.
+    std::size_t workers = 0;
 
-    ~State() {
+    // Lets the workers go.
+    void stop() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
-        taskReady.notify_all();
-        for (std::thread& worker : workers) worker.join();
+        workReady.notify_all();
     }
 
-    void workerLoop() {
+    Compressor& callerCompressor() { return *compressors.back(); }
+
+    void workerLoop(std::size_t index) {
         std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            taskReady.wait(lock, [&] { return stopping || !tasks.empty(); });
-            if (tasks.empty()) return;
-            std::function<void()> task = std::move(tasks.front());
-            tasks.pop_front();
+        while (!stopping) {
+            if (runOne(lock, compressors[index].get())) continue;
+            ++idleWorkers;
+            workReady.wait(lock);
+            --idleWorkers;
+        }
+    }
+
+    // Runs one task, rows to make before pieces to deflate, with `lock`
+    // held on entry and exit; false when there is none. A helper (no
+    // compressor of its own) borrows one for a piece.
+    bool runOne(std::unique_lock<std::mutex>& lock, Compressor* compressor) {
+        if (nextSpan < spans.size()) {
+            const Span span = spans[nextSpan++];
             lock.unlock();
-            task();
+            makeSpan(span);
             lock.lock();
+            return true;
         }
+        if (readyFirst == nullptr) return false;
+        const bool borrowed = compressor == nullptr;
+        if (borrowed) {
+            if (freeCompressors.empty()) return false;
+            compressor = freeCompressors.back();
+            freeCompressors.pop_back();
+        }
+        Piece* piece = takeReady();
+        lock.unlock();
+        deflatePiece(*piece, *compressor);
+        lock.lock();
+        if (borrowed) freeCompressors.push_back(compressor);
+        return true;
     }
 
-    // Starts the workers for this picture at once, so that they are up by
-    // the time the first pieces are; fewer when the system refuses more.
-    void startWorkers() {
-        if (threads <= 1) return;
+    // Whether a helper waiting since `mark` has something to do.
+    bool workFor(std::uint64_t mark) const {
+        const bool work = nextSpan < spans.size() || (readyFirst != nullptr && !freeCompressors.empty());
+        return stopping || helperMark != mark || (helped && !onCaller && work);
+    }
+
+    // Starts the workers, and sets up every thread's compressor, at once, so
+    // that they are ready by the time the first pieces are; fewer when the
+    // system refuses more.
+    void startWorkers(const std::shared_ptr<State>& self) {
+        const std::size_t filtered = static_cast<std::size_t>(piecesRows) * (rowBytes + 1);
+        // Threads of its own as asked for, or none beside helpers.
+        const auto asked = static_cast<std::size_t>(threads > 1 ? threads : 0);
+        const std::size_t wanted = helped ? 0 : asked;
+        const std::size_t helpers = helped ? asked : 0;
         std::lock_guard<std::mutex> lock(mutex);
-        while (static_cast<int>(workers.size()) < threads) {
-            try {
-                workers.emplace_back([this] { workerLoop(); });
-            } catch (const std::system_error&) {
-                break;
-            }
+        // The workers take their compressors by number (those of an earlier,
+        // larger picture too), the helpers borrow the next ones, the caller's
+        // is the last one.
+        const std::size_t owned = std::max(wanted, workers);
+        const std::size_t count = owned + helpers + 1;
+        const std::size_t compressorBytes = kZlibArenaBytes + roundUp(filtered);
+        rawBytes = (static_cast<std::size_t>(piecesRows) + 1) * rowBytes;
+        slotBytes = roundUp(rawBytes) + roundUp(deflatedRoom(filtered));
+        const auto picturePieces = static_cast<std::size_t>((layout.height - 1) / piecesRows + 1);
+        const std::size_t slotsHeld = std::max(kInFlightBytes / slotBytes, static_cast<std::size_t>(threads) + 1);
+        pieceSlots = std::max<std::size_t>(2, std::min(slotsHeld, picturePieces));
+        compressors.clear();
+        freeCompressors.clear();
+        const std::size_t bytes = count * compressorBytes + pieceSlots * slotBytes;
+        if (bytes > memory.size()) {
+            memory = LargeBuffer();
+            memory = LargeBuffer(bytes);
         }
+        for (std::size_t i = 0; i < count; ++i)
+            compressors.push_back(std::make_unique<Compressor>(memory.data() + i * compressorBytes));
+        slots = memory.data() + count * compressorBytes;
+        piecesMade = 0;
+        freeCompressors.reserve(helpers);
+        for (std::size_t i = owned; i + 1 < count; ++i) freeCompressors.push_back(compressors[i].get());
+        while (workers < wanted) {
+            const std::size_t index = workers;
+            if (!runOnSharedThread([self, index] { self->workerLoop(index); })) break;
+            ++workers;
+        }
+        onCaller = threads <= 1 || workers + helpers == 0;
     }
 
-    // Runs the `batch` on the workers, or here when there are none. One
-    // hand-over for the whole batch: a wake-up per task lets the woken
-    // workers push this thread, the one that feeds them, off its core.
-    void postAll(std::vector<std::function<void()>>& batch) {
-        bool here = threads <= 1;
-        if (!here) {
-            std::lock_guard<std::mutex> lock(mutex);
-            here = workers.empty();
-            if (!here)
-                for (std::function<void()>& task : batch) tasks.push_back(std::move(task));
+    // Guarded by the mutex.
+    Piece* takeReady() {
+        Piece* piece = readyFirst;
+        readyFirst = piece->nextReady;
+        if (readyFirst == nullptr) readyLast = nullptr;
+        piece->nextReady = nullptr;
+        return piece;
+    }
+
+    // `count` more of the piece's rows (or its row above) are in place; the
+    // one that completes it queues it, or deflates it when there are no
+    // workers.
+    void place(Piece& piece, int count) {
+        if (piece.missing.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+        if (onCaller) {
+            deflatePiece(piece, callerCompressor());
+            return;
         }
-        if (here) {
-            for (std::function<void()>& task : batch) task();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (readyLast != nullptr) {
+            readyLast->nextReady = &piece;
         } else {
-            taskReady.notify_all();
+            readyFirst = &piece;
         }
-        batch.clear();
+        readyLast = &piece;
+        if (idleWorkers > 0) workReady.notify_one();
     }
 
-    void deflatePiece(Piece& piece) {
-        bool ok = false;
-        uLong sum = 1;
-        std::size_t length = 0;
+    void makeSpan(const Span& span) {
+        bool made = true;
+        std::uint8_t* const raw = span.piece->raw;
         try {
-            const std::size_t filteredRow = rowBytes + 1;
-            // Kept by the thread: a fresh buffer a piece costs its zeroing and page faults.
-            thread_local std::vector<std::uint8_t> filtered;
-            filtered.resize(filteredRow * static_cast<std::size_t>(piece.rows));
-            for (int r = 0; r < piece.rows; ++r) {
-                const std::uint8_t* row = piece.raw.data() + (static_cast<std::size_t>(r) + 1) * rowBytes;
-                filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered.data() + r * filteredRow);
-            }
-            ok = threadDeflater().compress(filtered.data(), filtered.size(), piece.last, piece.deflated);
-            sum = adler32(adler32(0L, Z_NULL, 0), filtered.data(), static_cast<uInt>(filtered.size()));
-            length = filtered.size();
-        } catch (const std::bad_alloc&) {
-            ok = false;
+            std::uint8_t* out = raw + (static_cast<std::size_t>(span.inPiece) + 1) * rowBytes;
+            for (int r = 0; r < span.rows; ++r, out += rowBytes) (*maker)(span.first + r, out);
+        } catch (...) {
+            made = false;
         }
+        const std::uint8_t* lastRow = raw + static_cast<std::size_t>(span.inPiece + span.rows) * rowBytes;
+        if (span.next != nullptr) std::memcpy(span.next->raw, lastRow, rowBytes);
+        if (span.keepLast) std::memcpy(previousRow.data(), lastRow, rowBytes);
+        if (span.next != nullptr) place(*span.next, 1);
+        place(*span.piece, span.rows);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!made) makeFailed = true;
+        if (--unmade == 0 && callerWaiting) progress.notify_one();
+    }
+
+    void deflatePiece(Piece& piece, Compressor& compressor) {
+        const std::size_t filteredRow = rowBytes + 1;
+        const std::size_t length = filteredRow * static_cast<std::size_t>(piece.rows);
+        std::uint8_t* filtered = compressor.filtered();
+        for (int r = 0; r < piece.rows; ++r) {
+            const std::uint8_t* row = piece.raw + (static_cast<std::size_t>(r) + 1) * rowBytes;
+            filterRow(row, row - rowBytes, rowBytes, layout.channels, filtered + r * filteredRow);
+        }
+        const bool ok = compressor.compress(filtered, length, piece.last, piece.deflated);
+        const uLong sum = adler32(adler32(0L, Z_NULL, 0), filtered, static_cast<uInt>(length));
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), piece.deflated.data(), static_cast<uInt>(piece.deflated.size));
         std::lock_guard<std::mutex> lock(mutex);
         piece.adler = sum;
+        piece.crc = crc;
         piece.filteredLength = length;
         piece.failed = !ok;
         piece.done = true;
-        taskDone.notify_all();
+        if (callerWaiting) progress.notify_one();
     }
 
-    // A chunk whose data is the bytes of `parts` in order.
-    struct Bytes {
-        const std::uint8_t* data;
-        std::size_t length;
-    };
-    bool writeChunk(const char* type, std::initializer_list<Bytes> parts) {
-        std::size_t length = 0;
-        for (const Bytes& part : parts) length += part.length;
+    // Makes the batch's spans on the workers, and on this thread as it
+    // waits; returns once every row is made.
+    void makeBatch(const RowMaker& make) {
+        if (onCaller) {
+            maker = &make;
+            unmade = batch.size();
+            for (const Span& span : batch) makeSpan(span);
+            maker = nullptr;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        maker = &make;
+        spans.swap(batch);
+        nextSpan = 0;
+        unmade = spans.size();
+        workReady.notify_all();
+        while (unmade > 0) {
+            if (nextSpan < spans.size()) {
+                runOne(lock, &callerCompressor());
+            } else {
+                callerWaiting = true;
+                progress.wait(lock);
+                callerWaiting = false;
+            }
+        }
+        maker = nullptr;
+        spans.clear();
+        nextSpan = 0;
+    }
+
+    bool writeAll(const void* data, std::size_t length) {
+        return length == 0 || std::fwrite(data, 1, length, file) == length;
+    }
+
+    bool writeChunk(const char* type, const std::uint8_t* data, std::size_t length) {
         std::uint8_t head[8];
-        for (int i = 0; i < 4; ++i) head[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+        putBigEndian(head, static_cast<std::uint32_t>(length));
         std::memcpy(head + 4, type, 4);
         uLong crc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
-        bool ok = std::fwrite(head, 1, sizeof head, file) == sizeof head;
-        for (const Bytes& part : parts) {
-            if (part.length == 0) continue;
-            crc = crc32(crc, part.data, static_cast<uInt>(part.length));
-            ok = ok && std::fwrite(part.data, 1, part.length, file) == part.length;
-        }
+        if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
         std::uint8_t tail[4];
-        for (int i = 0; i < 4; ++i) tail[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-        return ok && std::fwrite(tail, 1, sizeof tail, file) == sizeof tail;
-    }
-    bool writeChunk(const char* type, const std::uint8_t* data, std::size_t length) {
-        return writeChunk(type, {Bytes{data, length}});
+        putBigEndian(tail, static_cast<std::uint32_t>(crc));
+        return writeAll(head, sizeof head) && writeAll(data, length) && writeAll(tail, sizeof tail);
     }
 
-    // Writes the deflated pieces at the front as IDAT chunks, waiting for
-    // the front one while more than `keep` pieces are held.
+    // Adds `length` bytes, whose CRC is `crc`, to the IDAT chunk being gathered.
+    void gather(const std::uint8_t* data, std::size_t length, uLong crc) {
+        if (idat.size() == 0) {
+            static const std::uint8_t head[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+            idat.append(head, sizeof head);
+            idatCrc = crc32(crc32(0L, Z_NULL, 0), head + 4, 4);
+        }
+        idat.append(data, length);
+        idatCrc = crc32_combine(idatCrc, crc, static_cast<z_off_t>(length));
+    }
+    void gather(const std::uint8_t* data, std::size_t length) {
+        gather(data, length, crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(length)));
+    }
+    bool writeIdat() {
+        putBigEndian(idat.data(), static_cast<std::uint32_t>(idat.size() - 8));
+        std::uint8_t tail[4];
+        putBigEndian(tail, static_cast<std::uint32_t>(idatCrc));
+        idat.append(tail, sizeof tail);
+        const bool ok = writeAll(idat.data(), idat.size());
+        idat.resize(0);
+        return ok;
+    }
+
+    // Writes the deflated pieces at the front, waiting for the front one
+    // (and deflating queued pieces meanwhile) while more than `keep` pieces
+    // are held.
     void writeFinished(std::size_t keep) {
         while (!pieces.empty()) {
             Piece& front = *pieces.front();
-            if (!front.submitted) return;
+            if (front.placed < front.rows) return;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (!front.done && pieces.size() <= keep) return;
-                taskDone.wait(lock, [&] { return front.done; });
+                while (!front.done) {
+                    if (pieces.size() <= keep) return;
+                    if (!runOne(lock, &callerCompressor())) {
+                        callerWaiting = true;
+                        progress.wait(lock);
+                        callerWaiting = false;
+                    }
+                }
             }
-            // A worker short of memory (many threads in a small address
-            // space) leaves its piece to this thread.
-            if (front.failed) deflatePiece(front);
+            // A worker short of memory leaves its piece to this thread.
+            if (front.failed) deflatePiece(front, callerCompressor());
             if (front.failed) failed = true;
-            // Deflate, a 32 KiB window, FCHECK making the pair a multiple of 31.
-            static const std::uint8_t zlibHeader[2] = {0x78, 0x01};
-            const Bytes header{zlibHeader, headerDone ? 0u : sizeof zlibHeader};
-            headerDone = true;
-            adler = adler32_combine(adler, front.adler, static_cast<z_off_t>(front.filteredLength));
-            std::uint8_t trailer[4];
-            for (int i = 0; i < 4; ++i) trailer[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
-            const Bytes sum{trailer, front.last ? sizeof trailer : 0u};
-            if (!failed && !writeChunk("IDAT", {header, Bytes{front.deflated.data(), front.deflated.size()}, sum}))
-                failed = true;
+            if (!failed) writePiece(front);
             spare.push_back(std::move(pieces.front()));
             pieces.pop_front();
         }
     }
 
-    std::size_t inFlightLimit() const { return static_cast<std::size_t>(std::max(2, 4 * threads)); }
+    void writePiece(const Piece& piece) {
+        try {
+            gatherPiece(piece);
+            if ((idat.size() - 8 >= kIdatBytes || piece.last) && !writeIdat()) failed = true;
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    }
+    void gatherPiece(const Piece& piece) {
+        if (!headerDone) {
+            // Deflate, a 32 KiB window, FCHECK making the pair a multiple of 31.
+            static const std::uint8_t zlibHeader[2] = {0x78, 0x01};
+            gather(zlibHeader, sizeof zlibHeader);
+            headerDone = true;
+        }
+        gather(piece.deflated.data(), piece.deflated.size, piece.crc);
+        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filteredLength));
+        if (piece.last) {
+            std::uint8_t trailer[4];
+            putBigEndian(trailer, static_cast<std::uint32_t>(adler));
+            gather(trailer, sizeof trailer);
+        }
+    }
+
+    // A piece for the next rows, its buffers those of a written one when
+    // there is one.
+    Piece& openPiece() {
+        std::unique_ptr<Piece> piece;
+        if (spare.empty()) {
+            piece = std::make_unique<Piece>();
+        } else {
+            piece = std::move(spare.back());
+            spare.pop_back();
+        }
+        piece->firstRow = piecesOpened;
+        piece->rows = std::min(piecesRows, layout.height - piece->firstRow);
+        piece->placed = 0;
+        piece->last = piece->firstRow + piece->rows == layout.height;
+        if (piece->raw == nullptr) {
+            // A new piece, of which there are never more than slots.
+            std::uint8_t* slot = slots + piecesMade++ * slotBytes;
+            piece->raw = slot;
+            piece->deflated.place = slot + roundUp(rawBytes);
+            piece->deflated.room = slotBytes - roundUp(rawBytes);
+        }
+        piece->missing.store(piece->rows + 1, std::memory_order_relaxed);
+        piece->nextReady = nullptr;
+        piece->done = false;
+        piece->failed = false;
+        piecesOpened += piece->rows;
+        pieces.push_back(std::move(piece));
+        return *pieces.back();
+    }
+
+    // Cuts rows from `taken` on (counted in a call of `count`) into the
+    // spans of a batch, opening pieces as they fill, up to `limit` pieces
+    // held; writes finished pieces when that many are held before the batch
+    // has any.
+    void cutBatch(int count, int& taken, std::size_t limit) {
+        batch.clear();
+        while (taken < count) {
+            Piece* back = pieces.empty() ? nullptr : pieces.back().get();
+            if (back == nullptr || back->placed == back->rows) {
+                if (pieces.size() >= limit) {
+                    if (!batch.empty()) return;
+                    writeFinished(limit - 1);
+                    if (failed) return;
+                    continue;
+                }
+                Piece& piece = openPiece();
+                if (!batch.empty() && batch.back().piece == back) {
+                    batch.back().next = &piece;
+                } else {
+                    // The row above was made in an earlier batch (or is the
+                    // zeros above the picture).
+                    std::memcpy(piece.raw, previousRow.data(), rowBytes);
+                    piece.missing.fetch_sub(1, std::memory_order_relaxed);
+                }
+                back = &piece;
+            }
+            const int rows = std::min(back->rows - back->placed, count - taken);
+            batch.push_back(Span{back, back->placed, taken, rows, nullptr, false});
+            back->placed += rows;
+            taken += rows;
+        }
+    }
+
+    std::size_t inFlightLimit() const { return pieceSlots; }
 };
 
-PngEncoder::PngEncoder(int threads) : state_(std::make_unique<State>()) {
+PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_shared<State>()) {
+    state_->helped = workers == PngWorkers::Helpers;
     int wanted = threads;
     if (wanted <= 0) {
         const unsigned cores = std::thread::hardware_concurrency();
@@ -291,10 +506,14 @@ PngEncoder::PngEncoder(int threads) : state_(std::make_unique<State>()) {
     state_->wantedThreads = std::min(wanted, kMaxThreads);
 }
 
-PngEncoder::~PngEncoder() = default;
+PngEncoder::~PngEncoder() { state_->stop(); }
 
 int PngEncoder::pieceRows(std::size_t rowBytes) {
-    return static_cast<int>(std::max<std::size_t>(1, kPieceBytes / (rowBytes + 1)));
+    const std::size_t filtered = rowBytes + 1;
+    const std::size_t rows = kPieceBytes / filtered;
+    if (rows >= static_cast<std::size_t>(kWidePieceRows)) return static_cast<int>(rows);
+    return static_cast<int>(
+        std::clamp<std::size_t>(kWidePieceBytes / filtered, 1, static_cast<std::size_t>(kWidePieceRows)));
 }
 
 bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
@@ -302,6 +521,10 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     s.file = file;
     s.layout = layout;
     s.started = false;
+    // Pieces of an earlier picture left unfinished are let go once no
+    // worker holds them.
+    s.failed = true;
+    s.writeFinished(0);
     if (file == nullptr || layout.width <= 0 || layout.height <= 0 || (layout.channels != 1 && layout.channels != 3) ||
         static_cast<std::uint32_t>(layout.width) > kMaxSide || static_cast<std::uint32_t>(layout.height) > kMaxSide ||
         static_cast<std::uint64_t>(layout.width) * layout.channels > (std::uint64_t{1} << 31))
@@ -311,14 +534,21 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     // No more threads than pieces.
     const int pieces = (layout.height - 1) / s.piecesRows + 1;
     s.threads = std::min(s.wantedThreads, pieces);
-    s.startWorkers();
     s.rowsTaken = 0;
+    s.piecesOpened = 0;
     s.failed = false;
+    s.makeFailed = false;
     s.adler = adler32(0L, Z_NULL, 0);
-    s.previousRow.assign(s.rowBytes, 0);
+    s.headerDone = false;
+    s.idat.resize(0);
     s.pieces.clear();
     s.spare.clear();
-    s.headerDone = false;
+    try {
+        s.previousRow.assign(s.rowBytes, 0);
+        s.startWorkers(state_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -327,8 +557,7 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
     header.push_back(8);                             // bits per sample
     header.push_back(layout.channels == 3 ? 2 : 0);  // truecolour or grey
     header.insert(header.end(), {0, 0, 0});          // deflate, adaptive filters, no interlace
-    bool ok = std::fwrite(signature, 1, sizeof signature, file) == sizeof signature &&
-              s.writeChunk("IHDR", header.data(), header.size());
+    bool ok = s.writeAll(signature, sizeof signature) && s.writeChunk("IHDR", header.data(), header.size());
     if (ok && layout.pixelsPerMeter > 0) {
         std::vector<std::uint8_t> phys;
         putBigEndian(phys, static_cast<std::uint32_t>(layout.pixelsPerMeter));
@@ -343,147 +572,73 @@ bool PngEncoder::start(std::FILE* file, const PngLayout& layout) {
 
 bool PngEncoder::writeRows(int count, const RowMaker& make) {
     try {
-        return takeRows(count, make, false);
+        return takeRows(count, make);
     } catch (const std::bad_alloc&) {
         state_->failed = true;
         return false;
     }
 }
 
-bool PngEncoder::takeRows(int count, const RowMaker& make, bool makeHere) {
+bool PngEncoder::writeRows(const std::uint8_t* rows, int count, std::size_t stride) {
+    const std::size_t bytes = state_->rowBytes;
+    return writeRows(count, [rows, stride, bytes](int index, std::uint8_t* out) {
+        std::memcpy(out, rows + static_cast<std::size_t>(index) * stride, bytes);
+    });
+}
+
+bool PngEncoder::takeRows(int count, const RowMaker& make) {
     State& s = *state_;
     if (!s.started || s.failed || count < 0 || count > s.layout.height - s.rowsTaken) {
         s.failed = true;
         return false;
     }
-    if (count == 0) return true;
-    // Give the rows their places, opening pieces as they fill.
-    struct Span {
-        State::Piece* piece;
-        int inPiece;  // first row of the span within the piece
-        int first;    // first row of the span within the call
-        int rows;
-        bool opened;  // the piece begins in this call
-    };
-    std::vector<Span> spans;
-    for (int taken = 0; taken < count;) {
-        if (s.pieces.empty() || s.pieces.back()->rows == s.pieces.back()->capacity(s.rowBytes)) {
-            std::unique_ptr<State::Piece> piece;
-            if (s.spare.empty()) {
-                piece = std::make_unique<State::Piece>();
-            } else {
-                piece = std::move(s.spare.back());
-                s.spare.pop_back();
-                std::vector<std::uint8_t> raw = std::move(piece->raw), deflated = std::move(piece->deflated);
-                *piece = State::Piece{};
-                piece->raw = std::move(raw);
-                piece->deflated = std::move(deflated);
-            }
-            piece->firstRow = s.rowsTaken + taken;
-            const int rows = std::min(s.piecesRows, s.layout.height - piece->firstRow);
-            piece->last = piece->firstRow + rows == s.layout.height;
-            piece->raw.resize((static_cast<std::size_t>(rows) + 1) * s.rowBytes);
-            s.pieces.push_back(std::move(piece));
-            spans.push_back({s.pieces.back().get(), 0, taken, 0, true});
-        } else {
-            spans.push_back({s.pieces.back().get(), s.pieces.back()->rows, taken, 0, false});
+    // The rows in batches of as many pieces as may be in flight.
+    const std::size_t limit = s.inFlightLimit();
+    for (int taken = 0; taken < count && !s.failed;) {
+        try {
+            s.cutBatch(count, taken, limit);
+        } catch (const std::bad_alloc&) {
+            // What was cut is still made, so that every piece opened gets
+            // its rows or is never waited for.
+            s.failed = true;
         }
-        State::Piece& piece = *s.pieces.back();
-        const int room = piece.capacity(s.rowBytes) - piece.rows;
-        const int rows = std::min(room, count - taken);
-        spans.back().rows = rows;
-        piece.rows += rows;
-        taken += rows;
+        if (s.batch.empty()) break;
+        State::Span& lastSpan = s.batch.back();
+        lastSpan.keepLast = lastSpan.next == nullptr && lastSpan.piece->placed == lastSpan.piece->rows;
+        s.makeBatch(make);
     }
-
-    // Make the rows on the workers and wait for them: a few consecutive
-    // spans to a task, two tasks a thread, since a span of a wide picture is
-    // only a row or two and a task per span costs more in hand-overs than
-    // the rows take.
-    const int spanCount = static_cast<int>(spans.size());
-    const int perTask = std::max(1, spanCount / (2 * s.threads));
-    int pending = (spanCount + perTask - 1) / perTask;
-    bool madeAll = true;
-    std::vector<std::function<void()>> batch;
-    for (int firstSpan = 0; firstSpan < spanCount; firstSpan += perTask) {
-        const int endSpan = std::min(spanCount, firstSpan + perTask);
-        const auto makeSpans = [&s, &make, &pending, &madeAll, &spans, firstSpan, endSpan] {
-            bool made = true;
-            try {
-                for (int i = firstSpan; i < endSpan; ++i) {
-                    const Span& span = spans[static_cast<std::size_t>(i)];
-                    std::uint8_t* out =
-                        span.piece->raw.data() + (static_cast<std::size_t>(span.inPiece) + 1) * s.rowBytes;
-                    for (int r = 0; r < span.rows; ++r, out += s.rowBytes) make(span.first + r, out);
-                }
-            } catch (const std::bad_alloc&) {
-                made = false;
-            }
-            std::lock_guard<std::mutex> lock(s.mutex);
-            madeAll = madeAll && made;
-            if (--pending == 0) s.taskDone.notify_all();
-        };
-        if (makeHere) {
-            makeSpans();
-        } else {
-            batch.emplace_back(makeSpans);
-        }
-    }
-    s.postAll(batch);
-    {
-        std::unique_lock<std::mutex> lock(s.mutex);
-        s.taskDone.wait(lock, [&] { return pending == 0; });
-    }
-    if (!madeAll) s.failed = true;
-
-    // Each piece opened here starts from the row before it, then every full
-    // piece is deflated.
-    const std::uint8_t* before = s.previousRow.data();
-    for (const Span& span : spans) {
-        State::Piece& piece = *span.piece;
-        if (span.opened) std::memcpy(piece.raw.data(), before, s.rowBytes);
-        before = piece.raw.data() + static_cast<std::size_t>(span.inPiece + span.rows) * s.rowBytes;
-    }
-    std::memcpy(s.previousRow.data(), before, s.rowBytes);
     s.rowsTaken += count;
-    // The full pieces are deflated a few to a task, in order, for the same
-    // reason.
-    std::vector<State::Piece*> full;
-    for (const Span& span : spans) {
-        State::Piece* piece = span.piece;
-        if (piece->rows == piece->capacity(s.rowBytes) && !piece->submitted) {
-            piece->submitted = true;
-            full.push_back(piece);
-        }
-    }
-    const std::size_t piecesPerTask = std::max<std::size_t>(1, full.size() / (2 * static_cast<std::size_t>(s.threads)));
-    for (std::size_t first = 0; first < full.size(); first += piecesPerTask) {
-        std::vector<State::Piece*> group(
-            full.begin() + static_cast<std::ptrdiff_t>(first),
-            full.begin() + static_cast<std::ptrdiff_t>(std::min(full.size(), first + piecesPerTask)));
-        batch.emplace_back([&s, group = std::move(group)] {
-            for (State::Piece* piece : group) s.deflatePiece(*piece);
-        });
-    }
-    s.postAll(batch);
-    s.writeFinished(s.inFlightLimit());
+    if (s.makeFailed) s.failed = true;
+    s.writeFinished(limit);
     return !s.failed;
 }
 
-bool PngEncoder::writeRows(const std::uint8_t* rows, int count, std::size_t stride) {
-    const std::size_t bytes = state_->rowBytes;
-    // Copies are quicker here than handed to the workers.
-    try {
-        return takeRows(
-            count,
-            [rows, stride, bytes](int index, std::uint8_t* out) {
-                std::memcpy(out, rows + static_cast<std::size_t>(index) * stride, bytes);
-            },
-            true);
-    } catch (const std::bad_alloc&) {
-        state_->failed = true;
-        return false;
+bool PngEncoder::help() {
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.helped && !s.onCaller && s.runOne(lock, nullptr);
+}
+
+std::uint64_t PngEncoder::helperMark() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->helperMark;
+}
+
+void PngEncoder::waitForWork(std::uint64_t mark) {
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ++s.idleWorkers;
+    s.workReady.wait(lock, [&] { return s.workFor(mark); });
+    --s.idleWorkers;
+}
+
+void PngEncoder::wakeHelpers() {
+    State& s = *state_;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.helperMark;
     }
+    s.workReady.notify_all();
 }
 
 bool PngEncoder::finish() {

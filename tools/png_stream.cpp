@@ -9,11 +9,13 @@ void PngStream::abandon() {
     output_.abandon();
 }
 
-bool PngStream::open(const std::string& path, int width, int height, int threads, std::string& error) {
+bool PngStream::open(const std::string& path, int width, int height, int threads, std::string& error,
+                     host::PngWorkers workers) {
     abandon();
     path_ = path;
+    failed_ = false;
     if (!openToolOutput(output_, path, error)) return false;
-    encoder_ = std::make_unique<host::PngEncoder>(threads);
+    encoder_ = std::make_unique<host::PngEncoder>(threads, workers);
     if (!encoder_->start(output_.stream(), host::PngLayout{width, height, 3, 0})) {
         error = "cannot write " + path;
         abandon();
@@ -23,9 +25,10 @@ bool PngStream::open(const std::string& path, int width, int height, int threads
 }
 
 bool PngStream::writeRows(int count, const host::PngEncoder::RowMaker& make, std::string& error) {
-    if (encoder_ == nullptr || !encoder_->writeRows(count, make) || std::ferror(output_.stream())) {
+    if (failed_ || encoder_ == nullptr || !encoder_->writeRows(count, make) || std::ferror(output_.stream())) {
         error = "cannot write " + path_;
-        abandon();
+        // The encoder stays for its helpers; it writes nothing more.
+        failed_ = true;
         return false;
     }
     return true;
@@ -33,7 +36,7 @@ bool PngStream::writeRows(int count, const host::PngEncoder::RowMaker& make, std
 
 bool PngStream::finish(std::string& error) {
     error = "cannot write " + path_;
-    const bool done = encoder_ != nullptr && encoder_->finish() && output_.commit();
+    const bool done = !failed_ && encoder_ != nullptr && encoder_->finish() && output_.commit();
     abandon();
     return done;
 }

@@ -20,13 +20,25 @@ public:
     PngStream& operator=(const PngStream&) = delete;
 
     // Starts an 8-bit RGB picture of width x height pixels, compressed on
-    // `threads` threads (0: one per core).
-    bool open(const std::string& path, int width, int height, int threads, std::string& error);
+    // `threads` threads (0: one per core), the encoder's own or helpers.
+    bool open(const std::string& path, int width, int height, int threads, std::string& error,
+              host::PngWorkers workers = host::PngWorkers::Own);
     // The next `count` rows, made by `make` (3 bytes per pixel) on the
     // stream's threads; returns once they are made.
     bool writeRows(int count, const host::PngEncoder::RowMaker& make, std::string& error);
     // Completes the file and moves it to the target path.
     bool finish(std::string& error);
+
+    // The encoder's work for helpers (host::PngEncoder::help and the rest);
+    // they may go on after a failed write, until finish() or the end.
+    bool help() { return encoder_ != nullptr && encoder_->help(); }
+    std::uint64_t helperMark() const { return encoder_ != nullptr ? encoder_->helperMark() : 0; }
+    void waitForWork(std::uint64_t mark) {
+        if (encoder_ != nullptr) encoder_->waitForWork(mark);
+    }
+    void wakeHelpers() {
+        if (encoder_ != nullptr) encoder_->wakeHelpers();
+    }
 
 private:
     void abandon();
@@ -34,6 +46,7 @@ private:
     std::string path_;
     host::AtomicOutput output_;
     std::unique_ptr<host::PngEncoder> encoder_;
+    bool failed_ = false;
 };
 
 // The largest width and height the picture files take.

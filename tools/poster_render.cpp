@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
 #include "compute/row_engine.h"
+#include "host/large_buffer.h"
 #include "tools/png_stream.h"
 
 namespace {
@@ -69,9 +71,10 @@ private:
 // the rows' coordinates. The workers only write the depths; their colours
 // are looked up on the PNG writer's threads.
 struct Band {
-    // Not zeroed: each worker first touches the pages of the rows it writes,
-    // so that no thread spends the start clearing megabytes for the others.
-    std::unique_ptr<std::uint16_t[]> samples;
+    // In the run's sample memory, not zeroed: each worker first touches the
+    // pages of the rows it writes, so that no thread spends the start
+    // clearing megabytes for the others.
+    std::uint16_t* samples = nullptr;
     std::vector<Fixed28> fixedY;
     std::vector<double> realY;
     int first = 0;  // the band's first sample row
@@ -98,9 +101,11 @@ public:
         bandRows_ = static_cast<int>(std::min<std::int64_t>(fit, kBandRows / n)) * n;
         bandRows_ = std::max(bandRows_, n);
         bandCount_ = (rows_ - 1) / bandRows_ + 1;
-        for (Band& band : bands_) {
-            band.samples =
-                std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(columns_) * bandRows_);
+        const std::size_t bandSamples = static_cast<std::size_t>(columns_) * bandRows_;
+        sampleMemory_ = host::LargeBuffer(kBands * bandSamples * sizeof(std::uint16_t));
+        for (std::size_t b = 0; b < kBands; ++b) {
+            Band& band = bands_[b];
+            band.samples = reinterpret_cast<std::uint16_t*>(sampleMemory_.data()) + b * bandSamples;
             band.fixedY.resize(job.fixedPoint ? static_cast<std::size_t>(bandRows_) : 0);
             band.realY.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(bandRows_));
         }
@@ -122,6 +127,11 @@ public:
         }
         nextY_ = geometry_.y0;
         nextYUnits_ = geometry_.y0Units;
+        // Each depth's colour, for one look-up a pixel.
+        for (std::size_t depth = 0; depth < rgbOfDepth_.size(); ++depth) {
+            const auto& color = job.colors->srgb[job.colors->indexOfDepth[depth]];
+            rgbOfDepth_[depth] = {color[0], color[1], color[2], 0};
+        }
         if (job.build->fast != nullptr) {
             fixedKernel_ = chooseFixedKernel(*job.build->fast);
             fixedFeedKernel_ = chooseFixedFeedKernel(*job.build->fast);
@@ -130,9 +140,15 @@ public:
     }
 
     bool run(const std::string& path, std::string& error) {
-        if (!png_.open(path, job_.width, job_.height, engineSettings.threads, error)) return false;
-        for (int index = 0; index < std::min(bandCount_, kBands); ++index) openBand(index);
+        // When the workers take more than half the cores, they colour,
+        // filter and deflate too, between rows, and the encoder has no
+        // threads of its own to compete with them for the cores (a thread
+        // woken onto a busy core may wait milliseconds for it); with fewer,
+        // it has as many of its own on the cores left.
         const int wanted = std::clamp(workerCount(), 1, std::min(kMaxWorkers, rows_));
+        const host::PngWorkers encoding = 2 * wanted > coreCount() ? host::PngWorkers::Helpers : host::PngWorkers::Own;
+        if (!png_.open(path, job_.width, job_.height, wanted, error, encoding)) return false;
+        for (int index = 0; index < std::min(bandCount_, kBands); ++index) openBand(index);
         std::vector<std::thread> workers;
         for (int i = 0; i < wanted; ++i) {
             try {
@@ -146,11 +162,9 @@ public:
             return false;
         }
         const bool written = writeBands(error);
-        if (!written) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            failed_.store(true);
-            changed_.notify_all();
-        }
+        if (!written) failed_.store(true);
+        handedOver_.store(true);
+        png_.wakeHelpers();
         for (std::thread& worker : workers) worker.join();
         return written && png_.finish(error);
     }
@@ -158,11 +172,11 @@ public:
 private:
     static constexpr int kMaxWorkers = 64;
 
-    static int workerCount() {
-        if (engineSettings.threads > 0) return engineSettings.threads;
+    static int coreCount() {
         const unsigned cores = std::thread::hardware_concurrency();
         return cores > 0 ? static_cast<int>(cores) : 1;
     }
+    static int workerCount() { return engineSettings.threads > 0 ? engineSettings.threads : coreCount(); }
 
     Band& bandOf(int index) { return bands_[static_cast<std::size_t>(index % kBands)]; }
 
@@ -178,9 +192,8 @@ private:
             nextY_ = accumulateRealAxis(nextY_, geometry_.step, band.sampleRows, band.realY.data());
         }
         band.pending.store(band.sampleRows);
-        std::lock_guard<std::mutex> lock(mutex_);
         opened_.store(index + 1);
-        changed_.notify_all();
+        png_.wakeHelpers();
     }
 
     // The next sample row in order; -1 when all are taken or the writing failed.
@@ -189,11 +202,24 @@ private:
         return r >= rows_ || failed_.load() ? -1 : r;
     }
     bool bandOpen(int r) const { return opened_.load() > r / bandRows_; }
-    // Waits until row r's band is open; false when the writing failed.
+    // Helps the encoder until row r's band is open; false when the writing failed.
     bool waitForBand(int r) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return bandOpen(r) || failed_.load(); });
-        return !failed_.load();
+        for (;;) {
+            const std::uint64_t mark = png_.helperMark();
+            if (failed_.load()) return false;
+            if (bandOpen(r)) return true;
+            if (!png_.help()) png_.waitForWork(mark);
+        }
+    }
+    // Helps the encoder once every row is taken, until the last band is
+    // handed over and nothing is left to do.
+    void helpToTheEnd() {
+        for (;;) {
+            const std::uint64_t mark = png_.helperMark();
+            if (png_.help()) continue;
+            if (handedOver_.load()) return;
+            png_.waitForWork(mark);
+        }
     }
 
     void rowDone(int r) {
@@ -206,7 +232,7 @@ private:
 
     std::uint16_t* rowDepths(int r) {
         Band& band = bandOf(r / bandRows_);
-        return band.samples.get() + static_cast<std::size_t>(r - band.first) * columns_;
+        return band.samples + static_cast<std::size_t>(r - band.first) * columns_;
     }
 
     // The rows a worker takes, one after the other through runs of the
@@ -223,6 +249,9 @@ private:
             auto* self = static_cast<FedRows*>(context);
             PosterRun& p = *self->run;
             if (self->pausing) return false;
+            // The encoder's work first, so that the band being written is
+            // never kept waiting for a row of a later one.
+            while (p.png_.help()) {}
             const int r = self->held >= 0 ? std::exchange(self->held, -1) : p.claimRow();
             if (r < 0) return false;
             if (!p.bandOpen(r)) {
@@ -255,9 +284,11 @@ private:
                 feed->context = &rows;
                 fixedFeedKernel_(*feed, job_.maxDepth);
             } while (rows.held >= 0 && waitForBand(rows.held));
+            helpToTheEnd();
             return;
         }
         for (int r = claimRow(); r >= 0 && waitForBand(r); r = claimRow()) {
+            while (png_.help()) {}
             const Band& band = bandOf(r / bandRows_);
             const auto inBand = static_cast<std::size_t>(r - band.first);
             std::uint16_t* depths = rowDepths(r);
@@ -279,11 +310,13 @@ private:
             }
             rowDone(r);
         }
+        helpToTheEnd();
     }
 
-    // Colours, filters and compresses each band on the stream's threads as
-    // soon as its rows are in; this thread only hands the bands over, writes
-    // the file and opens the band after next in the slot it frees.
+    // Colours, filters and compresses each band on the stream's threads (or
+    // the workers, as its helpers) as soon as its rows are in; this thread
+    // only hands the bands over, writes the file and opens the band after
+    // next in the slot it frees.
     bool writeBands(std::string& error) {
         const int n = job_.supersample;
         int written = 0;
@@ -297,8 +330,7 @@ private:
             const bool ok = png_.writeRows(
                 pixelRows,
                 [&](int pixelRow, std::uint8_t* rgb) {
-                    const std::uint16_t* samples =
-                        band.samples.get() + static_cast<std::size_t>(pixelRow) * n * columns_;
+                    const std::uint16_t* samples = band.samples + static_cast<std::size_t>(pixelRow) * n * columns_;
                     if (n == 1) {
                         colorRow(samples, rgb);
                     } else {
@@ -318,13 +350,13 @@ private:
         return job_.colors->indexOfDepth[depth < kHistogramSize ? depth : kHistogramSize - 1];
     }
 
+    // Four bytes stored a pixel, the fourth overwritten by the next pixel;
+    // the last pixel's three bytes one by one, as the row may end its buffer.
     void colorRow(const std::uint16_t* samples, std::uint8_t* rgb) const {
-        for (int x = 0; x < job_.width; ++x, rgb += 3) {
-            const auto& color = job_.colors->srgb[pixelValue(samples[x])];
-            rgb[0] = color[0];
-            rgb[1] = color[1];
-            rgb[2] = color[2];
-        }
+        const int last = job_.width - 1;
+        for (int x = 0; x < last; ++x, rgb += 3)
+            std::memcpy(rgb, rgbOfDepth_[std::min<std::size_t>(samples[x], kHistogramSize - 1)].data(), 4);
+        std::memcpy(rgb, rgbOfDepth_[std::min<std::size_t>(samples[last], kHistogramSize - 1)].data(), 3);
     }
 
     // N x N samples per pixel, averaged in linear light.
@@ -363,12 +395,15 @@ private:
     RealRowKernel realKernel_ = nullptr;
     PngStream png_;
 
+    host::LargeBuffer sampleMemory_;  // the bands' samples
     std::array<Band, kBands> bands_;
     std::atomic<int> nextRow_{0};
     std::atomic<bool> failed_{false};  // the writing failed: the workers stop
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::atomic<int> opened_{0};  // bands opened so far (stored under the mutex)
+    std::atomic<int> opened_{0};           // bands opened so far
+    std::atomic<bool> handedOver_{false};  // every band is with the encoder (or the writing failed)
+    std::array<std::array<std::uint8_t, 4>, kHistogramSize> rgbOfDepth_{};  // sRGB and a spare byte
 };
 
 }  // namespace

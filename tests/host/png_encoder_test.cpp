@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,13 +43,52 @@ Picture pattern(int width, int height, int channels) {
     return p;
 }
 
+std::vector<std::uint8_t> contents(std::FILE* file) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    return bytes;
+}
+
+// Threads of the caller's that do the encoder's work, as the poster's
+// computing threads do, until the last rows are handed over.
+class Helpers {
+public:
+    Helpers(host::PngEncoder& encoder, int count) : encoder_(encoder) {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                for (;;) {
+                    const std::uint64_t mark = encoder_.helperMark();
+                    if (encoder_.help()) continue;
+                    if (handedOver_.load()) return;
+                    encoder_.waitForWork(mark);
+                }
+            });
+    }
+    ~Helpers() { stop(); }
+    void stop() {
+        handedOver_.store(true);
+        encoder_.wakeHelpers();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+private:
+    host::PngEncoder& encoder_;
+    std::atomic<bool> handedOver_{false};
+    std::vector<std::thread> threads_;
+};
+
 // The file's bytes, the rows handed in `batch` rows at a time (the last
-// call short), or nothing when the encoder refuses.
-std::vector<std::uint8_t> encode(const Picture& p, int threads, int batch, int pixelsPerMeter = 0) {
+// call short), or nothing when the encoder refuses; with `helpers`, the
+// encoder has no threads of its own and that many threads help.
+std::vector<std::uint8_t> encode(const Picture& p, int threads, int batch, int pixelsPerMeter = 0, int helpers = 0) {
     std::FILE* file = std::tmpfile();
-    host::PngEncoder encoder(threads);
+    host::PngEncoder encoder(helpers > 0 ? helpers : threads,
+                             helpers > 0 ? host::PngWorkers::Helpers : host::PngWorkers::Own);
     const std::size_t rowBytes = static_cast<std::size_t>(p.width) * p.channels;
     bool ok = encoder.start(file, host::PngLayout{p.width, p.height, p.channels, pixelsPerMeter});
+    Helpers helping(encoder, helpers);
     for (int first = 0; ok && first < p.height; first += batch) {
         const int rows = std::min(batch, p.height - first);
         if (first % 2 == 0) {
@@ -56,10 +99,9 @@ std::vector<std::uint8_t> encode(const Picture& p, int threads, int batch, int p
             });
         }
     }
+    helping.stop();
     ok = ok && encoder.finish();
-    std::vector<std::uint8_t> bytes(ok ? static_cast<std::size_t>(std::ftell(file)) : 0);
-    std::rewind(file);
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    std::vector<std::uint8_t> bytes = ok ? contents(file) : std::vector<std::uint8_t>{};
     std::fclose(file);
     return bytes;
 }
@@ -98,7 +140,50 @@ TEST(PngEncoder, PixelsComeBackAndBytesDoNotDependOnThreadsOrBatches) {
             for (const int batch : {1, 3, 64, c.height})
                 EXPECT_TRUE(encode(picture, threads, batch) == reference)
                     << c.width << "x" << c.height << " threads " << threads << " batch " << batch;
+        for (const int helpers : {2, 5})
+            EXPECT_TRUE(encode(picture, 0, 64, 0, helpers) == reference)
+                << c.width << "x" << c.height << " helpers " << helpers;
     }
+}
+
+TEST(PngEncoder, OneEncoderWritesPictureAfterPictureAsFreshOnesDo) {
+    host::PngEncoder encoder(4);
+    // Wide, then narrow and grey (other pieces, buffers and threads), then wide again.
+    for (const Picture& picture : {pattern(3000, 40, 3), pattern(33, 1001, 1), pattern(640, 480, 3)}) {
+        std::FILE* file = std::tmpfile();
+        const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * picture.channels;
+        ASSERT_TRUE(encoder.start(file, host::PngLayout{picture.width, picture.height, picture.channels, 0}));
+        ASSERT_TRUE(encoder.writeRows(picture.pixels.data(), picture.height, rowBytes));
+        ASSERT_TRUE(encoder.finish());
+        EXPECT_TRUE(contents(file) == encode(picture, 1, picture.height)) << picture.width << "x" << picture.height;
+        std::fclose(file);
+    }
+}
+
+TEST(PngEncoder, ARowMakerThatFailsFailsThePictureAndNothingHangs) {
+    const Picture picture = pattern(3000, 100, 3);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+    for (const int threads : {1, 4})
+        for (const bool outOfMemory : {true, false})
+            for (const bool finished : {true, false}) {
+                std::FILE* file = std::tmpfile();
+                host::PngEncoder encoder(threads);
+                ASSERT_TRUE(encoder.start(file, host::PngLayout{picture.width, picture.height, 3, 0}));
+                ASSERT_TRUE(encoder.writeRows(picture.pixels.data(), 30, rowBytes));
+                EXPECT_FALSE(encoder.writeRows(40, [&](int index, std::uint8_t* out) {
+                    if (index == 25) {
+                        if (outOfMemory) throw std::bad_alloc();
+                        throw std::runtime_error("no row");
+                    }
+                    std::memcpy(out, picture.pixels.data() + (30 + index) * rowBytes, rowBytes);
+                }));
+                EXPECT_FALSE(encoder.writeRows(picture.pixels.data(), 30, rowBytes));
+                // Given up on, or finished: either way false, and the encoder ends.
+                if (finished) {
+                    EXPECT_FALSE(encoder.finish());
+                }
+                std::fclose(file);
+            }
 }
 
 TEST(PngEncoder, WritesTheResolutionWhenGiven) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compute_settings.h"
 #include "compute/frame_geometry.h"
 #include "compute/kernels.h"
 #include "tools/poster_render.h"
@@ -93,6 +94,48 @@ TEST(PosterRender, EveryPixelIsThePlainKernelsDepthAtItsAccumulatedCoordinates) 
             }
         EXPECT_EQ(mismatches, 0);
     }
+    std::filesystem::remove(path);
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+TEST(PosterRender, TheFileIsTheSameOnOneThreeAndAllThreads) {
+    const PictureColors colors = distinctColors();
+    const std::string path = (std::filesystem::temp_directory_path() / "vornax-poster-threads-test.png").string();
+    const int savedThreads = engineSettings.threads;
+    // Rows wide enough for pieces of several rows; supersampled, the
+    // average of each pixel's samples on the encoder's helpers.
+    for (const int supersample : {1, 2}) {
+        PosterJob job;
+        job.centerX = -0.5;
+        job.centerY = 0.1;
+        job.frameLength = 3.0;
+        job.width = 2800 / supersample;
+        job.height = 400 / supersample;
+        job.supersample = supersample;
+        job.fixedPoint = true;
+        job.build = &kernels32::build;
+        job.maxDepth = 200;
+        job.colors = &colors;
+        std::vector<std::uint8_t> reference;
+        for (const int threads : {1, 3, 0}) {
+            engineSettings.threads = threads;
+            std::string error;
+            ASSERT_TRUE(renderPosterPng(job, path, {}, error)) << error;
+            const std::vector<std::uint8_t> bytes = fileBytes(path);
+            ASSERT_GT(bytes.size(), 8u);
+            if (reference.empty()) reference = bytes;
+            EXPECT_TRUE(bytes == reference) << "supersample " << supersample << ", threads " << threads;
+        }
+    }
+    engineSettings.threads = savedThreads;
     std::filesystem::remove(path);
 }
 
