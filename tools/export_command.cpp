@@ -35,6 +35,8 @@ int exportCommand(int argc, char** argv) {
     if (!startBatchProgram(error) || !loadHostDataFile(argv[1], staged, error)) return fail(error);
     const host::RgbImage image = drawHeldPicture(error);
     if (image.width == 0) return fail(error);
-    if (!host::writePng(argv[2], image)) return fail(std::string("cannot write ") + argv[2]);
+    std::string reason;
+    if (!host::writePng(argv[2], image, 0, &reason))
+        return fail(std::string("cannot write ") + argv[2] + (reason.empty() ? "" : ": " + reason));
     return 0;
 }

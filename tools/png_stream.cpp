@@ -1,5 +1,8 @@
 #include "tools/png_stream.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "tools/tool_output.h"
 
 PngStream::~PngStream() { abandon(); }
@@ -16,17 +19,23 @@ bool PngStream::open(const std::string& path, int width, int height, int threads
     failed_ = false;
     if (!openToolOutput(output_, path, error)) return false;
     encoder_ = std::make_unique<host::PngEncoder>(threads, workers);
+    errno = 0;
     if (!encoder_->start(output_.stream(), host::PngLayout{width, height, 3, 0})) {
-        error = "cannot write " + path;
+        error = failure(errno);
         abandon();
         return false;
     }
     return true;
 }
 
+std::string PngStream::failure(int number) const {
+    return "cannot write " + path_ + (number != 0 ? std::string(": ") + std::strerror(number) : std::string());
+}
+
 bool PngStream::writeRows(int count, const host::PngEncoder::RowMaker& make, std::string& error) {
+    errno = 0;
     if (failed_ || encoder_ == nullptr || !encoder_->writeRows(count, make) || std::ferror(output_.stream())) {
-        error = "cannot write " + path_;
+        error = failure(std::ferror(output_.stream()) ? errno : 0);
         // The encoder stays for its helpers; it writes nothing more.
         failed_ = true;
         return false;
@@ -35,8 +44,14 @@ bool PngStream::writeRows(int count, const host::PngEncoder::RowMaker& make, std
 }
 
 bool PngStream::finish(std::string& error) {
-    error = "cannot write " + path_;
-    const bool done = !failed_ && encoder_ != nullptr && encoder_->finish() && output_.commit();
+    errno = 0;
+    const bool encoded = !failed_ && encoder_ != nullptr && encoder_->finish();
+    const int writeError = errno;
+    const bool done = encoded && output_.commit();
+    if (!done) {
+        error = encoded ? "cannot write " + path_ + (output_.error().empty() ? "" : ": " + output_.error())
+                        : failure(failed_ ? 0 : writeError);
+    }
     abandon();
     return done;
 }

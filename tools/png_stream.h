@@ -42,6 +42,8 @@ public:
 
 private:
     void abandon();
+    // "cannot write PATH", with the system's reason for errno `number` when not 0.
+    std::string failure(int number) const;
 
     std::string path_;
     host::AtomicOutput output_;

@@ -72,7 +72,9 @@ int renderCommand(int argc, char** argv) {
     if (options.summary) std::printf("%s\n", render::summaryJson().c_str());
     if (!options.runsPath.empty() && !render::writeRunBytes(options.runsPath, error)) return fail(error);
     if (!options.dataFilePath.empty() && !render::writeDataFileAt(options.dataFilePath, error)) return fail(error);
-    if (!options.pngPath.empty() && !host::writePng(options.pngPath, render::screenImage(), options.engine.threads))
-        return fail("cannot write " + options.pngPath);
+    std::string reason;
+    if (!options.pngPath.empty() &&
+        !host::writePng(options.pngPath, render::screenImage(), options.engine.threads, &reason))
+        return fail("cannot write " + options.pngPath + (reason.empty() ? "" : ": " + reason));
     return 0;
 }

@@ -112,14 +112,13 @@ TEST(HostEdges, PastTheFileSizeLimitVorntoolFailsWithExit1AndLeavesNothing) {
     const std::string render =
         vorntool + " render --build 32 --mode 5 --method fixed --max 30 --center -0.3,0 --length 4";
     for (const std::string& command :
-         {render + " -o B.vrn", render + " --runs B.runs", vorntool + " export A.vrn B.png",
+         {render + " -o B.vrn", render + " --runs B.runs", render + " --png B.png", vorntool + " export A.vrn B.png",
           vorntool + " poster A.vrn -o B.png --size 400x300"}) {
         const Shell run = shell(dir, "ulimit -f 1; exec " + command);
         EXPECT_EQ(run.exitCode, 1) << command << run.err;
+        // Each says why, in the system's words.
         EXPECT_NE(run.err.find("cannot write B."), std::string::npos) << run.err;
-        if (command.find(".png") == std::string::npos) {  // the data file and the runs say why
-            EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
-        }
+        EXPECT_NE(run.err.find(": File too large"), std::string::npos) << command << run.err;
         EXPECT_FALSE(fs::exists(dir.file("B.vrn")) || fs::exists(dir.file("B.runs")) || fs::exists(dir.file("B.png")));
         EXPECT_EQ(leftovers(dir), std::vector<std::string>{}) << command;
     }
