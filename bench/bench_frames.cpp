@@ -1,5 +1,6 @@
 #include "bench/bench_frames.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -45,6 +46,31 @@ const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint) 
         accumulateCoordinates(geometry, fixedPoint, kColumns, kRows, *slot);
     }
     return *slot;
+}
+
+void FedFrame::run(FixedFeedKernel fed, const FrameCoordinates& frame, std::int16_t depthLimit) {
+    frame_ = &frame;
+    depths_.resize(static_cast<std::size_t>(frame.columns) * frame.rows);
+    nextRow_ = 0;
+    feed_ = FixedPointFeed{};
+    feed_.nextRow = &FedFrame::next;
+    feed_.rowDone = &FedFrame::done;
+    feed_.context = this;
+    fed(feed_, depthLimit);
+}
+
+bool FedFrame::next(void* context, FixedPointFeed::Row& row) {
+    auto* self = static_cast<FedFrame*>(context);
+    const FrameCoordinates& f = *self->frame_;
+    if (self->nextRow_ >= f.rows) return false;
+    const int r = self->nextRow_++;
+    std::fill_n(self->rowY_.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
+    row.cx = f.fixedX.data();
+    row.cy = self->rowY_.data();
+    row.count = f.columns;
+    row.depths = self->depths_.data() + static_cast<std::size_t>(r) * f.columns;
+    row.id = r;
+    return true;
 }
 
 const char* kernelName(BenchKernel kernel) {

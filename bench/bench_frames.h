@@ -4,9 +4,12 @@
 // escape and cost the full iteration limit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "compute/fast_kernels.h"
 #include "compute/row_engine.h"
 
 struct BenchFrame {
@@ -27,6 +30,25 @@ const BenchFrame& depthOneFrame();
 
 // The frame's coordinates for one method, as the generation driver forms them.
 const FrameCoordinates& coordinatesOf(const BenchFrame& frame, bool fixedPoint);
+
+// Every row of a fixed-point frame, in order, to one run of a fed vector
+// kernel, as the engine's workers run it. Kept between runs (its feed is
+// large); the depths of the last run stay in depths().
+class FedFrame {
+public:
+    void run(FixedFeedKernel fed, const FrameCoordinates& frame, std::int16_t depthLimit);
+    const std::vector<std::uint16_t>& depths() const { return depths_; }
+
+private:
+    static bool next(void* context, FixedPointFeed::Row& row);
+    static void done(void*, int) {}
+
+    const FrameCoordinates* frame_ = nullptr;
+    std::array<Fixed28, kMaxFrameColumns> rowY_{};
+    std::vector<std::uint16_t> depths_;
+    int nextRow_ = 0;
+    FixedPointFeed feed_;
+};
 
 // The kernels that are timed: each has a plain and a fast variant.
 enum class BenchKernel { Fixed16, Fixed32, Real };

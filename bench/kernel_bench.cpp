@@ -63,41 +63,10 @@ void fastFrame(BenchKernel kernel, Variant variant, const FrameCoordinates& f, s
     }
 }
 
-// Every row of the frame, in order, to one run of the vector kernel.
-struct FrameFeed {
-    const FrameCoordinates* frame;
-    std::array<Fixed28, kMaxFrameColumns> rowY{};
-    std::vector<std::uint16_t> depths;
-    int nextRow = 0;
-    static bool next(void* context, FixedPointFeed::Row& row) {
-        auto* self = static_cast<FrameFeed*>(context);
-        const FrameCoordinates& f = *self->frame;
-        if (self->nextRow >= f.rows) return false;
-        const int r = self->nextRow++;
-        std::fill_n(self->rowY.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
-        row.cx = f.fixedX.data();
-        row.cy = self->rowY.data();
-        row.count = f.columns;
-        row.depths = self->depths.data() + static_cast<std::size_t>(r) * f.columns;
-        row.id = r;
-        return true;
-    }
-    static void done(void*, int) {}
-};
-
 void fedFrame(BenchKernel kernel, const FrameCoordinates& f, std::int16_t limit) {
-    const FixedFeedKernel fed = chooseFixedFeedKernel(*buildOf(kernel).fast);
-    static FrameFeed rows;
-    rows.frame = &f;
-    rows.depths.resize(static_cast<std::size_t>(f.columns) * f.rows);
-    rows.nextRow = 0;
-    static FixedPointFeed feed;
-    feed = FixedPointFeed{};
-    feed.nextRow = &FrameFeed::next;
-    feed.rowDone = &FrameFeed::done;
-    feed.context = &rows;
-    fed(feed, limit);
-    benchmark::DoNotOptimize(depthSum(rows.depths.data(), static_cast<int>(rows.depths.size())));
+    static FedFrame rows;
+    rows.run(chooseFixedFeedKernel(*buildOf(kernel).fast), f, limit);
+    benchmark::DoNotOptimize(depthSum(rows.depths().data(), static_cast<int>(rows.depths().size())));
 }
 
 void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant) {

@@ -163,27 +163,6 @@ FixedFeedKernel feedKernelOf(Family family) {
     return nullptr;
 }
 
-struct FedFrame {
-    const FrameCoordinates* frame = nullptr;
-    std::array<Fixed28, kMaxFrameColumns> rowY{};
-    std::vector<std::uint16_t> depths;
-    int nextRow = 0;
-    static bool next(void* context, FixedPointFeed::Row& row) {
-        auto* self = static_cast<FedFrame*>(context);
-        const FrameCoordinates& f = *self->frame;
-        if (self->nextRow >= f.rows) return false;
-        const int r = self->nextRow++;
-        std::fill_n(self->rowY.begin(), f.columns, f.fixedY[static_cast<std::size_t>(r)]);
-        row.cx = f.fixedX.data();
-        row.cy = self->rowY.data();
-        row.count = f.columns;
-        row.depths = self->depths.data() + static_cast<std::size_t>(r) * f.columns;
-        row.id = r;
-        return true;
-    }
-    static void done(void*, int) {}
-};
-
 // The kernel of `family` over the frame: with `vectors` in flight row by
 // row, or (0) as dispatched and fed the whole frame, as the engine runs it.
 void registerWork(Family family, const BenchFrame& frame, int vectors) {
@@ -200,18 +179,10 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
                                      std::array<double, kMaxFrameColumns> rowRealY{};
                                      const FixedFeedKernel fed = vectors == 0 ? feedKernelOf(family) : nullptr;
                                      auto rows = std::make_unique<FedFrame>();
-                                     auto feed = std::make_unique<FixedPointFeed>();
                                      for (auto _ : state) {
                                          if (fed != nullptr) {
-                                             rows->frame = &f;
-                                             rows->depths.resize(static_cast<std::size_t>(f.columns) * f.rows);
-                                             rows->nextRow = 0;
-                                             *feed = FixedPointFeed{};
-                                             feed->nextRow = &FedFrame::next;
-                                             feed->rowDone = &FedFrame::done;
-                                             feed->context = rows.get();
-                                             fed(*feed, frame.depthLimit);
-                                             benchmark::DoNotOptimize(rows->depths.data());
+                                             rows->run(fed, f, frame.depthLimit);
+                                             benchmark::DoNotOptimize(rows->depths().data());
                                              continue;
                                          }
                                          for (int r = 0; r < f.rows; ++r) {
