@@ -1,7 +1,9 @@
-// VORN16's depthFixed on 128-bit vectors: unsigned 32 × 32 → 64-bit products
-// of the magnitudes, four lanes per vector, one vector in flight. The
-// 16-bit build's roundings are those of whole products with the same bits
-// dropped (see fixed_orbit16.h).
+// VORN16's depthFixed on 128-bit vectors: signed 32 × 32 → 64-bit products,
+// four lanes per vector, one vector in flight. The 16-bit build's roundings
+// are those of whole products with the same bits dropped (see
+// fixed_orbit16.h): a square is the square of the magnitude, and
+// sign · ⌊|x|·|y| / 2^27⌋ is the signed product divided with rounding towards
+// zero, ⌈p / 2^27⌉ for a negative p.
 #include "compute/engine/fixed_lanes_simd128.h"
 #include "compute/fast_kernels_simd128.h"
 
@@ -10,18 +12,17 @@ namespace {
 
 using namespace fixed_lanes128;
 
-// Two's-complement magnitudes: that of −8.0 is 80000000h.
-inline U32x4 magnitude(I32x4 v) {
-    const I32x4 sign = v >> 31;
-    return reinterpret_cast<U32x4>(sub(v ^ sign, sign));
+// p / 2^27 rounded towards zero: a negative p first gains 2^27 − 1.
+inline I64x2 shiftTowardsZero27(I64x2 p) {
+    const I64x2 roundUp = {(std::int64_t{1} << 27) - 1, (std::int64_t{1} << 27) - 1};
+    return (p + ((p >> 63) & roundUp)) >> 27;
 }
 
 struct Lanes {
     static inline void iterate(Orbits& o, I32x4& live, I32x4& steps) {
-        const U32x4 ax = magnitude(o.x), ay = magnitude(o.y);
-        // sign · ⌊|x|·|y| / 2^27⌋: negated where the signs differ.
-        const I32x4 signs = (o.x ^ o.y) >> 31;
-        const I32x4 twoXY = sub(lowHalves(multiplyLow(ax, ay) >> 27, multiplyHigh(ax, ay) >> 27) ^ signs, signs);
+        // |x|·|y| ≤ 2^62 and x² ≤ 2^62: the signed products are exact.
+        const I32x4 twoXY =
+            lowHalves(shiftTowardsZero27(multiplyLow(o.x, o.y)), shiftTowardsZero27(multiplyHigh(o.x, o.y)));
         // Bits 12 to 43 of the 48-bit difference.
         const I32x4 xNew = add(lowHalves(reinterpret_cast<U64x2>(o.xx[0] - o.yy[0]) >> 12,
                                          reinterpret_cast<U64x2>(o.xx[1] - o.yy[1]) >> 12),
@@ -29,11 +30,10 @@ struct Lanes {
         const I32x4 yNew = add(twoXY, o.cy);
         o.x = xNew;
         o.y = yNew;
-        const U32x4 nx = magnitude(xNew), ny = magnitude(yNew);
-        o.xx[0] = reinterpret_cast<I64x2>(multiplyLow(nx, nx) >> 16);
-        o.xx[1] = reinterpret_cast<I64x2>(multiplyHigh(nx, nx) >> 16);
-        o.yy[0] = reinterpret_cast<I64x2>(multiplyLow(ny, ny) >> 16);
-        o.yy[1] = reinterpret_cast<I64x2>(multiplyHigh(ny, ny) >> 16);
+        o.xx[0] = multiplyLow(xNew, xNew) >> 16;
+        o.xx[1] = multiplyHigh(xNew, xNew) >> 16;
+        o.yy[0] = multiplyLow(yNew, yNew) >> 16;
+        o.yy[1] = multiplyHigh(yNew, yNew) >> 16;
         // Upper 16 bits of the 48-bit sum below 400h ⇔ the sum < 2^42.
         const I64x2 limit = {std::int64_t{1} << 42, std::int64_t{1} << 42};
         live &= lowHalves(o.xx[0] + o.yy[0] < limit, o.xx[1] + o.yy[1] < limit);
