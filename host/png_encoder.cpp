@@ -30,7 +30,6 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -492,8 +491,6 @@ struct PngEncoder::State {
             taken += rows;
         }
     }
-
-    std::size_t inFlightLimit() const { return pieceSlots; }
 };
 
 PngEncoder::PngEncoder(int threads, PngWorkers workers) : state_(std::make_shared<State>()) {
@@ -593,7 +590,7 @@ bool PngEncoder::takeRows(int count, const RowMaker& make) {
         return false;
     }
     // The rows in batches of as many pieces as may be in flight.
-    const std::size_t limit = s.inFlightLimit();
+    const std::size_t limit = s.pieceSlots;
     for (int taken = 0; taken < count && !s.failed;) {
         try {
             s.cutBatch(count, taken, limit);

@@ -9,6 +9,7 @@
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ int exportCommand(int argc, char** argv) {
     const host::RgbImage image = drawHeldPicture(error);
     if (image.width == 0) return fail(error);
     std::string reason;
-    if (!host::writePng(argv[2], image, 0, &reason))
-        return fail(std::string("cannot write ") + argv[2] + (reason.empty() ? "" : ": " + reason));
+    if (!host::writePng(argv[2], image, 0, &reason)) return fail(cannotWrite(argv[2], reason));
     return 0;
 }

@@ -153,7 +153,7 @@ bool VideoEncoder::finish(std::string& error) {
         return false;
     }
     if (!output_.commit()) {
-        error = "cannot write " + path_ + (output_.error().empty() ? "" : ": " + output_.error());
+        error = cannotWrite(path_, output_.error());
         abandon();
         return false;
     }

@@ -29,7 +29,7 @@ bool PngStream::open(const std::string& path, int width, int height, int threads
 }
 
 std::string PngStream::failure(int number) const {
-    return "cannot write " + path_ + (number != 0 ? std::string(": ") + std::strerror(number) : std::string());
+    return cannotWrite(path_, number != 0 ? std::strerror(number) : "");
 }
 
 bool PngStream::writeRows(int count, const host::PngEncoder::RowMaker& make, std::string& error) {
@@ -49,8 +49,7 @@ bool PngStream::finish(std::string& error) {
     const int writeError = errno;
     const bool done = encoded && output_.commit();
     if (!done) {
-        error = encoded ? "cannot write " + path_ + (output_.error().empty() ? "" : ": " + output_.error())
-                        : failure(failed_ ? 0 : writeError);
+        error = encoded ? cannotWrite(path_, output_.error()) : failure(failed_ ? 0 : writeError);
     }
     abandon();
     return done;

@@ -8,6 +8,7 @@
 
 #include "host/atomic_output.h"
 #include "host/png_encoder.h"
+#include "tools/tool_output.h"
 
 bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& nextSheet, std::string& error) {
     const int count = pageCount;
@@ -39,7 +40,7 @@ bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& ne
                   (page + 1 == count || encoder.writeRows(gap.data(), kPageGap, kPaperWidth));
     }
     if (!(written && encoder.finish()) || !sheetsOk || !output.commit()) {
-        error = "cannot write " + path + (output.error().empty() ? "" : ": " + output.error());
+        error = cannotWrite(path, output.error());
         return false;
     }
     return true;

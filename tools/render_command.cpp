@@ -20,6 +20,7 @@
 #include "tools/render_options.h"
 #include "tools/render_output.h"
 #include "tools/render_progress.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -75,6 +76,6 @@ int renderCommand(int argc, char** argv) {
     std::string reason;
     if (!options.pngPath.empty() &&
         !host::writePng(options.pngPath, render::screenImage(), options.engine.threads, &reason))
-        return fail("cannot write " + options.pngPath + (reason.empty() ? "" : ": " + reason));
+        return fail(cannotWrite(options.pngPath, reason));
     return 0;
 }
