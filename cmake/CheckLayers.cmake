@@ -2,7 +2,7 @@
 # Run as: cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
 # Each layer may include itself and the layers listed for it; everything else
 # (an upward include, or a sideways one such as files/ into print/) is an error.
-set(layers host pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app programs tools web)
+set(layers host pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app deep programs tools web)
 set(allowed_host)
 set(allowed_pc/backends/headless host pc)
 set(allowed_pc/backends/sdl host pc)
@@ -15,7 +15,9 @@ set(allowed_files host pc core display)
 set(allowed_print host pc core display)
 set(allowed_app host pc core compute display files print)
 set(allowed_programs host pc pc/backends/headless pc/backends/sdl pc/backends/web core compute display files print app)
-set(allowed_tools host pc pc/backends/headless core compute display files print app)
+# The deep layer: native only, the MPFR work of deep zoom.
+set(allowed_deep host pc core compute display files print app)
+set(allowed_tools host pc pc/backends/headless core compute display files print app deep)
 # The web edition's programs (web/src), built apart with Emscripten.
 set(allowed_web host pc pc/backends/web core compute display files print app programs tools)
 

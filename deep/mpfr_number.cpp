@@ -1,0 +1,101 @@
+#include "deep/mpfr_number.h"
+
+void useWideExponents() {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+}
+
+void setDecimal(mpfr_ptr number, const std::string& text) {
+    // mpfr_set_str rounds correctly; a leading '+' is the caller's sign.
+    mpfr_set_str(number, text[0] == '+' ? text.c_str() + 1 : text.c_str(), 10, MPFR_RNDN);
+}
+
+FloatExp roundedFloatExp(mpfr_srcptr number) {
+    if (mpfr_zero_p(number)) return {};
+    long exponent = 0;
+    const double fraction = mpfr_get_d_2exp(&exponent, number, MPFR_RNDN);  // 0.5 <= |fraction| < 1
+    // Rounding up may give exactly 1.
+    return floatexp::normalized(fraction, exponent);
+}
+
+FloatExp toFloatExp(mpfr_srcptr number) { return roundedFloatExp(number); }
+
+void setFloatExp(mpfr_ptr number, const FloatExp& value) {
+    if (value.m == 0.0) {
+        mpfr_set_zero(number, 1);
+        return;
+    }
+    mpfr_set_d(number, value.m, MPFR_RNDN);
+    mpfr_mul_2si(number, number, value.e, MPFR_RNDN);
+}
+
+namespace {
+
+// The number in plain decimal ("0.00125", "-0.75", "12.5") where that is
+// short, else as "1.25e-30"; trailing zeros dropped.
+std::string decimalOf(mpfr_srcptr number, std::size_t digits) {
+    if (mpfr_zero_p(number)) return "0";
+    mpfr_exp_t exponent = 0;
+    char* raw = mpfr_get_str(nullptr, &exponent, 10, digits, number, MPFR_RNDN);
+    std::string all(raw);
+    mpfr_free_str(raw);
+    const bool negative = all[0] == '-';
+    std::string significand = negative ? all.substr(1) : all;
+    while (significand.size() > 1 && significand.back() == '0') significand.pop_back();
+    // The value is 0.SIGNIFICAND x 10^exponent.
+    const long e = static_cast<long>(exponent);
+    const long length = static_cast<long>(significand.size());
+    std::string text;
+    if (e <= 0 && e > -8) {
+        text = "0." + std::string(static_cast<std::size_t>(-e), '0') + significand;
+    } else if (e > 0 && e < length) {
+        text =
+            significand.substr(0, static_cast<std::size_t>(e)) + "." + significand.substr(static_cast<std::size_t>(e));
+    } else if (e >= length && e < 30) {
+        text = significand + std::string(static_cast<std::size_t>(e - length), '0');
+    } else {
+        text = significand.substr(0, 1) + (length > 1 ? "." + significand.substr(1) : "") + "e" + std::to_string(e - 1);
+    }
+    return (negative ? std::string("-") : std::string()) + text;
+}
+
+}  // namespace
+
+std::string exactDecimal(double value) {
+    useWideExponents();
+    MpfrNumber number(53);
+    mpfr_set_d(number.get(), value, MPFR_RNDN);
+    // A double has at most 767 significant decimal digits.
+    return decimalOf(number.get(), 800);
+}
+
+std::string decimalQuotient(const std::string& a, long num, long den, const std::string& b) {
+    useWideExponents();
+    const mpfr_prec_t precision = 256;
+    MpfrNumber x(precision), y(precision);
+    setDecimal(x.get(), a);
+    setDecimal(y.get(), b);
+    mpfr_mul_si(x.get(), x.get(), num, MPFR_RNDN);
+    mpfr_mul_si(y.get(), y.get(), den, MPFR_RNDN);
+    mpfr_div(x.get(), x.get(), y.get(), MPFR_RNDN);
+    return decimalOf(x.get(), 40);
+}
+
+std::string geometricLength(const std::string& from, const std::string& to, long k, long n) {
+    if (k <= 0) return from;
+    if (k >= n) return to;
+    useWideExponents();
+    const mpfr_prec_t precision = 256;
+    MpfrNumber a(precision), b(precision);
+    setDecimal(a.get(), from);
+    setDecimal(b.get(), to);
+    mpfr_log(a.get(), a.get(), MPFR_RNDN);
+    mpfr_log(b.get(), b.get(), MPFR_RNDN);
+    // log from + (log to - log from) k / n
+    mpfr_sub(b.get(), b.get(), a.get(), MPFR_RNDN);
+    mpfr_mul_si(b.get(), b.get(), k, MPFR_RNDN);
+    mpfr_div_si(b.get(), b.get(), n, MPFR_RNDN);
+    mpfr_add(a.get(), a.get(), b.get(), MPFR_RNDN);
+    mpfr_exp(a.get(), a.get(), MPFR_RNDN);
+    return decimalOf(a.get(), 40);
+}
