@@ -7,6 +7,7 @@
 #include "core/color_state.h"
 #include "core/display_state.h"
 #include "core/picture_state.h"
+#include "core/start_settings.h"
 #include "display/palette.h"
 #include "display/video_modes.h"
 #include "pc/frame_renderer.h"
@@ -63,4 +64,11 @@ void takeHeldPictureColors(PictureColors& colors) {
     }
     std::memcpy(palette, livePalette, sizeof palette);
     std::memcpy(colorMap, liveColorMap, sizeof colorMap);
+}
+
+void takeStartUpColors(PictureColors& colors) {
+    std::memcpy(screenRecord->palette, palette, sizeof palette);
+    std::memcpy(screenRecord->colorMap, colorMap, sizeof colorMap);
+    screenRecord->videoMode = kStartVideoMode;
+    takeHeldPictureColors(colors);
 }

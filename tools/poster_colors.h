@@ -16,6 +16,9 @@ struct PictureColors {
 
 // The held picture's colours; the live palette and colour map are kept.
 void takeHeldPictureColors(PictureColors& colors);
+// The colours a freshly started program draws with: its start-up palette
+// and colour map in the start-up mode (they become the held picture's).
+void takeStartUpColors(PictureColors& colors);
 
 // An average of colours in linear light back to 8-bit sRGB, rounded to the
 // nearest code value.
