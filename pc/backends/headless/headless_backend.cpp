@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/interrupt_cleanup.h"
 #include "pc/backends/headless/script.h"
 #include "pc/backends/headless/snapshot.h"
 #include "pc/backends/headless/virtual_clock.h"
@@ -205,6 +206,9 @@ std::string workingDirectory() {
 }  // namespace
 
 std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std::string& error) {
+    // No window takes SIGINT, SIGTERM or SIGHUP here: they end the run as
+    // they would, but no half-written temporary file outlives it.
+    host::removeTemporariesOnInterrupt();
     WallTime start = hostLocalTime();
     if (!options.clockStart.empty()) {
         const std::optional<WallTime> parsed = parseClockStart(options.clockStart);
