@@ -93,6 +93,11 @@ int createDataFile(std::string_view fileName) {
         // it anyway: no write permission bits are DOS's read-only attribute.
         if ((info.st_mode & 0222) == 0 || access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;
     }
+    // The run's script, log or printer file is no place for a picture.
+    if (const std::string kept = keptFileAt(finalPath); !kept.empty()) {
+        lastWriteError = "it is the same file as " + kept;
+        return kAccessDenied;
+    }
     auto output = std::make_unique<host::AtomicOutput>();
     if (!output->open(finalPath)) return errorFor(output->errorNumber());
     channel.mode = Mode::Writing;

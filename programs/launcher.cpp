@@ -18,6 +18,7 @@
 #include "pc/platform_setup.h"
 #include "programs/backend_list.h"
 #include "programs/launch_options.h"
+#include "programs/own_files.h"
 
 #ifndef VORNAX_VERSION
 #error "VORNAX_VERSION is the version, set once in the top CMakeLists.txt"
@@ -198,6 +199,10 @@ int launchProgram(int argc, char** argv, const Build& build) {
         return usageResult == 0 ? 1 : usageResult;
     }
 
+    if (const std::string shared = keepOwnFilesApart(options); !shared.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), shared.c_str());
+        return 2;
+    }
     int failure = 0;
     const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
     if (!backend) return failure;
