@@ -11,6 +11,7 @@
 #include "host/atomic_output.h"
 #include "host/host_paths.h"
 #include "host/regular_input.h"
+#include "pc/cp437.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
@@ -62,7 +63,7 @@ int errorFor(int error) {
 
 int openDataFileForReading(std::string_view fileName) {
     abandon();
-    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(hostNameOfPcName(fileName));
     if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name) || !resolved->entry) return kFileNotFound;
     const std::string path = resolved->path();
@@ -79,10 +80,12 @@ int openDataFileForReading(std::string_view fileName) {
     return 0;
 }
 
-int createDataFile(std::string_view fileName) {
+int createDataFile(std::string_view fileName) { return createHostDataFile(hostNameOfPcName(fileName)); }
+
+int createHostDataFile(std::string_view path) {
     abandon();
     lastWriteError.clear();
-    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(path);
     if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name)) return kPathNotFound;
     const std::string finalPath = resolved->path();

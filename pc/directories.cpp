@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_paths.h"
+#include "pc/cp437.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
@@ -94,8 +95,10 @@ void beginDataFileSearch() {
     DIR* dir = opendir(".");
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (!isDosDataFileName(name)) continue;
+        // The host's UTF-8 as the PC's characters: CAFÉ.vrn is listed as W wrote it.
+        const std::optional<std::string> pcName = pcNameOfHostName(entry->d_name);
+        if (!pcName || !isDosDataFileName(*pcName)) continue;
+        std::string name = *pcName;
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         searchSnapshot.push_back(name);
     }

@@ -14,6 +14,7 @@
 #include "files/lineage.h"
 #include "host/host_paths.h"
 #include "host/same_file.h"
+#include "pc/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
@@ -197,7 +198,8 @@ std::vector<std::string> lineageFiles(const std::string& path) {
         // Only the names P on the FILE screen reads: a name holding a path,
         // a drive, a dot, a blank or a NUL is no parent's.
         if (!isDosFileName(entry)) continue;
-        const auto onDisk = host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
+        const auto onDisk =
+            host::findEntry(directory.empty() ? "" : directory, pc::hostNameOfPcName(dataFileNameOnDisk(entry)));
         if (!onDisk) continue;
         const std::string file = directory + *onDisk;
         struct stat info {};
