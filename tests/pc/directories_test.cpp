@@ -110,11 +110,13 @@ TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {
     EXPECT_FALSE(pc::findDataFile(-1, name));
 }
 
-// The listing keeps the rule W, R and P keep: a name W writes ("\x90" is É
-// typed in code page 437) is listed, one W refuses is not.
+// The listing keeps the rule W, R and P keep: a name W writes (É typed in
+// code page 437 is 90h, the host's name holds its UTF-8) is listed in the
+// PC's characters, one W refuses is not, nor one the PC's characters cannot
+// hold (the euro sign, bytes that are no UTF-8).
 TEST_F(Directories, SearchListsEveryNameWWritesAndNoOther) {
-    for (const char* name : {"\x90.vrn", "caf\x82.VRN", "!#$%&'().vrn", "-@^_`{}~.vrn", "a+b.vrn", "a,b.vrn", "a=b.vrn",
-                             "a[1].vrn", "\x7F.vrn"})
+    for (const char* name : {"\u00C9.vrn", "caf\u00E9.VRN", "!#$%&'().vrn", "-@^_`{}~.vrn", "a+b.vrn", "a,b.vrn",
+                             "a=b.vrn", "a[1].vrn", "\x7F.vrn", "\u20AC.vrn", "x\x90.vrn"})
         writeTextFile(name, "x");
     EXPECT_EQ(found(), (std::set<std::string>{"\x90.VRN", "CAF\x82.VRN", "!#$%&'().VRN", "-@^_`{}~.VRN"}));
 }
