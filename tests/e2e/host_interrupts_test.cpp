@@ -1,6 +1,8 @@
 // The programs when the host takes something away: a log whose reader goes,
 // a print command given up at the end, a signal in the middle of a write.
 // What they say is what happened, and nothing half-made is left.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,17 +52,15 @@ TEST(HostInterrupts, ALogWhoseReaderGoesAwayStopsAndTheRunGoesOn) {
 // gone, so the page never arrives later.
 TEST(HostInterrupts, APageReportedNotDeliveredNeverReachesThePrinter) {
     TempDir dir;
+    // A wait no other process has, to find what is left of the command.
+    const std::string wait = "sleep 29." + std::to_string(getpid());
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(), "key G\nkey CtrlPrtSc\nkey Q\n",
-                                        {"--printer", "|echo $$ >command.pid; sleep 30; cat >got.prn"});
+                                        {"--printer", "|" + wait + "; cat >got.prn"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("printer page 1 ("), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("was not delivered"), std::string::npos) << run.err;
-    const std::string group = readTextFile(dir.file("command.pid"));
-    ASSERT_FALSE(group.empty());
-    // Nothing of the command's process group is still running (a zombie
-    // not yet reaped by init has ended too).
-    const Shell left = shell(dir, "ps -o stat= -g " + group.substr(0, group.find('\n')) + " | grep -v \"^Z\"");
-    EXPECT_EQ(left.out, "") << left.out;
+    const Shell left = shell(dir, "pgrep -f \"^" + wait + "$\"");
+    EXPECT_EQ(left.out, "") << "the command still runs";
     EXPECT_FALSE(fs::exists(dir.file("got.prn")));
 }
 
