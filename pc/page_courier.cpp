@@ -53,8 +53,9 @@ pid_t startCommand(const std::string& command, int& input) {
     }
     fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     input = ends[1];
-    // An interrupt that ends the program ends the command first.
-    host::endOnInterrupt(-child);
+    // An interrupt that ends the program ends the command first (a window
+    // takes its interrupts as a close, which ends the command at the quit).
+    if (host::temporariesRemovedOnInterrupt()) host::endOnInterrupt(-child);
     return child;
 }
 
