@@ -45,6 +45,18 @@ TEST(HostInterrupts, ALogWhoseReaderGoesAwayStopsAndTheRunGoesOn) {
     }
 }
 
+// A printer file whose reader takes one byte and goes: the print is a
+// printer error, as a printer that fails is, and the run goes on.
+TEST(HostInterrupts, APrinterWhoseReaderGoesAwayIsAPrinterError) {
+    TempDir dir;
+    writeTextFile(dir.file("s.txt"), "key G\nkey CtrlPrtSc\nkey Q\n");
+    const Shell run = shell(dir, vorn32 + " --headless --script s.txt --log log.txt --printer >(head -c 1 >/dev/null)");
+    EXPECT_EQ(run.exitCode, 0) << run.err;  // not 141
+    const std::string afterPrint = logAfter(readTextFile(dir.file("log.txt")), "key 00h 72h");
+    EXPECT_NE(afterPrint.find("printer error\n"), std::string::npos) << afterPrint;
+    EXPECT_NE(afterPrint.find("saved temp.vrn\n"), std::string::npos) << afterPrint;
+}
+
 // ---- a page never half-delivered ----
 
 // The command takes its time before it reads; the run ends first and says
