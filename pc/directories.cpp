@@ -45,7 +45,10 @@ bool isDosDataFileName(const std::string& name) {
 }  // namespace
 
 std::string currentDirectory() {
-    const std::string hostDirectory = hostCurrentDirectory();
+    // In the PC's characters, as names are (a folder whose name has none
+    // keeps the host's bytes, which still tell where the files go).
+    const std::string host = hostCurrentDirectory();
+    const std::string hostDirectory = pcNameOfHostName(host).value_or(host);
     // Drive C: is the host's root; DOS writes the path with backslashes.
     std::string dosPath = "C:";
     dosPath += hostDirectory;
@@ -63,7 +66,7 @@ void selectDrive(int) {
 }
 
 int changeDirectory(std::string_view path) {
-    const std::optional<std::string> hostPath = host::hostPath(path);
+    const std::optional<std::string> hostPath = host::hostPath(hostNameOfPcName(path));
     if (!hostPath) return 3;
     if (hostPath->empty()) return 0;  // a bare drive: nothing to change
     const std::string before = hostCurrentDirectory();

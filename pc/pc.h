@@ -25,7 +25,8 @@ DosDate getDate();
 
 // ---- directories (19h, 0Eh, 47h, 3Bh) ----
 // The current directory as shown in "Data Path": "C:\" and the host path from
-// the root with backslashes ("C:\home\ann"); at most 79 characters are kept by callers.
+// the root with backslashes ("C:\home\ann"), in the PC's characters as file
+// names are; at most 79 characters are kept by callers.
 std::string currentDirectory();
 // Drive letters: the host file system is drive C. Returns the current drive
 // after the attempt (0 = A, 2 = C).

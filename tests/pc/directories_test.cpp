@@ -66,6 +66,16 @@ TEST_F(Directories, ChangeDirectoryTakesDosAndHostPathsAndRefusesMissingOnes) {
 
 // The web edition's bounds: the root and what is under it, nothing outside,
 // however the path gets there; the directory before stays current.
+// A folder's name is in the PC's characters both ways, as file names are: the
+// host's "Café" is "Caf" 82h, and a name without them keeps its bytes.
+TEST_F(Directories, AFoldersNameIsInThePcsCharacters) {
+    std::filesystem::create_directories("Caf\u00E9/\u20AC");
+    EXPECT_EQ(pc::changeDirectory("Caf\x82"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\Caf\x82");
+    ASSERT_EQ(chdir("\u20AC"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\Caf\u00E9\\\u20AC");
+}
+
 TEST_F(Directories, ConfinedDirectoriesRefuseEverythingOutsideTheRoot) {
     std::filesystem::create_directories("root/sub");
     std::filesystem::create_directories("beside");
