@@ -175,7 +175,10 @@ std::string PageCourier::deliver(const Page& page) {
     for (;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child) break;
-        if (ended < 0 && errno != EINTR) return "the command's end could not be seen";
+        if (ended < 0 && errno != EINTR) {
+            endCommand(child);
+            return "the command's end could not be seen";
+        }
         if (abandon) {
             endCommand(child);
             return "handed over, but the command had not ended at the end";
