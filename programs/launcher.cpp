@@ -9,13 +9,16 @@
 
 #include "app/compute_settings.h"
 #include "app/startup.h"
+#include "host/broken_pipe.h"
 #include "host/file_size_limit.h"
 #include "host/option_reader.h"
 #include "host/same_file.h"
+#include "host/standard_output.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "programs/backend_list.h"
 #include "programs/launch_options.h"
+#include "programs/own_files.h"
 
 #ifndef VORNAX_VERSION
 #error "VORNAX_VERSION is the version, set once in the top CMakeLists.txt"
@@ -183,11 +186,23 @@ int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
     // A write past `ulimit -f` fails as a full disk does, keeping the picture.
     host::failWritesPastFileSizeLimit();
+    // So does a write to a log or printer whose reader has gone.
+    host::failWritesToClosedPipes();
     LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
-    if (done) return usageResult;
+    if (done) {
+        // --help and --version print to stdout: a failure there is an error.
+        std::string reason;
+        if (host::flushStandardOutput(reason)) return usageResult;
+        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program.c_str(), reason.c_str());
+        return usageResult == 0 ? 1 : usageResult;
+    }
 
+    if (const std::string shared = keepOwnFilesApart(options); !shared.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), shared.c_str());
+        return 2;
+    }
     int failure = 0;
     const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
     if (!backend) return failure;

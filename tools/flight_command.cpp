@@ -14,6 +14,7 @@
 #include "files/lineage.h"
 #include "host/host_paths.h"
 #include "host/same_file.h"
+#include "pc/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
@@ -111,6 +112,24 @@ std::string sharedFlightOutput(const FlightOptions& o) {
     return {};
 }
 
+// A usage error when a frame of the range is already there as a link (or a
+// hard link) to one of `files`, which writing the frame would replace; else
+// empty. Only the directory's entries are looked at, however long the range.
+std::string frameOverFile(const FlightOptions& o, const std::vector<CommandFile>& files) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(o.directory, ec)) {
+        const std::string path = entry.path().string();
+        const int frame = frameAt(o, path);
+        if (frame == 0) continue;
+        for (const CommandFile& file : files) {
+            if (host::sameFile(path, file.path))
+                return path + " (frame " + std::to_string(frame) + ") is the same file as " + file.path + " (" +
+                       file.role + "): nothing is written";
+        }
+    }
+    return {};
+}
+
 // 0 when parsed, else the exit code of the usage error already reported.
 int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
     std::string error;
@@ -179,7 +198,8 @@ std::vector<std::string> lineageFiles(const std::string& path) {
         // Only the names P on the FILE screen reads: a name holding a path,
         // a drive, a dot, a blank or a NUL is no parent's.
         if (!isDosFileName(entry)) continue;
-        const auto onDisk = host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
+        const auto onDisk =
+            host::findEntry(directory.empty() ? "" : directory, pc::hostNameOfPcName(dataFileNameOnDisk(entry)));
         if (!onDisk) continue;
         const std::string file = directory + *onDisk;
         struct stat info {};
@@ -217,6 +237,13 @@ int flightCommand(int argc, char** argv) {
                                   " (a parent file of the lineage): nothing is written");
         }
     }
+    std::vector<CommandFile> kept;
+    for (const std::string& file : o.files) kept.push_back({file, "a data file"});
+    if (o.files.size() == 1)
+        for (const std::string& source : sources) kept.push_back({source, "a parent file of the lineage"});
+    if (!o.videoPath.empty()) kept.push_back({o.videoPath, "--video", true});
+    const std::string overFrame = frameOverFile(o, kept);
+    if (!overFrame.empty()) return usageError(overFrame);
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {
         PictureFrame frame;
