@@ -1,9 +1,9 @@
 #include "programs/backend_list.h"
 
-#ifndef VORNAX_WEB_EDITION
+#ifdef VORNAX_HAVE_HEADLESS
 #include "pc/backends/headless/headless_backend.h"
 #endif
-#ifdef VORNAX_WEB_EDITION
+#ifdef VORNAX_HAVE_WEB
 #include "pc/backends/web/web_backend.h"
 #endif
 #ifdef VORNAX_HAVE_SDL
@@ -13,7 +13,7 @@
 namespace {
 
 const BackendEntry kBackends[] = {
-#ifndef VORNAX_WEB_EDITION  // the web edition has no scripts to run
+#ifdef VORNAX_HAVE_HEADLESS
     // --headless: the display in memory, input from the script.
     {[](const LaunchOptions& o) { return o.headless; },
      [](const LaunchOptions& o, const std::string&, std::string& error) {
@@ -21,7 +21,7 @@ const BackendEntry kBackends[] = {
      },
      false},
 #endif
-#ifdef VORNAX_WEB_EDITION  // the web edition's only backend
+#ifdef VORNAX_HAVE_WEB  // the web edition's only backend
     // The page's canvas, keys, pointer and speaker.
     {[](const LaunchOptions& o) { return !o.headless; },
      [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); }, true},
