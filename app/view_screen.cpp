@@ -97,8 +97,8 @@ constexpr ViewKey kViewKeys[] = {
     {'I', kCharacter, kAlways, [] { screenState = kInfoScreen; }, "           \"I\" : Changes to the INFO screen."},
     {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen."},
     {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit)."},
-    {kScanF1, kExtended, kAlways, showHelp, "        F1,\"H\" : Help screen."},
-    {'H', kCharacter, kAlways, showHelp, nullptr},
+    {kScanF1, kExtended, kAlways, [] { showHelp(viewKeys()); }, "        F1,\"H\" : Help screen."},
+    {'H', kCharacter, kAlways, [] { showHelp(viewKeys()); }, nullptr},
     // Escape is taken by the generation driver; here it is ignored like every key not listed.
     {0, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode."},
 };

@@ -7,7 +7,6 @@
 #include "core/run_store.h"
 #include "core/settings.h"
 #include "display/palette.h"
-#include "files/data_file.h"
 #include "files/data_file_check.h"
 
 namespace {

@@ -10,10 +10,11 @@
 
 #include "core/data_block.h"
 #include "core/screen_record.h"
+#include "files/data_file_codes.h"
 #include "files/record_stream.h"
 
 struct LoadFault {
-    std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge (files/data_file.h)
+    std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge
     std::string reason;      // what is wrong, for people
 };
 
