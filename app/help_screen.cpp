@@ -18,8 +18,7 @@ void showHelp(std::span<const ViewKey> keys) {
 
     // Any key returns; an extended key is read whole so that its scan code
     // does not reach the VIEW screen as a command of its own.
-    lastKey = pc::readKey();
-    if (lastKey == 0) lastKey = pc::readKey();
+    lastKey = pc::readKeyPress().code;
 
     setVideoMode(videoMode);
     applyPalette();

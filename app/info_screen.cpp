@@ -374,13 +374,9 @@ void runInfoScreen() {
             paintInfoField(lastPainted, kLightGreen);
             lastPainted = infoField;
         }
-        lastKey = pc::readKey();
-        if (lastKey == 0) {
-            lastKey = pc::readKey();
-            runInfoKey(lastKey, true, infoField);
-        } else {
-            runInfoKey(upperCase(lastKey), false, infoField);
-        }
+        const pc::KeyPress key = pc::readKeyPress();
+        lastKey = key.code;
+        runInfoKey(key.extended ? key.code : upperCase(key.code), key.extended, infoField);
     }
     closeEntryWindow();
 }

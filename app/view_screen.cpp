@@ -124,13 +124,9 @@ void runKey(std::uint8_t key, bool extended) {
 }
 
 void handleKey() {
-    lastKey = pc::readKey();
-    if (lastKey == 0) {
-        lastKey = pc::readKey();
-        runKey(lastKey, kExtended);
-    } else {
-        runKey(upperCase(lastKey), kCharacter);
-    }
+    const pc::KeyPress key = pc::readKeyPress();
+    lastKey = key.code;
+    runKey(key.extended ? key.code : upperCase(key.code), key.extended);
 }
 
 // Mouse motion moves the cursor; with a button held it resizes the box.
