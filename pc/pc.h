@@ -87,6 +87,12 @@ std::size_t heapFreeBytes();
 // ---- keyboard BIOS ----
 bool keyPressed();       // a character is waiting (removes nothing)
 std::uint8_t readKey();  // waits for and removes one character; extended keys give 0, scan code
+// A whole key as the screens take it: the character, or an extended key's scan code.
+struct KeyPress {
+    std::uint8_t code;  // the character, or the scan code when `extended`
+    bool extended;
+};
+KeyPress readKeyPress();  // readKey, and for an extended key its scan code too
 
 // The run ends before the program does: thrown out of keyPressed and readKey
 // (and so out of whatever polls) when the backend gives a Quit or an

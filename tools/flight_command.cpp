@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/compute_settings.h"
-#include "core/picture_state.h"
+#include "display/mode_table.h"
 #include "files/lineage.h"
 #include "host/host_paths.h"
 #include "host/same_file.h"
@@ -188,12 +189,12 @@ FlightView viewOf(const PictureFrame& frame) { return {frame.centerX, frame.cent
 // The parents of the held picture found beside `path`, oldest first, as the
 // FILE screen's "P" would find them there: entry 1, 2, ... of the lineage up
 // to the first blank one, each the file NAME.vrn in any case of letters.
-std::vector<std::string> lineageFiles(const std::string& path) {
+std::vector<std::string> lineageFiles(const std::string& path, const ScreenRecord& record) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string directory = parent.empty() ? "" : parent.string() + "/";
     std::vector<std::string> found;
     for (int k = 1; k < kLineageEntries; ++k) {
-        const FileName entry = screenRecord->lineage[k];
+        const FileName entry = record.lineage[k];
         if (!namesAFile(entry)) break;
         // Only the names P on the FILE screen reads: a name holding a path,
         // a drive, a dot, a blank or a NUL is no parent's.
@@ -221,15 +222,16 @@ int flightCommand(int argc, char** argv) {
     std::string error;
     if (!startBatchProgram(error)) return fail(error);
     // The last file first: the flight takes its colours and settings.
+    const auto record = std::make_unique<ScreenRecord>();
     PictureFrame destination;
-    if (!loadPictureFrame(o.files.back(), destination, error)) return fail(error);
-    static PictureColors colors;
-    takeHeldPictureColors(colors);
+    if (!readPictureFrame(o.files.back(), *record, destination, error)) return fail(error);
+    const auto colors = std::make_unique<PictureColors>();  // large: kept out of the stack
+    savedPictureColors(*record, *findVideoMode(destination.videoMode), *colors);
     std::vector<std::string> sources;
     if (o.files.size() == 2) {
         sources.push_back(o.files.front());
     } else {
-        sources = lineageFiles(o.files.front());
+        sources = lineageFiles(o.files.front(), *record);
         if (sources.empty()) return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
         for (const std::string& source : sources) {
             if (!o.videoPath.empty() && host::sameFile(o.videoPath, source))
@@ -247,7 +249,7 @@ int flightCommand(int argc, char** argv) {
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {
         PictureFrame frame;
-        if (!loadPictureFrame(source, frame, error)) return fail(error);
+        if (!readPictureFrame(source, frame, error)) return fail(error);
         keys.push_back(viewOf(frame));
     }
     keys.push_back(viewOf(destination));
@@ -272,7 +274,7 @@ int flightCommand(int argc, char** argv) {
         frame.centerX = view.centerX;
         frame.centerY = view.centerY;
         frame.frameLength = view.frameLength;
-        const PosterJob job = posterJob(frame, o.poster, width, height, colors);
+        const PosterJob job = posterJob(frame, o.poster, width, height, *colors);
         const std::string warning = fixedPointWarning(job);
         if (!warning.empty() && !warned) {
             std::fprintf(stderr, "vorntool flight: frame %d: %s\n", index, warning.c_str());
