@@ -97,8 +97,8 @@ constexpr ViewKey kViewKeys[] = {
     {'I', kCharacter, kAlways, [] { screenState = kInfoScreen; }, "           \"I\" : Changes to the INFO screen."},
     {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen."},
     {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit)."},
-    {kScanF1, kExtended, kAlways, showHelp, "        F1,\"H\" : Help screen."},
-    {'H', kCharacter, kAlways, showHelp, nullptr},
+    {kScanF1, kExtended, kAlways, [] { showHelp(viewKeys()); }, "        F1,\"H\" : Help screen."},
+    {'H', kCharacter, kAlways, [] { showHelp(viewKeys()); }, nullptr},
     // Escape is taken by the generation driver; here it is ignored like every key not listed.
     {0, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode."},
 };
@@ -124,13 +124,9 @@ void runKey(std::uint8_t key, bool extended) {
 }
 
 void handleKey() {
-    lastKey = pc::readKey();
-    if (lastKey == 0) {
-        lastKey = pc::readKey();
-        runKey(lastKey, kExtended);
-    } else {
-        runKey(upperCase(lastKey), kCharacter);
-    }
+    const pc::KeyPress key = pc::readKeyPress();
+    lastKey = key.code;
+    runKey(key.extended ? key.code : upperCase(key.code), key.extended);
 }
 
 // Mouse motion moves the cursor; with a button held it resizes the box.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "deep/deep_engine.h"
-#include "files/data_file_load.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/deep_options.h"
@@ -67,21 +66,13 @@ int deepCommand(int argc, char** argv) {
                                              {o.counts.empty() ? "" : o.counts + ".txt", "--counts' location", true}});
     if (!shared.empty()) return usageError(shared);
 
+    if (!startBatchProgram(error)) return fail(error);
     DeepLocation location;
-    std::string failure;
-    if (!resolveDeepLocation(o, location, error, failure)) return failure.empty() ? usageError(error) : fail(failure);
+    if (!resolveDeepLocation(o, location, error)) return usageError(error);
 
     // The colours: --colours', else --from's, else the start-up ones.
     static PictureColors colors;
-    if (!startBatchProgram(error)) return fail(error);
-    if (!o.colorsFile.empty() || !o.fromFile.empty()) {
-        StagedDataFile staged;
-        if (!loadHostDataFile(o.colorsFile.empty() ? o.fromFile : o.colorsFile, staged, error))
-            return usageError((o.colorsFile.empty() ? "--from " : "--colours ") + error);
-        takeHeldPictureColors(colors);
-    } else {
-        takeStartUpColors(colors);
-    }
+    if (!deepPictureColors(o, colors, error)) return usageError(error);
 
     const DeepMemory memory = deepMemory(location, o.engine);
     const std::int64_t budget = memory.available / 10 * 8;

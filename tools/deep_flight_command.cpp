@@ -7,7 +7,6 @@
 
 #include "deep/deep_engine.h"
 #include "deep/mpfr_number.h"
-#include "files/data_file_load.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/deep_options.h"
@@ -111,26 +110,17 @@ int deepFlightCommand(int argc, char** argv) {
                                              {o.colorsFile, "--colours"},
                                              {videoPath, "--video", true}});
     if (!shared.empty()) return usageError(shared);
+    if (!startBatchProgram(error)) return fail(error);
     DeepLocation location;
-    std::string failure;
-    if (!resolveDeepLocation(destination, location, error, failure))
-        return failure.empty() ? usageError(error) : fail(failure);
+    if (!resolveDeepLocation(destination, location, error)) return usageError(error);
     std::string startLength = "4";
     static PictureColors colors;
-    if (!startBatchProgram(error)) return fail(error);
     if (!o.fromFile.empty()) {
         PictureFrame frame;
-        if (!loadPictureFrame(o.fromFile, frame, error)) return usageError("--from " + error);
+        if (!readPictureFrame(o.fromFile, frame, error)) return usageError("--from " + error);
         startLength = exactDecimal(frame.frameLength);
     }
-    if (!o.colorsFile.empty() || !o.fromFile.empty()) {
-        StagedDataFile staged;
-        if (!loadHostDataFile(o.colorsFile.empty() ? o.fromFile : o.colorsFile, staged, error))
-            return usageError((o.colorsFile.empty() ? "--from " : "--colours ") + error);
-        takeHeldPictureColors(colors);
-    } else {
-        takeStartUpColors(colors);
-    }
+    if (!deepPictureColors(o, colors, error)) return usageError(error);
     if (!videoPath.empty() && !ffmpegAvailable())
         return fail("--video needs the ffmpeg program, which is not installed (e.g. apt-get install ffmpeg)");
 

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 
+#include "core/picture_state.h"
 #include "deep/decimal_text.h"
 #include "deep/location_file.h"
 #include "deep/mpfr_number.h"
+#include "display/mode_table.h"
 #include "tools/data_file_tool.h"
 #include "tools/png_stream.h"
 #include "tools/poster_options.h"
@@ -112,7 +115,7 @@ DeepOptionTaken takeDeepOption(host::OptionReader& reader, DeepOptions& o, std::
     return DeepOptionTaken::Yes;
 }
 
-bool resolveDeepLocation(const DeepOptions& o, DeepLocation& l, std::string& error, std::string& failure) {
+bool resolveDeepLocation(const DeepOptions& o, DeepLocation& l, std::string& error) {
     if (!o.fromFile.empty() && !o.locationFile.empty()) {
         error = "--from and --location both give a location: take one";
         return false;
@@ -121,9 +124,8 @@ bool resolveDeepLocation(const DeepOptions& o, DeepLocation& l, std::string& err
     l.height = o.height;
     l.maxDepth = o.maxDepth;
     if (!o.fromFile.empty()) {
-        if (!startBatchProgram(failure)) return false;
         PictureFrame frame;
-        if (!loadPictureFrame(o.fromFile, frame, error)) {
+        if (!readPictureFrame(o.fromFile, frame, error)) {
             error = "--from " + error;
             return false;
         }
@@ -167,6 +169,22 @@ bool resolveDeepLocation(const DeepOptions& o, DeepLocation& l, std::string& err
         error = "--max N is needed (the depth limit, 1 to 2147483647)";
         return false;
     }
+    return true;
+}
+
+bool deepPictureColors(const DeepOptions& o, PictureColors& colors, std::string& error) {
+    if (o.colorsFile.empty() && o.fromFile.empty()) {
+        savedPictureColors(*screenRecord, *findVideoMode(screenRecord->videoMode), colors);
+        return true;
+    }
+    const auto record = std::make_unique<ScreenRecord>();
+    PictureFrame frame;
+    const std::string& path = o.colorsFile.empty() ? o.fromFile : o.colorsFile;
+    if (!readPictureFrame(path, *record, frame, error)) {
+        error = (o.colorsFile.empty() ? "--from " : "--colours ") + error;
+        return false;
+    }
+    savedPictureColors(*record, *findVideoMode(record->videoMode), colors);
     return true;
 }
 

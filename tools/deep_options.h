@@ -8,6 +8,7 @@
 #include "deep/deep_engine.h"
 #include "deep/deep_location.h"
 #include "host/option_reader.h"
+#include "tools/poster_colors.h"
 
 struct DeepOptions {
     std::string center;  // "RE,IM" as given
@@ -33,9 +34,13 @@ DeepOptionTaken takeDeepOption(host::OptionReader& reader, DeepOptions& options,
 
 // The location the options give, with --from's or --location's frame where
 // they name one; false with `error` (a usage error, also for a file that
-// is not one) or `failure` (the program could not start) set. Reads
-// --from's picture as the held picture.
-bool resolveDeepLocation(const DeepOptions& options, DeepLocation& location, std::string& error, std::string& failure);
+// is not one) set.
+bool resolveDeepLocation(const DeepOptions& options, DeepLocation& location, std::string& error);
+
+// The colours of the picture: the palette and colour map of --colours, else
+// of --from, else the program's start-up ones (the program must be started);
+// false with `error` (a usage error naming the option) set.
+bool deepPictureColors(const DeepOptions& options, PictureColors& colors, std::string& error);
 
 // Whether the reference orbit and tables of `location` fit in memory: the
 // bytes they may take, the bytes there are, and the budget the engine may
