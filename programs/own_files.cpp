@@ -1,9 +1,10 @@
 #include "programs/own_files.h"
 
 #include "pc/platform_setup.h"
+#include "programs/backend_choice.h"
 
 std::string keepOwnFilesApart(const LaunchOptions& options) {
-    if (options.hasScript) pc::keepFileApart("--script", options.script);
+    for (const auto& [option, path] : backendInputFiles(options)) pc::keepFileApart(option, path);
     if (options.hasLog) pc::keepFileApart("--log", options.log);
     if (options.printer.empty())
         pc::keepFileApart("the printer file", "vornax.prn");
