@@ -75,7 +75,8 @@ int deepCommand(int argc, char** argv) {
     if (!deepPictureColors(o, colors, error)) return usageError(error);
 
     const DeepMemory memory = deepMemory(location, o.engine);
-    const std::int64_t budget = memory.available / 10 * 8;
+    // Half of what is free: the picture, the encoder and the rest of the machine keep the other half.
+    const std::int64_t budget = memory.available / 2;
     if (memory.needed > (std::int64_t{256} << 20) || memory.needed > budget)
         std::fprintf(
             stderr, "vorntool deep: the reference orbit and tables of %u iterations take at most %s%s\n",

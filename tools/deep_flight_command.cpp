@@ -132,7 +132,8 @@ int deepFlightCommand(int argc, char** argv) {
         views.push_back(view);
     }
     const DeepMemory memory = deepMemory(location, o.engine);
-    const std::int64_t budget = memory.available / 10 * 8;
+    // Half of what is free: the picture, the encoder and the rest of the machine keep the other half.
+    const std::int64_t budget = memory.available / 2;
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (!std::filesystem::is_directory(directory, ec)) return fail("cannot make the directory " + directory);
