@@ -375,6 +375,12 @@ require('./page_tests')({
   options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
 });
 
+// Storage that fails, tabs writing one name, upload names, the query (storage_tests.js).
+require('./storage_tests')({
+  test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, WAIT_MS,
+  get baseUrl() { return baseUrl; },
+});
+
 // ---- run ----
 (async () => {
   let passed = 0, failed = 0;
