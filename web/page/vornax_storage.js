@@ -219,7 +219,7 @@ window.VornaxStorage = (() => {
         this.keepCopies(puts.filter((path) => !local.get(path).dir), local);
         const stored = await this.put(puts, deletes);
         for (const [path, time] of stored) remote.set(path, time);
-        for (const path of deletes) { this.known.delete(path); remote.delete(path); }
+        for (const path of deletes) { this.known.delete(path); remote.delete(path); this.dropCopy(path); }
         this.stores++;
         if (this.channel) this.channel.postMessage('changed');
       }
@@ -355,7 +355,7 @@ window.VornaxStorage = (() => {
         const time = Math.max(stat.mtime.getTime(), before + 1);
         store.put({ timestamp: new Date(time), mode: stat.mode, contents: this.FS.readFile(path) }, path);
       }
-      for (const path of deletes) store.delete(path);
+      for (const path of deletes) { store.delete(path); this.dropCopy(path); }
       if (transaction.commit) transaction.commit();
     }
 
@@ -434,9 +434,17 @@ window.VornaxStorage = (() => {
       }
     }
 
+    // A deleted file's copy must not bring it back at the next start.
+    dropCopy(path) {
+      const storage = localStorageOrNull();
+      try { if (storage) storage.removeItem(KEPT_PREFIX + path.slice(this.root.length + 1)); } catch (e) { /* gone */ }
+      this.copies.delete(path);
+    }
+
     // The file panel's delete: gone here at once, from the storage at the next pass.
     deleteFile(name) {
       this.FS.unlink(this.root + '/' + name);
+      this.dropCopy(this.root + '/' + name);
       this.changed();
       return this.sync();
     }
