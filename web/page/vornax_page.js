@@ -356,7 +356,8 @@
   function focusDisplay() { canvas.focus({ preventScroll: true }); }
   document.addEventListener('click', (e) => {
     const control = e.target instanceof Element ? e.target.closest('button, a') : null;
-    if (control && control.id !== 'open-keyboard' && !control.closest('#keys')) focusDisplay();
+    // (An on-screen key may be gone already: the screen it served has changed.)
+    if (control && control.id !== 'open-keyboard' && !control.closest('#keys') && !control.classList.contains('key')) focusDisplay();
   });
   $('show-files').addEventListener('click', () => {
     $('files').scrollIntoView({ behavior: 'smooth', block: 'start' });
