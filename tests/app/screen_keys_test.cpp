@@ -2,8 +2,8 @@
 // the man page lists every one of them in its screen's section.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,12 +33,13 @@ std::string section(const std::string& page, const std::string& title) {
 bool lists(const std::string& text, const std::string& name) {
     if (name == "Left" || name == "Right" || name == "Up" || name == "Down")
         return text.find("arrow") != std::string::npos;
-    std::string pattern;
-    for (const char c : name) {
-        if (std::string("+.()[]{}*?^$|\\").find(c) != std::string::npos) pattern += '\\';
-        pattern += c;
+    const auto partOfWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+'; };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const bool startsWord = at == 0 || !partOfWord(text[at - 1]);
+        const bool endsWord = at + name.size() == text.size() || !partOfWord(text[at + name.size()]);
+        if (startsWord && endsWord) return true;
     }
-    return std::regex_search(text, std::regex("(^|[^A-Za-z0-9+])" + pattern + "($|[^A-Za-z0-9+])"));
+    return false;
 }
 
 TEST(ScreenKeys, EachScreenHasItsKeysOnceAndTheManPageListsThemAll) {

@@ -262,10 +262,17 @@ module.exports = function registerTouchTests(h) {
     const dir = runNative('vorn32', ['key G', 'key Q']);
     runNative('vorn32', ['snap kept', 'key Q'], dir);
     expectSame(await canvasRgb(page), nativeRgb(path.join(dir, 'kept.png')), 'AGAIN.VRN read after the start again');
-    // X on the INFO screen with a picture: nothing without the confirmation.
+    // X on the INFO screen with a picture: nothing without the confirmation
+    // (an x typed into a line there is a character only).
     await keys(page, ['i']);
     await idle(page, 'info', false);
     let asked = '';
+    const early = (dialog) => { asked = dialog.message(); dialog.dismiss(); };
+    page.on('dialog', early);
+    await keys(page, ['ArrowDown', 'Enter', 'x', 'Escape', '4', '0', 'Enter', 'ArrowUp']);
+    await idle(page, 'info', false);
+    page.off('dialog', early);
+    expect(asked === '', `an x typed into the depth asked "${asked}"`);
     page.once('dialog', (dialog) => { asked = dialog.message(); dialog.dismiss(); });
     await keys(page, ['x']);
     await pause(300);

@@ -843,6 +843,7 @@
     button.disabled = true;
     await syncStorage();
     const old = module;
+    if (storage && typeof storage.close === 'function') storage.close();
     // The workers of the threaded build end with their program.
     try { if (old && old.PThread) old.PThread.terminateAllThreads(); } catch (e) { /* gone already */ }
     module = null;

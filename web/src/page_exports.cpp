@@ -72,10 +72,12 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* vornax_status_cursor() {
 }
 
 // Whether the key would end the program without keeping the held picture
-// (X on the INFO screen): the page asks first.
+// (X on the INFO screen, not while a line is typed there): the page asks first.
 EMSCRIPTEN_KEEPALIVE int vornax_key_drops_picture(int character) {
     const auto c = static_cast<std::uint8_t>(character);
-    return screenState == kInfoScreen && pictureValid && infoKeyQuits(c) && !quitKeepsPicture(c) ? 1 : 0;
+    const bool drops = screenState == kInfoScreen && !pc::console::readingLine() && pictureValid && infoKeyQuits(c) &&
+                       !quitKeepsPicture(c);
+    return drops ? 1 : 0;
 }
 
 namespace {
