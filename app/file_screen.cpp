@@ -90,13 +90,18 @@ void showTimedMessage(const std::string& message) { chrome::showTimedMessage(kPr
 std::string promptForName(const char* prompt) {
     con::gotoXY(kPromptColumn, kPromptRow);
     con::write(prompt);
-    return cutDataFileName(con::readLine()).str();
+    return typedDataFileName(con::readLine());
 }
 
 // Reads `name`; on success the VIEW screen shows the picture next.
 void readAndShow(const std::string& name) {
     std::uint16_t result = 0;
-    readDataFile(name, result);
+    if (fitsDataFileName(name)) {
+        readDataFile(name, result);
+    } else {
+        result = 2;  // DOS "file not found": no file has that name
+        beep();
+    }
     if (result == 0) {
         clearPromptRow();
         screenState = kViewScreen;
@@ -117,7 +122,7 @@ void writeFile() {
     if (name.empty()) {
         name = screenRecord->lineage[0].str();
         written = writeDataFileUnderCurrentName();
-    } else {
+    } else if (fitsDataFileName(name)) {
         written = writeDataFileChecked(name);
     }
     if (written) {

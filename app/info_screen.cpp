@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "display/mode_table.h"
 #include "display/video_modes.h"
+#include "pc/calendar.h"
 #include "pc/pc.h"
 #include "pc/text_format.h"
 
@@ -74,19 +75,12 @@ void writeCreated(const DateStamp& start) {
     write("  " + std::to_string(start.hour) + ":" + twoDigits(start.minute));
 }
 
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 31;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Hours, minutes and seconds between the two stamps. The days of the month
 // give a generation over midnight; one that ran into the next month has the
 // start month's days added, so that it does not come out negative.
 void writeTimeRequired(const DateStamp& start, const DateStamp& end) {
     int hours = (end.day - start.day) * 24 + end.hour - start.hour;
-    if (end.day < start.day) hours += daysInMonth(1900 + start.year, start.month) * 24;
+    if (end.day < start.day) hours += pc::daysInMonth(1900 + start.year, start.month) * 24;
     int minutes = end.minute - start.minute;
     int seconds = end.second - start.second;
     if (seconds < 0) {
@@ -396,13 +390,9 @@ void runInfoScreen() {
             paintInfoField(lastPainted, kLightGreen);
             lastPainted = infoField;
         }
-        lastKey = pc::readKey();
-        if (lastKey == 0) {
-            lastKey = pc::readKey();
-            runInfoKey(lastKey, true, infoField);
-        } else {
-            runInfoKey(upperCase(lastKey), false, infoField);
-        }
+        const pc::KeyPress key = pc::readKeyPress();
+        lastKey = key.code;
+        runInfoKey(key.extended ? key.code : upperCase(key.code), key.extended, infoField);
     }
     closeEntryWindow();
 }

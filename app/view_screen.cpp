@@ -100,8 +100,8 @@ constexpr ViewKey kViewKeys[] = {
     {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen.",
      "files"},
     {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit).", "quit"},
-    {kScanF1, kExtended, kAlways, showHelp, "        F1,\"H\" : Help screen."},
-    {'H', kCharacter, kAlways, showHelp, nullptr, "help"},
+    {kScanF1, kExtended, kAlways, [] { showHelp(viewKeys()); }, "        F1,\"H\" : Help screen."},
+    {'H', kCharacter, kAlways, [] { showHelp(viewKeys()); }, nullptr, "help"},
     // Escape is taken by the generation driver; here it has no command and is ignored like every key not listed.
     {kCharEscape, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode.", "stop"},
 };
@@ -128,13 +128,9 @@ void runKey(std::uint8_t key, bool extended) {
 }
 
 void handleKey() {
-    lastKey = pc::readKey();
-    if (lastKey == 0) {
-        lastKey = pc::readKey();
-        runKey(lastKey, kExtended);
-    } else {
-        runKey(upperCase(lastKey), kCharacter);
-    }
+    const pc::KeyPress key = pc::readKeyPress();
+    lastKey = key.code;
+    runKey(key.extended ? key.code : upperCase(key.code), key.extended);
 }
 
 // Mouse motion moves the cursor; with a button held it resizes the box.

@@ -173,12 +173,10 @@ std::string readLine(int maxLength) {
     const std::size_t capacity = std::max(kLineBuffer, keep);
     std::string line;
     for (;;) {
-        const std::uint8_t key = readKey();
+        const KeyPress press = readKeyPress();
+        if (press.extended) continue;  // an extended key has no meaning in a line
+        const std::uint8_t key = press.code;
         if (key == 13) break;
-        if (key == 0) {
-            readKey();  // an extended key has no meaning in a line
-            continue;
-        }
         if (key == 8 || key == 27) {
             // Backspace takes back the last character, Escape the whole line.
             const std::size_t keepTyped = key == 8 && !line.empty() ? line.size() - 1 : 0;

@@ -11,15 +11,17 @@
   const SCREENS = { 0: 'quit', 1: 'view', 2: 'info', 3: 'file' };
   const MAX_UPLOAD_BYTES = 16 * 1024 * 1024;
   // A name DOS can hold, the rule the program keeps for W, R, P and its listing:
-  // 1 to 8 bytes (of the name as the file system holds it, UTF-8) of letters,
-  // digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 80h up, then .vrn in any case.
-  const DOS_NAME_BYTE = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
+  // 1 to 8 characters of letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and the
+  // PC's characters from 80h up (code page 437 as the screen shows them, which is
+  // how the program names them on the host), then .vrn in any case.
+  const DOS_NAME_CHARACTER = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
+  const PC_CHARACTERS_FROM_80H = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0';
   const DATA_FILE_NAME = {
     test(name) {
       if (typeof name !== 'string' || !/\.[vV][rR][nN]$/.test(name)) return false;
-      const bytes = new TextEncoder().encode(name.slice(0, -4));
-      if (bytes.length < 1 || bytes.length > 8) return false;
-      return bytes.every((b) => b >= 0x80 || DOS_NAME_BYTE.test(String.fromCharCode(b)));
+      const characters = Array.from(name.slice(0, -4));
+      if (characters.length < 1 || characters.length > 8) return false;
+      return characters.every((c) => DOS_NAME_CHARACTER.test(c) || PC_CHARACTERS_FROM_80H.includes(c));
     },
   };
 

@@ -31,9 +31,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vornax_key(const char* code, const char* key, int modifiers, int repeat) {
     const pc::web::KeyModifiers m{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
                                   (modifiers & 8) != 0, (modifiers & 16) != 0};
-    const pc::web::BiosKey bios = pc::web::mapKey(code != nullptr ? code : "", key != nullptr ? key : "", m);
+    const pc::BiosKey bios = pc::web::mapKey(code != nullptr ? code : "", key != nullptr ? key : "", m);
     pc::web::queueKey(bios, repeat != 0);
-    return bios.kind == pc::web::BiosKey::Kind::None ? 0 : 1;
+    return bios.kind == pc::BiosKey::Kind::None ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void vornax_motion(double dx, double dy, double shownWidth, double shownHeight) {
