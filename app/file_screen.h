@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/screen_keys.h"
+#include "app/screen_key.h"
 
 void runFileScreen();
 // The keys of the screen's table, in its order.

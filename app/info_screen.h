@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_keys.h"
+#include "app/screen_key.h"
 
 void runInfoScreen();
 void paintInfoField(int field, int colour);

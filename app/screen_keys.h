@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-struct ScreenKey {
-    std::uint8_t key;   // the character (a letter upper case), or an extended key's scan code
-    bool extended;      // an extended key: readKey gives 0, then `key`
-    const char* label;  // a word or two for an on-screen key; nullptr: an alternative not shown there
-};
+#include "app/screen_key.h"
 
 // The keys of the INFO, VIEW or FILE screen (the values of `screenState`), in
 // the order of the screen's table; none for another value.

@@ -43,8 +43,8 @@ EMSCRIPTEN_KEEPALIVE void vornax_motion(double dx, double dy, double shownWidth,
 // A key as the keyboard BIOS gives it: a character, or 0 and a scan code
 // (the page's on-screen keys, which come from the screens' key tables).
 EMSCRIPTEN_KEEPALIVE void vornax_bios_key(int character, int scanCode) {
-    pc::web::BiosKey bios;
-    bios.kind = character != 0 ? pc::web::BiosKey::Kind::Character : pc::web::BiosKey::Kind::Extended;
+    pc::BiosKey bios;
+    bios.kind = character != 0 ? pc::BiosKey::Kind::Character : pc::BiosKey::Kind::Extended;
     bios.value = static_cast<std::uint8_t>(character != 0 ? character : scanCode);
     pc::web::queueKey(bios, false);
 }
