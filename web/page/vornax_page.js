@@ -730,7 +730,8 @@
     }
     // By touch the strip shows the keys with their words: the hint names the fingers.
     if (view.screen === 'view' && touch && touch.touchDevice) return SCREEN_NAMES.view + ': ' + TOUCH_VIEW;
-    return SCREEN_NAMES[view.screen] + ': ' + parts.join(' \u00b7 ');
+    const mouse = view.screen === 'view' ? ' (the mouse moves the frame, with a button held it sizes it)' : '';
+    return SCREEN_NAMES[view.screen] + mouse + ': ' + parts.join(' \u00b7 ');
   }
   let shownHint = null;
   function updateHint() {
