@@ -177,6 +177,7 @@ window.VornaxStorage = (() => {
     // that fails leaves closing copies of what it could not store and says
     // which files are not kept; the next pass tries them again.
     sync() {
+      if (this.closed) return Promise.resolve();
       if (this.running) { this.again = true; return this.running; }
       this.running = this.pass().then(() => this.reportUnkept(null), (e) => this.reportUnkept(e)).then(() => {
         this.running = null;
@@ -439,6 +440,12 @@ window.VornaxStorage = (() => {
       const storage = localStorageOrNull();
       try { if (storage) storage.removeItem(KEPT_PREFIX + path.slice(this.root.length + 1)); } catch (e) { /* gone */ }
       this.copies.delete(path);
+    }
+
+    // This tab's program ends ("Start again" makes another): no more passes over its files.
+    close() {
+      this.closed = true;
+      if (this.channel) this.channel.close();
     }
 
     // The file panel's delete: gone here at once, from the storage at the next pass.
