@@ -76,6 +76,17 @@ module.exports = function registerStorageTests(h) {
         .catch(() => {});
       expect((await listed(page)).includes('MEMPIC.VRN'), `${c.what}: MEMPIC.VRN is not listed`);
       expectSame(await readBack(page, 'mempic'), native, `${c.what}: MEMPIC read back`);
+      // Q and "Start again": the files in memory go over to the new program.
+      await keys(page, ['q']);
+      await page.waitForFunction(() => window.vornax.status.ended, { timeout: WAIT_MS });
+      await page.waitForSelector('#start-again', { visible: true, timeout: 5000 });
+      await page.click('#start-again');
+      await page.waitForFunction(() => window.vornax.status.ready && window.vornax.status.starts === 2, { timeout: WAIT_MS });
+      await idle(page, 'view', true);  // temp.vrn, kept by Q
+      await keys(page, ['f']);
+      await idle(page, 'file', true);
+      expectSame(await readBack(page, 'mempic'), native, `${c.what}: MEMPIC read back after Start again`);
+      expect(/Files are not kept/.test(await message(page)), `${c.what}: after Start again the status line says "${await message(page)}"`);
       await page.close();
     }
   });
