@@ -258,12 +258,17 @@ window.VornaxStorage = (() => {
     // time. Gives path -> the time stored.
     async put(puts, deletes) {
       const FS = this.FS;
+      // (A path the program removed since the pass looked is stored at the next pass.)
       const versions = puts.map((path) => {
-        const stat = FS.stat(path);
-        const version = { path, time: stat.mtime.getTime(), mode: stat.mode };
-        if (FS.isFile(stat.mode)) version.contents = FS.readFile(path);
-        return version;
-      });
+        try {
+          const stat = FS.stat(path);
+          const version = { path, time: stat.mtime.getTime(), mode: stat.mode };
+          if (FS.isFile(stat.mode)) version.contents = FS.readFile(path);
+          return version;
+        } catch (e) {
+          return null;
+        }
+      }).filter((version) => version !== null);
       const stored = new Map();
       const transaction = this.db.transaction([STORE], 'readwrite');
       const store = transaction.objectStore(STORE);
@@ -319,7 +324,8 @@ window.VornaxStorage = (() => {
       for (const path of paths) {
         const time = local.get(path).time;
         if (this.copies.get(path) === time) continue;
-        const bytes = this.FS.readFile(path);
+        let bytes;
+        try { bytes = this.FS.readFile(path); } catch (e) { continue; }  // gone meanwhile
         if (bytes.length > this.largestFileBytes) continue;
         try {
           storage.setItem(KEPT_PREFIX + path.slice(this.root.length + 1), time + ':' + bytesToText(bytes));
