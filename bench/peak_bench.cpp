@@ -1,6 +1,6 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
 // thread, on the boundary, the shallow and (fixed point) the start-up frame:
-//   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
+//   peak/<family>/<frame>/vN    the peak loop (bench/measured_kernels.h) with N
 //                               vectors in flight, 2 to 8 (x87: its three orbits)
 //   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
 //   work/<family>/<frame>       the kernel as dispatched, fed the whole frame
@@ -29,10 +29,10 @@
 
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
+#include "bench/measured_kernels.h"
 #include "compute/fast_kernels.h"
 #include "compute/kernels16/fixed_orbit16.h"
 #include "compute/kernels32/fixed_orbit32.h"
-#include "compute/peak_loops.h"
 
 namespace {
 

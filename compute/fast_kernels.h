@@ -126,10 +126,6 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
-// otherwise), to measure them.
-FixedRowKernel depthFixedRowAvx512On(int vectors);
-FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
@@ -140,10 +136,6 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
-// otherwise), to measure them.
-FixedRowKernel depthFixedRowAvx512On(int vectors);
-FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels32
 
 // The real method is the same in both builds.
