@@ -142,7 +142,7 @@ void RowPool::markDone(int r) {
 }
 
 void RowPool::waitForRows(int r, int alsoReady) {
-    if (ready(r) && ready(alsoReady)) return;
+    if (ready(r)) return;
     if (wait_ != nullptr) {
         wait_->waitUntil([&] { return ready(r) && ready(alsoReady); }, changes_);
         return;

@@ -46,8 +46,8 @@
 //     if (workers == 0) ... compute on this thread ...
 //     for (int r = 0; r < rows; ++r) {
 //         pool.waitForRows(r, r);
-//         write(rowsRing[r % 64]);        // on failure: pool.stop(); window.close();
-//         window.release(r + 1);          // row r's slot is free again
+//         write(rowsRing[r % 64]);        // on failure: pool.stop() (it closes the window too)
+//         window.release(r + 1);          // row r's slot may be computed again
 //     }
 //     pool.finish();
 #pragma once
@@ -118,8 +118,12 @@ public:
     virtual bool mayStart(int /*r*/) { return true; }
     // Called on a worker that holds row r, which may not start yet, with no
     // work in flight: returns true once it may, false to end the worker's
-    // part of the run. Must also return soon after wakeWaiting().
-    virtual bool awaitStart(int /*r*/) { return true; }
+    // part of the run. Must also return soon after wakeWaiting(). (The
+    // default only yields: a client that overrides mayStart overrides this.)
+    virtual bool awaitStart(int /*r*/) {
+        std::this_thread::yield();
+        return true;
+    }
     // Wakes the workers in awaitStart (the run was cancelled).
     virtual void wakeWaiting() {}
     // Before each row a worker takes.
@@ -131,7 +135,8 @@ public:
 // Bounded look-ahead for a client that consumes the rows in order: row r may
 // start once r < released + window. release() is called by the client's
 // thread as it is done with rows; close() lets every waiting worker go (and
-// end its part) when the client gives up.
+// end its part) when the client gives up. One window serves one run (a
+// cancelled run closes it).
 class StreamWindow final : public RowClient {
 public:
     explicit StreamWindow(int window) : window_(window > 0 ? window : 1) {}
@@ -177,11 +182,12 @@ public:
     // the rows itself). A run still going is stopped first. `job` and
     // `client` must live until the run is finished.
     int start(int rows, int workers, RowJob& job, RowClient& client);
-    // Whether row r of the run is complete.
+    // Whether row r (0 <= r < rows) of the run is complete.
     bool ready(int r) const { return ready_[static_cast<std::size_t>(r)].load(); }
-    // Returns once row r and row alsoReady (>= r) are complete: the thread
-    // sleeps until both are, so that a client taking rows one by one wakes
-    // once per batch of rows, not once per row.
+    // Returns once row r is complete; when it is not yet, the thread sleeps
+    // until row alsoReady (r <= alsoReady < rows) is complete too, so that a
+    // client taking rows one by one wakes once per batch of rows, not once
+    // per row.
     void waitForRows(int r, int alsoReady);
     // Lets no further row start and wakes the workers waiting to start.
     void cancel();

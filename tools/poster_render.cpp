@@ -163,9 +163,7 @@ private:
         for (int index = 0; index < bandCount_; ++index) {
             Band& band = bandOf(index);
             const int last = band.first + band.sampleRows - 1;
-            for (int r = band.first; r <= last; ++r) {
-                if (!pool.ready(r)) pool.waitForRows(r, last);
-            }
+            for (int r = band.first; r <= last; ++r) pool.waitForRows(r, last);
             const int pixelRows = band.sampleRows / n;
             const bool ok = png_.writeRows(
                 pixelRows,
