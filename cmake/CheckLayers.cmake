@@ -46,7 +46,7 @@ endforeach()
 # or a job on the wrong side: one of them must do without the other. The
 # pairs below are still to be taken apart; a pair that no longer includes
 # each other is to be taken off the list.
-set(mutual_includes_left "compute/plain_engine+compute/row_engine")
+set(mutual_includes_left "")
 list(REMOVE_DUPLICATES modules)
 foreach(module ${modules})
   string(MAKE_C_IDENTIFIER "${module}" key)
