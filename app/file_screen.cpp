@@ -145,6 +145,51 @@ void readParent() {
     showTimedMessage(" File " + parent.str() + " not found.");
 }
 
+void showHeldPicture() {
+    if (pictureValid)
+        screenState = kViewScreen;
+    else
+        beep();
+}
+
+// One key of the FILE screen and its command. The screen reads plain
+// characters: the 0 of an extended key is ignored and its scan code is then
+// taken as a character, so Insert (52h) is R, Down (50h) P, PgUp (49h) I and
+// PgDn (51h) Q.
+struct FileKey {
+    std::uint8_t key;  // the character, upper case
+    void (*command)();
+    const char* label;  // a word or two for the web page's on-screen key
+};
+
+constexpr FileKey kFileKeys[] = {
+    {'R', [] { readAndShow(promptForName("Enter name of file to read ")); }, "read"},
+    {'P', readParent, "parent"},
+    {'W', writeFile, "write"},
+    {'V', showHeldPicture, "picture"},
+    {'I', [] { screenState = kInfoScreen; }, "settings"},
+    {'Q', [] { screenState = kQuit; }, "quit"},
+};
+
+// A second row for a key would never run.
+constexpr bool eachKeyOnce() {
+    for (const FileKey& a : kFileKeys)
+        for (const FileKey& b : kFileKeys)
+            if (&a != &b && a.key == b.key) return false;
+    return true;
+}
+static_assert(eachKeyOnce(), "two rows of the FILE screen's key table have the same key");
+
+// Runs the command of `key`, if the table has one; every other key is ignored.
+void runFileKey(std::uint8_t key) {
+    for (const FileKey& row : kFileKeys) {
+        if (row.key == key) {
+            row.command();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void runFileScreen() {
@@ -158,19 +203,12 @@ void runFileScreen() {
         drawHead();
         showPictureNotKept(kPromptColumn, kPromptRow);
         lastKey = pc::readKey();
-        switch (upperCase(lastKey)) {
-            case 'V':
-                if (pictureValid)
-                    screenState = kViewScreen;
-                else
-                    beep();
-                break;
-            case 'Q': screenState = kQuit; break;
-            case 'I': screenState = kInfoScreen; break;
-            case 'W': writeFile(); break;
-            case 'R': readAndShow(promptForName("Enter name of file to read ")); break;
-            case 'P': readParent(); break;
-            default: break;  // the 0 of an extended key, and every other key
-        }
+        runFileKey(upperCase(lastKey));
     }
+}
+
+std::vector<ScreenKey> fileScreenKeys() {
+    std::vector<ScreenKey> keys;
+    for (const FileKey& row : kFileKeys) keys.push_back({row.key, false, row.label});
+    return keys;
 }

@@ -272,6 +272,8 @@ void goToView(ViewAction action) {
     viewAction = action;
 }
 
+void quitProgram(int&) { screenState = kQuit; }
+
 // One key of the INFO screen and its command, which may move the highlighted
 // field: the fields stand in two rows of two, so Left and Right flip the
 // column, Up and Down the row.
@@ -279,20 +281,22 @@ struct InfoKey {
     std::uint8_t key;  // the character (a letter upper case), or an extended key's scan code
     bool extended;     // an extended key: readKey gives 0, then `key`
     void (*command)(int& field);
+    const char* label;  // a word or two for the web page's on-screen key
 };
 
 constexpr InfoKey kInfoKeys[] = {
-    {'Q', false, [](int&) { screenState = kQuit; }},
-    {'X', false, [](int&) { screenState = kQuit; }},
-    {'V', false, [](int&) { showPicture(); }},
-    {'F', false, [](int&) { screenState = kFileScreen; }},
-    {'G', false, [](int&) { goToView(kGenerateFrame); }},
-    {'M', false, [](int&) { goToView(kMagnifyFrame); }},
-    {13, false, [](int& field) { enterOnField(field); }},  // Enter
-    {kScanLeft, true, [](int& field) { field ^= 2; }},
-    {kScanRight, true, [](int& field) { field ^= 2; }},
-    {kScanUp, true, [](int& field) { field ^= 1; }},
-    {kScanDown, true, [](int& field) { field ^= 1; }},
+    {kScanLeft, true, [](int& field) { field ^= 2; }, "choose"},
+    {kScanRight, true, [](int& field) { field ^= 2; }, "choose"},
+    {kScanUp, true, [](int& field) { field ^= 1; }, "choose"},
+    {kScanDown, true, [](int& field) { field ^= 1; }, "choose"},
+    {kCharEnter, false, [](int& field) { enterOnField(field); }, "change"},
+    {'G', false, [](int&) { goToView(kGenerateFrame); }, "draw"},
+    {'M', false, [](int&) { goToView(kMagnifyFrame); }, "magnify"},
+    {'V', false, [](int&) { showPicture(); }, "picture"},
+    {'F', false, [](int&) { screenState = kFileScreen; }, "files"},
+    // X quits too, but the quit then does not keep the picture (keepPictureAtQuit).
+    {'Q', false, quitProgram, "quit"},
+    {'X', false, quitProgram, "quit, drop"},
 };
 
 // A second row for a key would never run.
@@ -315,6 +319,18 @@ void runInfoKey(std::uint8_t key, bool extended, int& field) {
 }
 
 }  // namespace
+
+std::vector<ScreenKey> infoScreenKeys() {
+    std::vector<ScreenKey> keys;
+    for (const InfoKey& row : kInfoKeys) keys.push_back({row.key, row.extended, row.label});
+    return keys;
+}
+
+bool infoKeyQuits(std::uint8_t character) {
+    for (const InfoKey& row : kInfoKeys)
+        if (!row.extended && row.key == upperCase(character)) return row.command == &quitProgram;
+    return false;
+}
 
 void paintInfoField(int field, int colour) {
     pc::console::textAttr(static_cast<std::uint8_t>(colour));

@@ -13,4 +13,8 @@ struct ViewKey {
     bool cursorOnly;       // works only while the cursor is shown
     void (*command)();     // nullptr: a help line only
     const char* helpLine;  // nullptr: not on the help page
+    // A word or two for the web page's on-screen key; nullptr for a key that
+    // is another way to the same command (F1 for H, the digits for Shift and
+    // a cursor key), which the page does not show.
+    const char* label = nullptr;
 };

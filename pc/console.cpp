@@ -154,7 +154,21 @@ void writeInt(long value, int width) { write(formatInt(value, width)); }
 
 void writeReal(double value, int width, int decimals) { write(formatReal(value, width, decimals)); }
 
+namespace {
+bool lineBeingRead = false;
+// Set for the whole read, also when the end of the run unwinds out of it.
+struct LineRead {
+    LineRead() { lineBeingRead = true; }
+    ~LineRead() { lineBeingRead = false; }
+    LineRead(const LineRead&) = delete;
+    LineRead& operator=(const LineRead&) = delete;
+};
+}  // namespace
+
+bool readingLine() { return lineBeingRead; }
+
 std::string readLine(int maxLength) {
+    const LineRead reading;
     const std::size_t keep = maxLength < 0 ? 0 : static_cast<std::size_t>(maxLength);
     const std::size_t capacity = std::max(kLineBuffer, keep);
     std::string line;

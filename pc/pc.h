@@ -160,6 +160,9 @@ void writeReal(double value, int width, int decimals);
 // maxLength characters are kept, Enter ends it and, like the runtime's line
 // input, moves the cursor to the start of the next row of the window.
 std::string readLine(int maxLength = 127);
+// True while readLine waits for the line: for a backend that brings up a
+// keyboard of its own for typing.
+bool readingLine();
 }  // namespace console
 
 }  // namespace pc

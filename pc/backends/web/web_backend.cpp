@@ -202,6 +202,11 @@ void queueMotion(double dx, double dy, double shownWidth, double shownHeight) {
     if (mx != 0 || my != 0) queueMouse(mx, my);
 }
 
+void queueMickeys(int dx, int dy) {
+    if (input.quitQueued || (dx == 0 && dy == 0)) return;
+    queueMouse(dx, dy);
+}
+
 void queueButtons(std::uint8_t buttons) {
     buttons &= 3;
     if (input.quitQueued || buttons == input.buttons) return;
