@@ -51,7 +51,7 @@ void registerDeepBenchmarks() {
                 std::int64_t iterations = 0;
                 for (auto _ : state) {
                     for (int j = 0; j < frame.location.height; ++j) {
-                        deepRowDepths(engine.kernel(), j, depths.data(), fragile.data());
+                        deepRowDepths(engine.kernel(), j, depths.data(), fragile.data(), deepLanes());
                         for (const std::uint32_t d : depths) iterations += d == 0 ? frame.location.maxDepth : d;
                     }
                     benchmark::DoNotOptimize(depths.data());

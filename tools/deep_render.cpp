@@ -78,7 +78,7 @@ private:
     void computeRow(int r, int worker) {
         std::uint32_t* depths = rowAt(r);
         std::uint8_t* fragile = fragile_.data() + static_cast<std::size_t>(worker) * width_;
-        if (deepRowDepths(kernel_, r, depths, fragile) == 0) return;
+        if (deepRowDepths(kernel_, r, depths, fragile, lanes_) == 0) return;
         const DeepEngine& engine = *job_.engine;
         for (int i = 0; i < width_; ++i) {
             if (fragile[i] != 0)
@@ -107,6 +107,7 @@ private:
     int width_, height_;
     int workers_;
     int window_;
+    int lanes_ = deepLanes();
     std::vector<std::uint32_t> ring_;    // window_ rows of depths
     std::vector<std::uint8_t> fragile_;  // a row of flags per worker
     std::array<std::array<std::uint8_t, 3>, kMaxDepthLimit + 1> rgb_{};

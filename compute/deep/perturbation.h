@@ -28,5 +28,10 @@ struct DeepKernel {
 std::uint32_t deepPixelDepth(const DeepKernel& kernel, int i, int j, bool& fragile);
 
 // The depths of row j, left to right, into depths[0 ... width - 1], and
-// which are fragile (1) in fragile[0 ... width - 1]; the number of fragile ones.
-int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::uint8_t* fragile);
+// which are fragile (1) in fragile[0 ... width - 1]; the number of fragile
+// ones. `lanes`: 8 runs the Double arithmetic's steps eight pixels to an
+// AVX-512 vector, 1 one pixel at a time; the depths are the same.
+int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::uint8_t* fragile, int lanes);
+
+// 8 where the CPU has AVX-512 (within VORNAX_SIMD), else 1.
+int deepLanes();

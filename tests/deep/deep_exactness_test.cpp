@@ -100,4 +100,24 @@ TEST(DeepExactness, EveryModeGivesTheDepthsOfMpfr) {
     }
 }
 
+TEST(DeepExactness, RowsAreTheSameInEveryVectorWidth) {
+    if (deepLanes() < 8) GTEST_SKIP() << "no AVX-512 here";
+    for (const Case& c : cases()) {
+        const DeepLocation& l = c.location;
+        for (const bool bla : {true, false}) {
+            DeepEngine engine;
+            std::string error;
+            ASSERT_TRUE(engine.prepare(l, {true, DeepArithmetic::Double, bla}, std::int64_t{1} << 32, nullptr, error));
+            std::vector<std::uint32_t> one(static_cast<std::size_t>(l.width)), eight(one.size());
+            std::vector<std::uint8_t> fragileOne(one.size()), fragileEight(one.size());
+            for (int j = 0; j < l.height; ++j) {
+                deepRowDepths(engine.kernel(), j, one.data(), fragileOne.data(), 1);
+                deepRowDepths(engine.kernel(), j, eight.data(), fragileEight.data(), 8);
+                EXPECT_EQ(one, eight) << c.name << " row " << j;
+                EXPECT_EQ(fragileOne, fragileEight) << c.name << " row " << j;
+            }
+        }
+    }
+}
+
 }  // namespace
