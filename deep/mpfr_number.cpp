@@ -45,18 +45,29 @@ std::string decimalOf(mpfr_srcptr number, std::size_t digits) {
     // The value is 0.SIGNIFICAND x 10^exponent.
     const long e = static_cast<long>(exponent);
     const long length = static_cast<long>(significand.size());
-    std::string text;
+    // Appended piece by piece: GCC 12 at -O3 misreads chains of + on strings.
+    std::string text = negative ? "-" : "";
     if (e <= 0 && e > -8) {
-        text = "0." + std::string(static_cast<std::size_t>(-e), '0') + significand;
+        text.append("0.");
+        text.append(static_cast<std::size_t>(-e), '0');
+        text.append(significand);
     } else if (e > 0 && e < length) {
-        text =
-            significand.substr(0, static_cast<std::size_t>(e)) + "." + significand.substr(static_cast<std::size_t>(e));
+        text.append(significand, 0, static_cast<std::size_t>(e));
+        text.push_back('.');
+        text.append(significand, static_cast<std::size_t>(e), std::string::npos);
     } else if (e >= length && e < 30) {
-        text = significand + std::string(static_cast<std::size_t>(e - length), '0');
+        text.append(significand);
+        text.append(static_cast<std::size_t>(e - length), '0');
     } else {
-        text = significand.substr(0, 1) + (length > 1 ? "." + significand.substr(1) : "") + "e" + std::to_string(e - 1);
+        text.push_back(significand[0]);
+        if (length > 1) {
+            text.push_back('.');
+            text.append(significand, 1, std::string::npos);
+        }
+        text.push_back('e');
+        text.append(std::to_string(e - 1));
     }
-    return (negative ? std::string("-") : std::string()) + text;
+    return text;
 }
 
 }  // namespace
