@@ -1,5 +1,9 @@
 #include "deep/deep_engine.h"
 
+#include <algorithm>
+
+#include "deep/mpfr_number.h"
+
 namespace {
 
 bool usesDoubles(DeepArithmetic a) { return a != DeepArithmetic::Extended; }
@@ -46,6 +50,7 @@ bool DeepEngine::prepare(const DeepLocation& location, const DeepEngineChoice& c
         return false;
     }
     choice_ = choice;
+    reference_ = {location.centerRe, location.centerIm, precision_};
     setFrame(location);
     return true;
 }
@@ -53,7 +58,12 @@ bool DeepEngine::prepare(const DeepLocation& location, const DeepEngineChoice& c
 void DeepEngine::setFrame(const DeepLocation& frameLocation) {
     location_ = frameLocation;
     precision_ = referencePrecision(frameLocation);
-    const DeepFrame frame = deepFrame(frameLocation);
+    DeepFrame frame = deepFrame(frameLocation);
+    if (frameLocation.centerRe != reference_.centerRe || frameLocation.centerIm != reference_.centerIm) {
+        const long bits = std::max(precision_, reference_.precision) + 64;
+        frame.offsetRe = decimalDifference(frameLocation.centerRe, reference_.centerRe, bits);
+        frame.offsetIm = decimalDifference(frameLocation.centerIm, reference_.centerIm, bits);
+    }
     const DeepArithmetic a = arithmeticFor(choice_, frame);
     kernel_ = DeepKernel{};
     kernel_.frame = frame;

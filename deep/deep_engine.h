@@ -31,16 +31,21 @@ public:
     // tables) and the tables; false with `error` set when they do not fit.
     bool prepare(const DeepLocation& location, const DeepEngineChoice& choice, std::int64_t mostBytes,
                  const ReferenceOrbit::Progress& progress, std::string& error);
-    // Another frame about the same centre with the same depth limit, no
-    // deeper than the one prepared (a flight's frames): only the tables are
-    // made again.
+    // Another frame with the same depth limit, no deeper than the one
+    // prepared, about any centre (a flight's frames): only the tables are
+    // made again, and the pixels' dc takes the offset of its centre.
     void setFrame(const DeepLocation& frame);
     const DeepKernel& kernel() const { return kernel_; }
     const DeepLocation& location() const { return location_; }
     long precision() const { return precision_; }
 
 private:
+    struct ReferenceCentre {
+        std::string centerRe, centerIm;
+        long precision = 0;
+    };
     DeepLocation location_;
+    ReferenceCentre reference_;
     DeepEngineChoice choice_;
     long precision_ = 0;
     ReferenceOrbit orbit_;

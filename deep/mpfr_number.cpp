@@ -110,3 +110,53 @@ std::string geometricLength(const std::string& from, const std::string& to, long
     mpfr_exp(a.get(), a.get(), MPFR_RNDN);
     return decimalOf(a.get(), 40);
 }
+
+FloatExp decimalDifference(const std::string& a, const std::string& b, long precision) {
+    useWideExponents();
+    MpfrNumber x(precision), y(precision);
+    setDecimal(x.get(), a);
+    setDecimal(y.get(), b);
+    mpfr_sub(x.get(), x.get(), y.get(), MPFR_RNDN);
+    return roundedFloatExp(x.get());
+}
+
+void flightCentre(const std::string& re0, const std::string& im0, const std::string& re1, const std::string& im1,
+                  const std::string& from, const std::string& to, long k, long n, long precision, std::string& re,
+                  std::string& im) {
+    if (k <= 0) {
+        re = re0;
+        im = im0;
+        return;
+    }
+    if (k >= n) {
+        re = re1;
+        im = im1;
+        return;
+    }
+    useWideExponents();
+    // The share of the way: (1 - r^t) / (1 - r), or t when r = 1.
+    MpfrNumber r(precision), share(precision), t(precision), x(precision), y(precision);
+    setDecimal(r.get(), to);
+    setDecimal(share.get(), from);
+    mpfr_div(r.get(), r.get(), share.get(), MPFR_RNDN);
+    mpfr_set_si(t.get(), k, MPFR_RNDN);
+    mpfr_div_si(t.get(), t.get(), n, MPFR_RNDN);
+    if (mpfr_cmp_ui(r.get(), 1) == 0) {
+        mpfr_set(share.get(), t.get(), MPFR_RNDN);
+    } else {
+        mpfr_pow(share.get(), r.get(), t.get(), MPFR_RNDN);
+        mpfr_ui_sub(share.get(), 1, share.get(), MPFR_RNDN);
+        mpfr_ui_sub(r.get(), 1, r.get(), MPFR_RNDN);
+        mpfr_div(share.get(), share.get(), r.get(), MPFR_RNDN);
+    }
+    const auto along = [&](const std::string& a, const std::string& b, std::string& out) {
+        setDecimal(x.get(), a);
+        setDecimal(y.get(), b);
+        mpfr_sub(y.get(), y.get(), x.get(), MPFR_RNDN);
+        mpfr_mul(y.get(), y.get(), share.get(), MPFR_RNDN);
+        mpfr_add(x.get(), x.get(), y.get(), MPFR_RNDN);
+        out = decimalOf(x.get(), static_cast<std::size_t>(precision * 0.30103) + 3);
+    };
+    along(re0, re1, re);
+    along(im0, im1, im);
+}

@@ -46,3 +46,15 @@ std::string decimalQuotient(const std::string& a, long num, long den, const std:
 // the length of frame k of a zoom flight of n + 1 frames, as a decimal of 40
 // significant digits (the ends exactly as given).
 std::string geometricLength(const std::string& from, const std::string& to, long k, long n);
+
+// a - b for decimals, rounded to 53 bits (computed at `precision` bits).
+FloatExp decimalDifference(const std::string& a, const std::string& b, long precision);
+
+// The centre of frame k of a flight of n + 1 frames from (re0, im0) with
+// length `from` to (re1, im1) with length `to`: c0 + (c1 - c0)(1 - r^t)/(1 - r),
+// r = to / from, t = k / n (c0 + (c1 - c0) t when r = 1), so that the centre
+// moves by the same share of the screen from frame to frame; as decimals of
+// `digits` significant digits (the ends exactly as given).
+void flightCentre(const std::string& re0, const std::string& im0, const std::string& re1, const std::string& im1,
+                  const std::string& from, const std::string& to, long k, long n, long precision, std::string& re,
+                  std::string& im);

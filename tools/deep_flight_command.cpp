@@ -25,8 +25,9 @@ constexpr const char* kDeepFlightUsage =
     "                            [--threads N] [--bla on|off] [--arithmetic auto|double|extended|mixed] [--help]\n"
     "       vorntool deep-flight --location FILE.kfr -o DIR ...\n"
     "       vorntool deep-flight --from FILE.vrn --center RE,IM --length L -o DIR ...\n"
-    "  writes DIR/frame00001.png ...: the first frame of length 4 (or --from's length, in its colours),\n"
-    "  the last the deep location, all at its centre, the length changing by one ratio a frame;\n"
+    "  writes DIR/frame00001.png ...: the first frame of length 4 at the destination's centre (or\n"
+    "  --from's frame, in its colours), the last the deep location, the length changing by one ratio\n"
+    "  a frame and the centre by one share of the screen;\n"
     "  --frames: default 300; --range A:B: only frames A to B (a flight made in parts is byte for byte\n"
     "  the flight made at once); --video: also encode the frames with ffmpeg, --fps F frames a\n"
     "  second (default 30); the other options as for vorntool deep\n"
@@ -114,21 +115,32 @@ int deepFlightCommand(int argc, char** argv) {
     DeepLocation location;
     if (!resolveDeepLocation(destination, location, error)) return usageError(error);
     std::string startLength = "4";
+    std::string startRe, startIm;
     static PictureColors colors;
     if (!o.fromFile.empty()) {
         PictureFrame frame;
         if (!readPictureFrame(o.fromFile, frame, error)) return usageError("--from " + error);
         startLength = exactDecimal(frame.frameLength);
+        startRe = exactDecimal(frame.centerX);
+        startIm = exactDecimal(frame.centerY);
     }
     if (!deepPictureColors(o, colors, error)) return usageError(error);
     if (!videoPath.empty() && !ffmpegAvailable())
         return fail("--video needs the ffmpeg program, which is not installed (e.g. apt-get install ffmpeg)");
 
-    // One reference for every frame: at the deepest of them.
+    // One reference for every frame: at the deepest of them. From --from's
+    // frame the centre moves by the same share of the screen each frame.
+    if (startRe.empty()) {
+        startRe = location.centerRe;
+        startIm = location.centerIm;
+    }
+    const long precision = referencePrecision(location);
     std::vector<DeepLocation> views;
     for (int index = first; index <= last; ++index) {
         DeepLocation view = location;
         view.length = geometricLength(startLength, location.length, index - 1, frames - 1);
+        flightCentre(startRe, startIm, location.centerRe, location.centerIm, startLength, location.length, index - 1,
+                     frames - 1, precision, view.centerRe, view.centerIm);
         views.push_back(view);
     }
     const DeepMemory memory = deepMemory(location, o.engine);

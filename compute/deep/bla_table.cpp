@@ -62,7 +62,7 @@ FloatExp frameDcMax(const DeepFrame& frame) {
     const FloatExp halfWidth = floatexp::normalized(static_cast<double>(frame.width - 1), -1) * frame.step;
     const FloatExp halfHeight = floatexp::normalized(static_cast<double>(frame.height - 1), -1) * frame.step;
     // Rounded up a little: a bound, not a value.
-    return magnitude(halfWidth, halfHeight) * FloatExp{1.0000001, 0};
+    return (magnitude(halfWidth, halfHeight) + magnitude(frame.offsetRe, frame.offsetIm)) * FloatExp{1.0000001, 0};
 }
 
 // The entry of level k at m, merged from single steps.

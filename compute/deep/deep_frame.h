@@ -29,12 +29,16 @@ struct DeepReference {
 enum class DeepArithmetic { Double, Extended, Mixed };
 
 // Pixel (i, j) is at C + dc, dc = ((2i - (W - 1)) * step / 2, ((H - 1) - 2j) * step / 2),
-// each part rounded to 53 bits: the product rounded, the halving exact.
+// each part rounded to 53 bits: the product rounded, the halving exact. A
+// frame about another centre than the reference's (a flight's frames) adds
+// the offset of its centre from the reference's to each part (rounded).
 struct DeepFrame {
     FloatExp step;  // the frame's length over its width, rounded to 53 bits
     int width = 0;
     int height = 0;
     std::uint32_t maxDepth = 1;
+    FloatExp offsetRe;  // the frame's centre minus the reference's, rounded to 53 bits
+    FloatExp offsetIm;
 };
 
 // The smallest step for which the Double arithmetic holds every pixel's dc

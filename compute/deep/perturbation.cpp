@@ -225,7 +225,10 @@ Complex<FloatExp> extendedDc(const DeepKernel& k, int i, int j) {
     // dc's parts: the product rounded to 53 bits, the halving exact.
     const double columnTwice = 2.0 * i - (k.frame.width - 1.0);
     const double rowTwice = (k.frame.height - 1.0) - 2.0 * j;
-    return {floatexp::normalized(columnTwice * s.m, s.e - 1), floatexp::normalized(rowTwice * s.m, s.e - 1)};
+    const Complex<FloatExp> dc{floatexp::normalized(columnTwice * s.m, s.e - 1),
+                               floatexp::normalized(rowTwice * s.m, s.e - 1)};
+    if (k.frame.offsetRe.m == 0.0 && k.frame.offsetIm.m == 0.0) return dc;
+    return {dc.re + k.frame.offsetRe, dc.im + k.frame.offsetIm};
 }
 
 Complex<double> doubleDc(const DeepKernel& k, int i, int j) {

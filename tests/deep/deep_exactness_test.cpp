@@ -100,6 +100,33 @@ TEST(DeepExactness, EveryModeGivesTheDepthsOfMpfr) {
     }
 }
 
+TEST(DeepExactness, AFlightsFramesAboutOtherCentresUseOneReference) {
+    // The reference beside i at 1e-40; frames about other centres, as a flight
+    // from a picture's frame passes them.
+    const DeepLocation destination{"0", "1", "1e-40", 4000, 16, 12};
+    DeepEngine engine;
+    std::string error;
+    ASSERT_TRUE(engine.prepare(destination, {}, std::int64_t{1} << 30, nullptr, error)) << error;
+    const DeepLocation frames[] = {
+        {"-0.75", "0.1", "0.5", 4000, 16, 12},
+        {"-0.3125", "0.8125", "1e-3", 4000, 16, 12},
+        {"0.0000000000000001", "1.0000000000000002", "3e-15", 4000, 16, 12},
+    };
+    for (const DeepLocation& frame : frames) {
+        engine.setFrame(frame);
+        const std::vector<std::uint32_t> expected = mpfrDepths(frame);
+        for (int j = 0; j < frame.height; ++j) {
+            for (int i = 0; i < frame.width; ++i) {
+                bool fragile = false;
+                const std::uint32_t depth = deepPixelDepth(engine.kernel(), i, j, fragile);
+                if (fragile) continue;
+                EXPECT_EQ(depth, expected[static_cast<std::size_t>(j) * frame.width + i])
+                    << frame.length << " (" << i << ", " << j << ")";
+            }
+        }
+    }
+}
+
 TEST(DeepExactness, RowsAreTheSameInEveryVectorWidth) {
     if (deepLanes() < 8) GTEST_SKIP() << "no AVX-512 here";
     for (const Case& c : cases()) {

@@ -178,6 +178,18 @@ TEST(DeepFlight, APartOfTheFlightIsByteForByteTheFlightMadeAtOnce) {
                   .exitCode,
               0);
     EXPECT_EQ(readBinaryFile(dir.file("last.png")), readBinaryFile(dir.file("whole/frame00005.png")));
+    // From a picture's frame, whose centre the flight leaves for the destination's.
+    ASSERT_EQ(runVorntool({"render", "--mode", "1", "--method", "real", "--max", "300", "--center", "-0.75,0.1",
+                           "--length", "0.5", "-o", "PIC.vrn"},
+                          dir.path())
+                  .exitCode,
+              0);
+    const ToolRun from = runVorntool({"deep-flight", "--from", "PIC.vrn", "--center", "0,1", "--length", "1e-40",
+                                      "--max", "3000", "--frames", "4", "--size", "24x16", "-o", "from"},
+                                     dir.path());
+    ASSERT_EQ(from.exitCode, 0) << from.err;
+    EXPECT_NE(readBinaryFile(dir.file("from/frame00001.png")), readBinaryFile(dir.file("from/frame00002.png")));
+    EXPECT_EQ(readBinaryFile(dir.file("from/frame00004.png")).size() > 0, true);
     EXPECT_EQ(runVorntool({"deep-flight", "--center", "0,1", "--length", "1e-40", "--max", "9", "-o", "x", "--frames",
                            "4", "--range", "3:5"},
                           dir.path())
