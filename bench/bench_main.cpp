@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     registerKernelBenchmarks();
     registerThreadBenchmarks();
     registerPeakBenchmarks();
+    registerDeepBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;

@@ -26,11 +26,13 @@ set(VORNAX_USES_files display)
 set(VORNAX_USES_print display)
 set(VORNAX_USES_app files print compute)
 set(VORNAX_USES_programs app ${VORNAX_BACKEND_LAYERS})
-set(VORNAX_USES_tools app pc/backends/headless)
+# The deep layer: native only, the MPFR work of deep zoom.
+set(VORNAX_USES_deep app)
+set(VORNAX_USES_tools app deep pc/backends/headless)
 # The web edition's own programs (web/src), built apart with Emscripten.
 set(VORNAX_USES_web programs tools pc/backends/web)
 
-set(VORNAX_LAYERS host ${VORNAX_BACKEND_LAYERS} pc core compute display files print app programs tools web)
+set(VORNAX_LAYERS host ${VORNAX_BACKEND_LAYERS} pc core compute display files print app deep programs tools web)
 
 # The layers `layer` may use: those it names and everything below them, but
 # a backend only where it is named.

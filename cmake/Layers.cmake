@@ -98,7 +98,8 @@ function(vornax_layers)
   add_dependencies(vornax_pc${s} vornax_font)
   vornax_layer(vornax_core${s} DIRS core SUFFIX "${s}")
   # compute uses nothing: pure kernels and engines (the fast engine's threads natively).
-  vornax_layer(vornax_compute${s} DIRS compute SUFFIX "${s}" NATIVE_DIRS compute/engine NATIVE_LINKS Threads::Threads)
+  vornax_layer(vornax_compute${s} DIRS compute SUFFIX "${s}" NATIVE_DIRS compute/engine compute/deep
+               NATIVE_LINKS Threads::Threads)
   vornax_layer(vornax_display${s} DIRS display SUFFIX "${s}")
   vornax_layer(vornax_files${s} DIRS files SUFFIX "${s}" NATIVE_ONLY files/picture_drawing.cpp)
   vornax_layer(vornax_print${s} DIRS print SUFFIX "${s}")

@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages VORNAX needs to build, test and package
 # (dpkg-shlibdeps, and the validators of what the package installs), where missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libmpfr-dev console-data
           libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev clang-format xvfb xauth ffmpeg
           emscripten chromium brotli
           dpkg-dev desktop-file-utils appstream lintian man-db groff-base bash-completion

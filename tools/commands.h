@@ -7,6 +7,9 @@ int exportCommand(int argc, char** argv);
 int printPreviewCommand(int argc, char** argv);
 int posterCommand(int argc, char** argv);
 int flightCommand(int argc, char** argv);
+int deepCommand(int argc, char** argv);
+int deepCheckCommand(int argc, char** argv);
+int deepFlightCommand(int argc, char** argv);
 
 // For a command that takes `count` file names (argv[0] is the command's
 // name): "--help" alone prints `usage` on stdout and gives 0; any other

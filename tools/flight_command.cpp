@@ -36,8 +36,6 @@ constexpr const char* kFlightUsage =
     "  poster options: --supersample N, --method real|fixed, --build 16|32, --max D, --threads N\n"
     "  --help: print this usage and exit\n";
 
-constexpr int kMaxFrames = 9999999;
-
 struct FlightOptions {
     PosterSettings poster;
     std::vector<std::string> files;
@@ -59,23 +57,6 @@ int fail(const std::string& error) {
     return 1;
 }
 
-bool parseRange(const std::string& text, int& first, int& last) {
-    const std::size_t colon = text.find(':');
-    long k = 0, m = 0;
-    if (colon == std::string::npos || !parseWholeNumber(text.substr(0, colon), 1, kMaxFrames, k) ||
-        !parseWholeNumber(text.substr(colon + 1), 1, kMaxFrames, m) || k > m)
-        return false;
-    first = static_cast<int>(k);
-    last = static_cast<int>(m);
-    return true;
-}
-
-std::string frameName(int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.png", index);
-    return name;
-}
-
 // The frame of the range that `path` is (a frame file in the output
 // directory), or 0 when it is none of them.
 int frameAt(const FlightOptions& o, const std::string& path) {
@@ -83,7 +64,7 @@ int frameAt(const FlightOptions& o, const std::string& path) {
     if (name.size() < 10 || name.rfind("frame", 0) != 0 || !host::endsWithIgnoringCase(name, ".png")) return 0;
     long index = 0;
     if (!parseWholeNumber(name.substr(5, name.size() - 9), 1, kMaxFrames, index)) return 0;
-    if (index < o.first || index > o.last || frameName(static_cast<int>(index)) != name) return 0;
+    if (index < o.first || index > o.last || flightFrameName(static_cast<int>(index)) != name) return 0;
     const std::string frame = (std::filesystem::path(o.directory) / name).string();
     return host::sameFile(path, frame) ? static_cast<int>(index) : 0;
 }
@@ -107,8 +88,9 @@ std::string sharedFlightOutput(const FlightOptions& o) {
     for (const CommandFile& file : files) {
         const int frame = frameAt(o, file.path);
         if (frame == 0) continue;
-        return (std::filesystem::path(o.directory) / frameName(frame)).string() + " (frame " + std::to_string(frame) +
-               ") is the same file as " + file.path + " (" + file.role + "): nothing is written";
+        return (std::filesystem::path(o.directory) / flightFrameName(frame)).string() + " (frame " +
+               std::to_string(frame) + ") is the same file as " + file.path + " (" + file.role +
+               "): nothing is written";
     }
     return {};
 }
@@ -156,7 +138,7 @@ int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
                                   value + "'");
             o.frames = static_cast<int>(n);
         } else if (arg == "--range") {
-            if (!parseRange(value, o.first, o.last))
+            if (!parseFlightRange(value, o.first, o.last))
                 return usageError("--range takes K:M with 1 <= K <= M, not '" + value + "'");
         } else if (arg == "--video") {
             o.videoPath = value;
@@ -286,7 +268,7 @@ int flightCommand(int argc, char** argv) {
                           "frame " + std::to_string(index) + " of " + std::to_string(o.last) + ", row " +
                               std::to_string(row) + " of " + std::to_string(rows));
         };
-        const std::string path = (std::filesystem::path(o.directory) / frameName(index)).string();
+        const std::string path = (std::filesystem::path(o.directory) / flightFrameName(index)).string();
         if (!renderPosterPng(job, path, onRow, error)) return fail(error);
         if (!o.videoPath.empty() && !video.addFrame(path, error)) return fail(error);
     }

@@ -15,9 +15,27 @@
 
 #include "host/interrupt_cleanup.h"
 #include "host/write_all.h"
+#include "tools/poster_options.h"
 #include "tools/tool_output.h"
 
 extern char** environ;
+
+std::string flightFrameName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", index);
+    return name;
+}
+
+bool parseFlightRange(const std::string& text, int& first, int& last) {
+    const std::size_t colon = text.find(':');
+    long k = 0, m = 0;
+    if (colon == std::string::npos || !parseWholeNumber(text.substr(0, colon), 1, kMaxFrames, k) ||
+        !parseWholeNumber(text.substr(colon + 1), 1, kMaxFrames, m) || k > m)
+        return false;
+    first = static_cast<int>(k);
+    last = static_cast<int>(m);
+    return true;
+}
 
 bool ffmpegAvailable() {
     const char* path = std::getenv("PATH");

@@ -9,6 +9,15 @@
 
 #include "host/atomic_output.h"
 
+// The name of frame `index` (1-based) of a flight: frame00001.png.
+std::string flightFrameName(int index);
+
+// The most frames a flight has.
+constexpr int kMaxFrames = 9999999;
+
+// --range K:M: 1 <= K <= M <= kMaxFrames.
+bool parseFlightRange(const std::string& text, int& first, int& last);
+
 // Whether an executable `ffmpeg` is on the PATH.
 bool ffmpegAvailable();
 

@@ -1,5 +1,5 @@
 // vorntool: batch rendering, data-file inspection, PNG export, print preview,
-// posters and zoom flights.
+// posters, zoom flights and deep pictures.
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +30,10 @@ constexpr Command kCommands[] = {
     {"print-preview", "draws the pages of a printer stream as the printer would, in one PNG", &printPreviewCommand},
     {"poster", "draws a data file's frame at any size into a PNG, streamed", &posterCommand},
     {"flight", "renders a zoom flight between data files or along a lineage", &flightCommand},
+    {"deep", "computes a picture at any depth (lengths such as 1e-1000) into a PNG and counts", &deepCommand},
+    {"deep-flight", "renders a zoom flight down to a deep location, one reference orbit for all frames",
+     &deepFlightCommand},
+    {"deep-check", "recomputes pixels of a deep picture's counts in MPFR and compares", &deepCheckCommand},
 };
 
 void printUsage(std::FILE* out) {

@@ -1,0 +1,462 @@
+#include "compute/deep/perturbation.h"
+
+// GCC 12's AVX-512 intrinsics start some results from a self-initialised
+// "undefined" vector, which its own flow analysis then reports (as in the
+// fast engine's AVX-512 kernels).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <type_traits>
+
+#include "compute/deep/double_double.h"
+#include "compute/fast_kernels.h"
+
+namespace {
+
+template <class T>
+struct Complex {
+    T re, im;
+};
+
+// Where Mixed moves a difference into doubles, and back: with a gap between,
+// so that a pixel does not go to and fro.
+const FloatExp kIntoDoubles{1.0, -480};
+constexpr double kOutOfDoubles = 0x1p-482;
+
+double asDouble(double x) { return x; }
+double asDouble(const FloatExp& x) { return toDouble(x); }
+double asDouble(const DoubleDouble& x) { return x.hi; }
+double magnitudeOf(double x) { return std::fabs(x); }
+FloatExp magnitudeOf(const FloatExp& x) { return abs(x); }
+DoubleDouble magnitudeOf(const DoubleDouble& x) { return abs(x); }
+
+template <class T>
+T referenceRe(const DeepReference& r, std::int64_t m) {
+    if constexpr (std::is_same_v<T, double>) {
+        return r.re[m];
+    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
+        return {r.re[m], r.reLow[m]};
+    } else {
+        return r.reExt[m];
+    }
+}
+template <class T>
+T referenceIm(const DeepReference& r, std::int64_t m) {
+    if constexpr (std::is_same_v<T, double>) {
+        return r.im[m];
+    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
+        return {r.im[m], r.imLow[m]};
+    } else {
+        return r.imExt[m];
+    }
+}
+
+template <class T>
+T largestPart(const Complex<T>& z) {
+    const T re = magnitudeOf(z.re);
+    const T im = magnitudeOf(z.im);
+    return magnitudeLess(re, im) ? im : re;
+}
+
+// The skip for a pixel at index m with difference z and `room` iterations
+// left: the highest level whose entry at m is valid. An entry's radius is
+// never larger than that of the entry of the level below at the same index,
+// so the search climbs from the first level and stops at the first that fails.
+template <class T>
+const BlaEntry<T>* findSkip(const BlaTable<T>& table, std::int64_t m, const Complex<T>& z, std::uint32_t room,
+                            std::int64_t& span) {
+    const std::int64_t offset = m - 1;
+    const T size = magnitudeOf(z.re) + magnitudeOf(z.im);
+    const int aligned = offset == 0 ? table.lastLevel()
+                                    : std::min(table.lastLevel(), std::countr_zero(static_cast<std::uint64_t>(offset)));
+    const BlaEntry<T>* found = nullptr;
+    for (int k = kFirstBlaLevel; k <= aligned; ++k) {
+        const std::int64_t length = std::int64_t{1} << k;
+        const std::int64_t index = offset >> k;
+        if (length > room || index >= table.entries(k)) break;
+        const BlaEntry<T>& entry = table.level(k)[index];
+        if (!magnitudeLess(size, entry.radius)) break;
+        found = &entry;
+        span = length;
+    }
+    return found;
+}
+
+// Never: to the end. WhenLarge, WhenSmall: while the difference is below
+// (above) the doubles' threshold. WhenNoSkip: while skips hold; it leaves at
+// the first index of the first level where the entry is not valid (or
+// there is none), and from there the pixel only steps.
+enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip };
+
+// A bound on a few roundings of the arithmetic (2^-53 each, 2^-106 for
+// double-doubles), with room.
+template <class T>
+constexpr double kRounding = std::is_same_v<T, DoubleDouble> ? 0x1p-100 : 0x1p-50;
+// A decision (escaped or not) is sure when |w| is this many bounds of its
+// error away from 2.
+constexpr double kMarginBounds = 4.0;
+
+template <class T>
+T fromDouble(double x) {
+    if constexpr (std::is_same_v<T, double>) {
+        return x;
+    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
+        return {x, 0.0};
+    } else {
+        return toFloatExp(x);
+    }
+}
+
+template <class T>
+T sizeOf(const Complex<T>& z) {
+    return magnitudeOf(z.re) + magnitudeOf(z.im);
+}
+
+template <class T>
+struct PixelState {
+    Complex<T> z{};
+    std::int64_t m = 0;
+    std::uint32_t n = 0;
+    // A bound on the difference's error against the exact iteration of the
+    // pixel about the exact reference, and |w| of the last iteration.
+    T error{};
+    double lastSize = 0.0;
+};
+
+// Iterates the pixel from `s`: true with its depth once it escapes or
+// reaches the limit, or once its error bound no longer makes a decision
+// sure (`fragile`); false (and `s` where it stands) when its difference
+// leaves the range that `leave` keeps it in.
+template <class T, Leave leave>
+bool iterate(const DeepReference& ref, const BlaTable<T>* table, const Complex<T>& dc, std::uint32_t maxDepth,
+             PixelState<T>& s, std::uint32_t& depth, bool& fragile) {
+    Complex<T> z = s.z;
+    std::int64_t m = s.m;
+    std::uint32_t n = s.n;
+    T error = s.error;
+    double lastSize = s.lastSize;
+    const T dcSize = sizeOf(dc);
+    const T rounding = fromDouble<T>(kRounding<T>);
+    while (n < maxDepth) {
+        if constexpr (leave == Leave::WhenLarge) {
+            if (!magnitudeLess(largestPart(z), kIntoDoubles)) break;
+        } else if constexpr (leave == Leave::WhenSmall) {
+            if (largestPart(z) < kOutOfDoubles) break;
+        } else if constexpr (leave == Leave::WhenNoSkip) {
+            if (table == nullptr) break;
+            constexpr std::int64_t kFirstSpan = std::int64_t{1} << kFirstBlaLevel;
+            if (m > 0 && ((m - 1) & (kFirstSpan - 1)) == 0 && kFirstSpan <= maxDepth - n) {
+                const std::int64_t index = (m - 1) >> kFirstBlaLevel;
+                if (table->lastLevel() < kFirstBlaLevel || index >= table->entries(kFirstBlaLevel) ||
+                    !magnitudeLess(sizeOf(z), table->level(kFirstBlaLevel)[index].radius))
+                    break;
+            }
+        }
+        std::int64_t span = 0;
+        const BlaEntry<T>* skip = table != nullptr && m > 0 ? findSkip(*table, m, z, maxDepth - n, span) : nullptr;
+        if (skip != nullptr) {
+            const T re = (skip->aRe * z.re - skip->aIm * z.im) + (skip->bRe * dc.re - skip->bIm * dc.im);
+            const T im = (skip->aRe * z.im + skip->aIm * z.re) + (skip->bRe * dc.im + skip->bIm * dc.re);
+            error = skip->aSize * error + fromDouble<T>(kRounding<T> * static_cast<double>(span)) *
+                                              (skip->aSize * sizeOf(z) + skip->bSize * dcSize);
+            z = {re, im};
+            m += span;
+            n += static_cast<std::uint32_t>(span);
+        } else {
+            const T ar = twice(referenceRe<T>(ref, m)) + z.re;
+            const T ai = twice(referenceIm<T>(ref, m)) + z.im;
+            const T re = (ar * z.re - ai * z.im) + dc.re;
+            const T im = (ar * z.im + ai * z.re) + dc.im;
+            // d(next)/dz = 2 w: the error grows with |2 w| and takes the new roundings.
+            error = fromDouble<T>(2.0 * lastSize) * error +
+                    rounding * ((magnitudeOf(ar) + magnitudeOf(ai)) * sizeOf(z) + dcSize);
+            z = {re, im};
+            ++m;
+            ++n;
+        }
+        const T zr = referenceRe<T>(ref, m);
+        const T zi = referenceIm<T>(ref, m);
+        const Complex<T> w{zr + z.re, zi + z.im};
+        const double wr = asDouble(w.re);
+        const double wi = asDouble(w.im);
+        const double norm = wr * wr + wi * wi;
+        lastSize = std::sqrt(norm);
+        // w's error: the difference's, the reference's rounding and the sum's.
+        const double wError =
+            asDouble(error) + kRounding<T> * (std::fabs(asDouble(zr)) + std::fabs(asDouble(zi)) + lastSize);
+        if (std::fabs(lastSize - 2.0) <= kMarginBounds * wError) {
+            fragile = true;
+            depth = n;
+            return true;
+        }
+        if (norm >= 4.0) {
+            depth = n;
+            return true;
+        }
+        if (m == ref.last || magnitudeLess(largestPart(w), largestPart(z))) {
+            error = error + rounding * (magnitudeOf(zr) + magnitudeOf(zi) + sizeOf(w));
+            z = w;
+            m = 0;
+        }
+    }
+    if (n >= maxDepth) {
+        depth = 0;
+        return true;
+    }
+    s = {z, m, n, error, lastSize};
+    return false;
+}
+
+PixelState<double> inDoubles(const PixelState<FloatExp>& s) {
+    return {{toDouble(s.z.re), toDouble(s.z.im)}, s.m, s.n, toDouble(s.error), s.lastSize};
+}
+PixelState<FloatExp> inFloatExp(const PixelState<double>& s) {
+    return {{toFloatExp(s.z.re), toFloatExp(s.z.im)}, s.m, s.n, toFloatExp(s.error), s.lastSize};
+}
+
+Complex<FloatExp> extendedDc(const DeepKernel& k, int i, int j) {
+    const FloatExp& s = k.frame.step;
+    // dc's parts: the product rounded to 53 bits, the halving exact.
+    const double columnTwice = 2.0 * i - (k.frame.width - 1.0);
+    const double rowTwice = (k.frame.height - 1.0) - 2.0 * j;
+    const Complex<FloatExp> dc{floatexp::normalized(columnTwice * s.m, s.e - 1),
+                               floatexp::normalized(rowTwice * s.m, s.e - 1)};
+    if (k.frame.offsetRe.m == 0.0 && k.frame.offsetIm.m == 0.0) return dc;
+    return {dc.re + k.frame.offsetRe, dc.im + k.frame.offsetIm};
+}
+
+Complex<double> doubleDc(const DeepKernel& k, int i, int j) {
+    const Complex<FloatExp> dc = extendedDc(k, i, j);
+    return {toDouble(dc.re), toDouble(dc.im)};
+}
+
+// A pixel the doubles are not sure of, again in double-doubles, step by
+// step: what they are not sure of either is left fragile.
+std::uint32_t doubleDoubleDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
+    fragile = true;
+    if (k.reference.reLow == nullptr) return 0;
+    fragile = false;
+    std::uint32_t depth = 0;
+    PixelState<DoubleDouble> precise;
+    const Complex<DoubleDouble> dcPrecise{{dc.re, 0.0}, {dc.im, 0.0}};
+    iterate<DoubleDouble, Leave::Never>(k.reference, nullptr, dcPrecise, k.frame.maxDepth, precise, depth, fragile);
+    return depth;
+}
+
+// The Double arithmetic's steps in vector lanes: each lane a pixel that has
+// left its skips, iterated exactly as iterate<double, Leave::Never> steps it
+// (the same operations in the same order, each rounded alike in a lane), so
+// that the depths never depend on the vector width. A lane that finishes
+// takes the next pixel of the row, which first runs its skips alone.
+struct RowLanes {
+    const DeepKernel* kernel;
+    int row;
+    std::uint32_t* depths;
+    std::uint8_t* fragile;
+    int next = 0;  // the next pixel of the row
+};
+
+// Runs the pixel's skips; true when it finished there (its result stored),
+// false with `s` where its steps begin.
+bool startPixel(RowLanes& r, int i, Complex<double>& dc, PixelState<double>& s) {
+    const DeepKernel& k = *r.kernel;
+    dc = doubleDc(k, i, r.row);
+    s = PixelState<double>{};
+    std::uint32_t depth = 0;
+    bool unsure = false;
+    if (!iterate<double, Leave::WhenNoSkip>(k.reference, k.doubleTable, dc, k.frame.maxDepth, s, depth, unsure))
+        return false;
+    r.depths[i] = depth;
+    r.fragile[i] = unsure ? 1 : 0;
+    return true;
+}
+
+// The lanes' state between vector runs, a lane at a time.
+struct LaneState {
+    static constexpr int kLanes = 8;
+    alignas(64) double zr[kLanes], zi[kLanes], dcr[kLanes], dci[kLanes], dcSize[kLanes], error[kLanes],
+        lastSize[kLanes];
+    alignas(64) long long m[kLanes], n[kLanes];
+    int pixel[kLanes];
+    unsigned working = 0;  // a bit for each lane that holds a pixel
+    int active = 0;
+
+    // Lane `lane` takes the next pixel that is still going after its skips,
+    // or idles at the reference, where it can do no harm.
+    void fill(RowLanes& r, int lane) {
+        while (r.next < r.kernel->frame.width) {
+            const int i = r.next++;
+            Complex<double> dc;
+            PixelState<double> s;
+            if (startPixel(r, i, dc, s)) continue;
+            pixel[lane] = i;
+            zr[lane] = s.z.re;
+            zi[lane] = s.z.im;
+            dcr[lane] = dc.re;
+            dci[lane] = dc.im;
+            dcSize[lane] = std::fabs(dc.re) + std::fabs(dc.im);
+            error[lane] = s.error;
+            lastSize[lane] = s.lastSize;
+            m[lane] = s.m;
+            n[lane] = s.n;
+            working |= 1u << lane;
+            ++active;
+            return;
+        }
+        pixel[lane] = -1;
+        working &= ~(1u << lane);
+        zr[lane] = zi[lane] = dcr[lane] = dci[lane] = dcSize[lane] = error[lane] = lastSize[lane] = 0.0;
+        m[lane] = 0;
+        n[lane] = 0;
+    }
+};
+
+#define VORNAX_DEEP_AVX512 __attribute__((target("avx512f,avx512dq")))
+
+VORNAX_DEEP_AVX512 inline __m512d absolute(__m512d x) {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(x), _mm512_set1_epi64(0x7fffffffffffffffLL)));
+}
+
+// Eight pixels at once, each as iterate<double, Leave::Never> steps it: the
+// same operations in the same order, each rounded alike in its lane.
+VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
+    const DeepKernel& k = *r.kernel;
+    const double* zRe = k.reference.re;
+    const double* zIm = k.reference.im;
+    const __m512i last = _mm512_set1_epi64(k.reference.last);
+    const __m512i limit = _mm512_set1_epi64(static_cast<long long>(k.frame.maxDepth));
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512d two = _mm512_set1_pd(2.0);
+    const __m512d four = _mm512_set1_pd(4.0);
+    const __m512d rounding = _mm512_set1_pd(kRounding<double>);
+    const __m512d margin = _mm512_set1_pd(kMarginBounds);
+    LaneState state;
+    for (int lane = 0; lane < LaneState::kLanes; ++lane) state.fill(r, lane);
+    while (state.active > 0) {
+        __m512d zr = _mm512_load_pd(state.zr), zi = _mm512_load_pd(state.zi);
+        const __m512d dcr = _mm512_load_pd(state.dcr), dci = _mm512_load_pd(state.dci);
+        const __m512d dcSize = _mm512_load_pd(state.dcSize);
+        __m512d error = _mm512_load_pd(state.error), lastSize = _mm512_load_pd(state.lastSize);
+        __m512i m = _mm512_load_si512(state.m), n = _mm512_load_si512(state.n);
+        const __mmask8 working = static_cast<__mmask8>(state.working);
+        __mmask8 finished = 0, unsure = 0, escaped = 0;
+        for (;;) {
+            __m512d refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
+            __m512d refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
+            const __m512d ar = _mm512_add_pd(_mm512_mul_pd(refRe, two), zr);
+            const __m512d ai = _mm512_add_pd(_mm512_mul_pd(refIm, two), zi);
+            const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, zr), _mm512_mul_pd(ai, zi)), dcr);
+            const __m512d im = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(ar, zi), _mm512_mul_pd(ai, zr)), dci);
+            const __m512d terms = _mm512_add_pd(
+                _mm512_mul_pd(_mm512_add_pd(absolute(ar), absolute(ai)), _mm512_add_pd(absolute(zr), absolute(zi))),
+                dcSize);
+            error = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(lastSize, two), error), _mm512_mul_pd(rounding, terms));
+            zr = re;
+            zi = im;
+            m = _mm512_add_epi64(m, one);
+            n = _mm512_add_epi64(n, one);
+            refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
+            refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
+            const __m512d wr = _mm512_add_pd(refRe, zr);
+            const __m512d wi = _mm512_add_pd(refIm, zi);
+            const __m512d norm = _mm512_add_pd(_mm512_mul_pd(wr, wr), _mm512_mul_pd(wi, wi));
+            lastSize = _mm512_sqrt_pd(norm);
+            const __m512d refSize = _mm512_add_pd(absolute(refRe), absolute(refIm));
+            const __m512d wError = _mm512_add_pd(error, _mm512_mul_pd(rounding, _mm512_add_pd(refSize, lastSize)));
+            unsure =
+                _mm512_cmp_pd_mask(absolute(_mm512_sub_pd(lastSize, two)), _mm512_mul_pd(wError, margin), _CMP_LE_OQ);
+            escaped = _mm512_cmp_pd_mask(norm, four, _CMP_GE_OQ);
+            const __m512d wLargest = _mm512_max_pd(absolute(wr), absolute(wi));
+            const __m512d zLargest = _mm512_max_pd(absolute(zr), absolute(zi));
+            const __mmask8 rebase =
+                _mm512_cmpeq_epi64_mask(m, last) | _mm512_cmp_pd_mask(wLargest, zLargest, _CMP_LT_OQ);
+            const __m512d rebaseError = _mm512_add_pd(
+                error, _mm512_mul_pd(rounding, _mm512_add_pd(refSize, _mm512_add_pd(absolute(wr), absolute(wi)))));
+            error = _mm512_mask_blend_pd(rebase, error, rebaseError);
+            zr = _mm512_mask_blend_pd(rebase, zr, wr);
+            zi = _mm512_mask_blend_pd(rebase, zi, wi);
+            m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
+            finished = (unsure | escaped | _mm512_cmpge_epi64_mask(n, limit)) & working;
+            if (finished != 0) break;
+        }
+        _mm512_store_pd(state.zr, zr);
+        _mm512_store_pd(state.zi, zi);
+        _mm512_store_pd(state.error, error);
+        _mm512_store_pd(state.lastSize, lastSize);
+        _mm512_store_si512(state.m, m);
+        _mm512_store_si512(state.n, n);
+        for (int l = 0; l < LaneState::kLanes; ++l) {
+            if (((finished >> l) & 1) == 0) continue;
+            const int i = state.pixel[l];
+            // As the steps decide: unsure first, then escaped, else the limit.
+            const bool laneUnsure = ((unsure >> l) & 1) != 0;
+            r.fragile[i] = laneUnsure ? 1 : 0;
+            r.depths[i] = laneUnsure || ((escaped >> l) & 1) != 0 ? static_cast<std::uint32_t>(state.n[l]) : 0;
+            --state.active;
+            state.fill(r, l);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
+    fragile = false;
+    const Complex<FloatExp> dcExt = extendedDc(k, i, j);
+    const DeepReference& ref = k.reference;
+    const std::uint32_t limit = k.frame.maxDepth;
+    std::uint32_t depth = 0;
+    if (k.arithmetic == DeepArithmetic::Double) {
+        const Complex<double> dc = doubleDc(k, i, j);
+        PixelState<double> state;
+        if (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile))
+            iterate<double, Leave::Never>(ref, nullptr, dc, limit, state, depth, fragile);
+        if (fragile) depth = doubleDoubleDepth(k, dc, fragile);
+        return depth;
+    }
+    PixelState<FloatExp> state;
+    if (k.arithmetic == DeepArithmetic::Extended) {
+        iterate<FloatExp, Leave::Never>(ref, k.extendedTable, dcExt, limit, state, depth, fragile);
+        return depth;
+    }
+    const Complex<double> dc{toDouble(dcExt.re), toDouble(dcExt.im)};
+    for (;;) {
+        if (iterate<FloatExp, Leave::WhenLarge>(ref, k.extendedTable, dcExt, limit, state, depth, fragile))
+            return depth;
+        PixelState<double> large = inDoubles(state);
+        if (iterate<double, Leave::WhenSmall>(ref, k.doubleTable, dc, limit, large, depth, fragile)) return depth;
+        state = inFloatExp(large);
+    }
+}
+
+int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::uint8_t* fragile, int lanes) {
+    if (kernel.arithmetic == DeepArithmetic::Double && lanes >= 8) {
+        RowLanes r{&kernel, j, depths, fragile};
+        runLanes8(r);
+        int count = 0;
+        for (int i = 0; i < kernel.frame.width; ++i) {
+            if (fragile[i] == 0) continue;
+            bool unsure = false;
+            depths[i] = doubleDoubleDepth(kernel, doubleDc(kernel, i, j), unsure);
+            fragile[i] = unsure ? 1 : 0;
+            count += unsure ? 1 : 0;
+        }
+        return count;
+    }
+    int count = 0;
+    for (int i = 0; i < kernel.frame.width; ++i) {
+        bool unsure = false;
+        depths[i] = deepPixelDepth(kernel, i, j, unsure);
+        fragile[i] = unsure ? 1 : 0;
+        count += unsure ? 1 : 0;
+    }
+    return count;
+}
+
+int deepLanes() { return activeSimdLevel() == SimdLevel::Avx512 ? 8 : 1; }

@@ -1,0 +1,78 @@
+#include "deep/location_file.h"
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include "deep/decimal_text.h"
+#include "deep/deep_location.h"
+#include "host/regular_input.h"
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = trimmed(line.substr(0, colon));
+        const std::string value = trimmed(line.substr(colon + 1));
+        if (key == "Re" || key == "Im" || key == "Zoom") {
+            if (!isDecimalNumber(value)) {
+                error = key + ": is not a decimal number";
+                return false;
+            }
+            (key == "Re" ? l.re : key == "Im" ? l.im : l.zoom) = value;
+        } else if (key == "Iterations") {
+            if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoll(value) < 1 || std::stoll(value) > kMaxDeepDepth) {
+                error = "Iterations: is not a depth limit from 1 to 2147483647";
+                return false;
+            }
+            l.iterations = static_cast<std::uint32_t>(std::stoll(value));
+        }
+    }
+    if (l.re.empty() || l.im.empty() || l.zoom.empty()) {
+        error = "not a location file: Re:, Im: and Zoom: are not all there";
+        return false;
+    }
+    if (decimalSign(l.zoom) <= 0) {
+        error = "Zoom: is not a positive magnification";
+        return false;
+    }
+    return true;
+}
+
+bool readExchangedLocation(const std::string& path, ExchangedLocation& l, std::string& error) {
+    const host::InputFile file = host::openRegularForReading(path);
+    if (file.fd < 0) {
+        error = path + ": " + host::describeInputFailure(file);
+        return false;
+    }
+    std::string text(kMostLocationFileBytes + 1, '\0');
+    text.resize(host::readUpTo(file.fd, text.data(), text.size()));
+    close(file.fd);
+    if (text.size() > kMostLocationFileBytes) {
+        error = path + ": too large for a location file (more than 1 MB)";
+        return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+        error = path + ": not a location file (it holds binary bytes)";
+        return false;
+    }
+    std::string why;
+    if (!parseExchangedLocation(text, l, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,200 @@
+// vorntool deep and deep-check: the counts format and its location file,
+// the same bytes on any number of threads, the check against MPFR, the
+// refusals before anything is written, and the frames of other files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/render_support.h"
+
+namespace {
+
+const std::string kSeahorse = "-0.743643887037158704752191506114774,0.131825904205311970493132056385139";
+
+std::uint32_t littleEndian(const std::vector<unsigned char>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+}
+
+ToolRun deep(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), "deep");
+    return runVorntool(args, dir.path());
+}
+
+TEST(DeepCommand, CountsHoldEveryDepthAndTheLocationAsGiven) {
+    TempDir dir;
+    const ToolRun run = deep(dir, {"--center", kSeahorse, "--length", "1e-30", "--max", "100000", "--size", "24x16",
+                                   "--png", "a.png", "--counts", "a.counts"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<unsigned char> counts = readBinaryFile(dir.file("a.counts"));
+    ASSERT_EQ(counts.size(), 16u + 24 * 16 * 4);
+    EXPECT_EQ(std::string(counts.begin(), counts.begin() + 8), "VRNDEEP1");
+    EXPECT_EQ(littleEndian(counts, 8), 24u);
+    EXPECT_EQ(littleEndian(counts, 12), 16u);
+    std::uint32_t least = UINT32_MAX, most = 0;
+    for (std::size_t at = 16; at < counts.size(); at += 4) {
+        least = std::min(least, littleEndian(counts, at));
+        most = std::max(most, littleEndian(counts, at));
+    }
+    // Depths far beyond the program's 8191, none reaching the limit.
+    EXPECT_GT(least, 30000u);
+    EXPECT_LT(most, 100000u);
+    EXPECT_EQ(readTextFile(dir.file("a.counts.txt")),
+              "center-re = -0.743643887037158704752191506114774\n"
+              "center-im = 0.131825904205311970493132056385139\n"
+              "length = 1e-30\nmax = 100000\nsize = 24x16\n");
+    RgbPicture png;
+    ASSERT_TRUE(readPngFile(dir.file("a.png"), png));
+    EXPECT_EQ(png.width, 24);
+    EXPECT_EQ(png.height, 16);
+
+    const ToolRun check = runVorntool({"deep-check", "a.counts", "--samples", "100"}, dir.path());
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "checked 100 pixels: 0 differ, 0 unstable\n");
+}
+
+TEST(DeepCommand, BytesDoNotDependOnThreadsAndTheCheckFindsAChange) {
+    TempDir dir;
+    for (const char* threads : {"1", "0"}) {
+        const ToolRun run = deep(
+            dir, {"--center", "0,1", "--length", "2.5e-1000", "--max", "10000", "--size", "20x12", "--threads", threads,
+                  "--png", std::string("t") + threads + ".png", "--counts", std::string("t") + threads + ".counts"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_EQ(readBinaryFile(dir.file("t1.counts")), readBinaryFile(dir.file("t0.counts")));
+    EXPECT_EQ(readBinaryFile(dir.file("t1.png")), readBinaryFile(dir.file("t0.png")));
+    ToolRun check = runVorntool({"deep-check", "t1.counts", "--samples", "40", "--seed", "7"}, dir.path());
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "checked 40 pixels: 0 differ, 0 unstable\n");
+
+    // One depth changed: every pixel checked finds it.
+    std::vector<unsigned char> bytes = readBinaryFile(dir.file("t1.counts"));
+    bytes[16 + 4 * 25] ^= 1;
+    std::filesystem::rename(dir.file("t1.counts.txt"), dir.file("bad.counts.txt"));
+    {
+        std::FILE* f = std::fopen(dir.file("bad.counts").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    check = runVorntool({"deep-check", "bad.counts", "--samples", "240"}, dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "checked 240 pixels: 1 differ, 0 unstable\n");
+    EXPECT_NE(check.err.find("pixel (5, 1)"), std::string::npos) << check.err;
+}
+
+TEST(DeepCommand, BadInputIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    writeTextFile(dir.file("not.kfr"), "Re: 1\nIm: x\nZoom: 1\n");
+    const std::vector<std::string> frame = {"--max", "100", "--png", "out.png", "--counts", "out.counts"};
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {{"--center", "0.1,1e", "--length", "1"}, "--center"},
+        {{"--center", "0,0", "--length", "0x10"}, "--length"},
+        {{"--center", "0,0", "--length", "0"}, "--length"},
+        {{"--center", "0,0", "--length", "-1e-5"}, "--length"},
+        {{"--center", "0,0", "--length", "inf"}, "--length"},
+        {{"--center", "0,0", "--length", "nan"}, "--length"},
+        {{"--center", "0,0", "--length", "1", "--max", "0"}, "--max"},
+        {{"--center", "0,0", "--length", "1", "--max", "2147483648"}, "--max"},
+        {{"--center", "0,0", "--length", "1", "--size", "0x10"}, "--size"},
+        {{"--center", "0,0", "--length", "1", "--size", "1000000x1000000"}, "--size"},
+        {{"--center", "0,0", "--length", "1", "--zoom", "0"}, "--zoom"},
+        {{"--location", "not.kfr"}, "--location"},
+        {{"--location", "missing.kfr"}, "--location"},
+        {{"--center", "0,0", "--length", "1", "--colours", "out.png"}, "--colours"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), frame.begin(), frame.end());
+        const ToolRun run = deep(dir, args);
+        EXPECT_EQ(run.exitCode, 2) << c.named << ": " << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.png"))) << c.named;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.counts"))) << c.named;
+    }
+    const ToolRun same = deep(dir, {"--center", "0,0", "--length", "1", "--max", "9", "--png", "x", "--counts", "x"});
+    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_NE(same.err.find("same file"), std::string::npos) << same.err;
+    const ToolRun notCounts = runVorntool({"deep-check", "not.kfr"}, dir.path());
+    EXPECT_EQ(notCounts.exitCode, 2);
+}
+
+TEST(DeepCommand, FramesComeFromDataFilesAndLocationFiles) {
+    TempDir dir;
+    ASSERT_EQ(runVorntool({"render", "--mode", "1", "--method", "real", "--max", "200", "--center", "-0.75,0.1",
+                           "--length", "0.5", "-o", "PIC.vrn"},
+                          dir.path())
+                  .exitCode,
+              0);
+    ToolRun run = deep(dir, {"--from", "PIC.vrn", "--zoom", "1e20", "--size", "16x12", "--counts", "z.counts"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = readTextFile(dir.file("z.counts.txt"));
+    // The data file's frame exactly, magnified at its centre; its depth limit.
+    EXPECT_NE(text.find("center-re = -0.75\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("center-im = 0.1000000000000000055511151231257827021181583404541015625\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("length = 5e-21\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("max = 200\n"), std::string::npos) << text;
+
+    writeTextFile(dir.file("place.kfr"), "Re: -0.75\r\nIm: 0.1\r\nZoom: 1E10\r\nIterations: 3000\r\nOther: x\r\n");
+    run = deep(dir, {"--location", "place.kfr", "--size", "8x4", "--counts", "k.counts"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Zoom: the height is 4 / Zoom.
+    EXPECT_EQ(readTextFile(dir.file("k.counts.txt")),
+              "center-re = -0.75\ncenter-im = 0.1\nlength = 8e-10\nmax = 3000\nsize = 8x4\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeepFlight, APartOfTheFlightIsByteForByteTheFlightMadeAtOnce) {
+    TempDir dir;
+    const std::vector<std::string> flight = {"deep-flight", "--center", "0,1", "--length", "1e-40", "--max",
+                                             "3000",        "--frames", "5",   "--size",   "24x16"};
+    std::vector<std::string> whole = flight, part = flight;
+    whole.insert(whole.end(), {"-o", "whole"});
+    part.insert(part.end(), {"-o", "part", "--range", "3:5"});
+    ASSERT_EQ(runVorntool(whole, dir.path()).exitCode, 0);
+    const ToolRun run = runVorntool(part, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("part/frame00002.png")));
+    for (const char* name : {"frame00003.png", "frame00004.png", "frame00005.png"})
+        EXPECT_EQ(readBinaryFile(dir.file(std::string("whole/") + name)),
+                  readBinaryFile(dir.file(std::string("part/") + name)))
+            << name;
+    // The last frame is the destination, as `deep` draws it.
+    ASSERT_EQ(runVorntool({"deep", "--center", "0,1", "--length", "1e-40", "--max", "3000", "--size", "24x16", "--png",
+                           "last.png"},
+                          dir.path())
+                  .exitCode,
+              0);
+    EXPECT_EQ(readBinaryFile(dir.file("last.png")), readBinaryFile(dir.file("whole/frame00005.png")));
+    // From a picture's frame, whose centre the flight leaves for the destination's.
+    ASSERT_EQ(runVorntool({"render", "--mode", "1", "--method", "real", "--max", "300", "--center", "-0.75,0.1",
+                           "--length", "0.5", "-o", "PIC.vrn"},
+                          dir.path())
+                  .exitCode,
+              0);
+    const ToolRun from = runVorntool({"deep-flight", "--from", "PIC.vrn", "--center", "0,1", "--length", "1e-40",
+                                      "--max", "3000", "--frames", "4", "--size", "24x16", "-o", "from"},
+                                     dir.path());
+    ASSERT_EQ(from.exitCode, 0) << from.err;
+    EXPECT_NE(readBinaryFile(dir.file("from/frame00001.png")), readBinaryFile(dir.file("from/frame00002.png")));
+    EXPECT_EQ(readBinaryFile(dir.file("from/frame00004.png")).size() > 0, true);
+    EXPECT_EQ(runVorntool({"deep-flight", "--center", "0,1", "--length", "1e-40", "--max", "9", "-o", "x", "--frames",
+                           "4", "--range", "3:5"},
+                          dir.path())
+                  .exitCode,
+              2);
+}
+
+}  // namespace
