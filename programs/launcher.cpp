@@ -182,13 +182,8 @@ int launchProgram(int argc, char** argv, const Build& build) {
     LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
-    if (done) {
-        // --help and --version print to stdout: a failure there is an error.
-        std::string reason;
-        if (host::flushStandardOutput(reason)) return usageResult;
-        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program.c_str(), reason.c_str());
-        return usageResult == 0 ? 1 : usageResult;
-    }
+    // --help and --version print to stdout: a failure there is an error.
+    if (done) return host::exitCodeAfterStandardOutput(program, usageResult);
 
     if (const std::string shared = keepOwnFilesApart(options); !shared.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), shared.c_str());
