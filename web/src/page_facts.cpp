@@ -1,6 +1,7 @@
 // What the page needs to know of the program, taken from the program rather
 // than copied into the page: the screens' numbers, the data directory, the
-// largest data file, and which names an upload may take.
+// largest data file, the sheets a print is drawn on, and which names an
+// upload may take.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "files/data_file_check.h"
 #include "host/host_paths.h"
 #include "pc/cp437.h"
+#include "tools/print_preview_page.h"
 #include "web/src/data_directory.h"
 
 namespace {
@@ -24,7 +26,13 @@ constexpr std::size_t kLargestDataFileBytes = (1 + kMaxChainBlocks) * kBufferByt
 std::string pageFacts() {
     std::string facts = "{\"dataDirectory\":\"";
     facts += web::kDataDirectory;
-    facts += "\",\"largestDataFileBytes\":" + std::to_string(kLargestDataFileBytes) + ",\"screens\":{";
+    facts += "\",\"largestDataFileBytes\":" + std::to_string(kLargestDataFileBytes);
+    // The print's sheets as the preview draws them (stacked, a gap between),
+    // and where the printer's origin lies on each.
+    facts += ",\"sheet\":{\"width\":" + std::to_string(kPaperWidth) + ",\"height\":" + std::to_string(kPaperHeight) +
+             ",\"gap\":" + std::to_string(kPageGap) + ",\"originX\":" + std::to_string(kOriginX) +
+             ",\"originY\":" + std::to_string(kOriginY) + "}";
+    facts += ",\"screens\":{";
     const std::pair<Screen, const char*> screens[] = {
         {kQuit, "quit"}, {kViewScreen, "view"}, {kInfoScreen, "info"}, {kFileScreen, "file"}};
     for (const auto& [number, name] : screens) {
