@@ -43,27 +43,17 @@ foreach(layer ${VORNAX_LAYERS})
 endforeach()
 
 # Two modules of a folder that include each other are one job split in two,
-# or a job on the wrong side: one of them must do without the other. A pair
-# still to be taken apart may be listed here for a while ("a/x+a/y"); the
-# check says when a listed pair no longer includes each other.
-set(mutual_includes_left "")
+# or a job on the wrong side: one of them must do without the other.
 list(REMOVE_DUPLICATES modules)
 foreach(module ${modules})
   string(MAKE_C_IDENTIFIER "${module}" key)
   foreach(other ${uses_${key}})
     string(MAKE_C_IDENTIFIER "${other}" other_key)
     if(module STRLESS other AND module IN_LIST uses_${other_key})
-      if("${module}+${other}" IN_LIST mutual_includes_left)
-        list(REMOVE_ITEM mutual_includes_left "${module}+${other}")
-        continue()
-      endif()
       message(SEND_ERROR "${module} and ${other} include each other")
       math(EXPR violations "${violations} + 1")
     endif()
   endforeach()
-endforeach()
-foreach(pair ${mutual_includes_left})
-  message(WARNING "${pair} no longer include each other: take the pair off the list in CheckLayers.cmake")
 endforeach()
 
 if(violations GREATER 0)

@@ -11,7 +11,8 @@ FileName cutDataFileName(std::string_view name) {
 }
 
 std::string typedDataFileName(std::string_view typed) {
-    if (!host::endsWithIgnoringCase(typed, ".vrn")) return cutDataFileName(typed).str();
+    // The extension alone is no name ending in it: cut as typed, and so refused.
+    if (typed.size() <= 4 || !host::endsWithIgnoringCase(typed, ".vrn")) return cutDataFileName(typed).str();
     typed.remove_suffix(4);
     return std::string(typed);
 }

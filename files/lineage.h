@@ -12,7 +12,8 @@ FileName cutDataFileName(std::string_view name);
 // gets anyway, is dropped and what is left is the name, whole: longer than 8
 // characters it is no name (fitsDataFileName), so "ABCDEFGHI.VRN" is refused
 // rather than cut to another file's name. A name typed without it is cut to
-// its first 8 characters, as DOS cuts a name.
+// its first 8 characters, as DOS cuts a name; so is ".vrn" alone, which is
+// then no name (and not Enter alone, the picture's own name).
 std::string typedDataFileName(std::string_view typed);
 bool fitsDataFileName(std::string_view name);
 // The data-file name of a file path: its last component without a ".vrn"

@@ -2,7 +2,7 @@
 // the process by default, silently: the picture in hand would be lost and a
 // temporary file left behind. With the signal ignored such a write fails with
 // EPIPE and takes the caller's path for a failed write. Children started
-// later get the default back where they are spawned (the print command).
+// later get the default back where they are spawned (host/child_signals.h).
 #pragma once
 
 namespace host {

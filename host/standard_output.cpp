@@ -21,4 +21,11 @@ bool flushStandardOutput(std::string& reason) {
     return true;
 }
 
+int exitCodeAfterStandardOutput(const std::string& program, int exitCode) {
+    std::string reason;
+    if (flushStandardOutput(reason)) return exitCode;
+    std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program.c_str(), reason.c_str());
+    return exitCode == 0 ? 1 : exitCode;
+}
+
 }  // namespace host

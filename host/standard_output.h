@@ -11,4 +11,9 @@ namespace host {
 // be written (also by an earlier automatic flush).
 bool flushStandardOutput(std::string& reason);
 
+// A command's exit code once stdout is flushed: `exitCode`, or 1 in place of
+// a 0 when any of stdout could not be written, which is said on stderr
+// ("PROGRAM: cannot write the standard output: REASON").
+int exitCodeAfterStandardOutput(const std::string& program, int exitCode);
+
 }  // namespace host

@@ -60,6 +60,7 @@ void closeEventLog() {
 
 void logEvent(std::string_view line) {
     if (logFile == nullptr) return;
+    errno = 0;  // so that a failure below tells its own reason
     std::fwrite(line.data(), 1, line.size(), logFile);
     std::fputc('\n', logFile);
     if (std::fflush(logFile) != 0 || std::ferror(logFile)) stopLogging(errno != 0 ? errno : EIO);

@@ -55,6 +55,4 @@ std::string keptFileAt(const std::string& path) {
     return {};
 }
 
-void forgetKeptFiles() { keptFiles.clear(); }
-
 }  // namespace pc

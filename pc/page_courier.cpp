@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "host/child_signals.h"
 #include "host/interrupt_cleanup.h"
 
 extern char** environ;
@@ -29,18 +30,16 @@ pid_t startCommand(const std::string& command, int& input) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
     posix_spawnattr_init(&attributes);
-    // The writer blocks SIGPIPE and the program ignores it; the command gets the usual default.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // The writer blocks SIGPIPE: the command starts with no signal blocked.
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     // A process group of its own, so that a page given up is ended with
     // everything the command started (`sleep 6; lp`), not just its shell.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    // The program ignores SIGPIPE and SIGXFSZ; the command gets the usual defaults.
+    host::giveChildDefaultSignals(attributes);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = -1;
     const int result = posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);

@@ -47,7 +47,6 @@ void abandonPrinter();
 // when none.
 void keepFileApart(const std::string& role, const std::string& path);
 std::string keptFileAt(const std::string& path);
-void forgetKeptFiles();
 
 // With false the mouse driver reports no buttons (and so no mouse).
 void setMouseInstalled(bool installed);

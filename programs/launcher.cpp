@@ -52,19 +52,11 @@ void printUsage(const std::string& program, std::FILE* out) {
 // file and the printer appends to its own, so neither may be the script or
 // the other. Empty when they are apart, else what is shared.
 std::string sharedFile(const LaunchOptions& options) {
-    struct Named {
-        std::string option, path;
-    };
-    std::vector<Named> files;
-    for (const auto& [option, path] : backendInputFiles(options)) files.push_back({option, path});
-    if (options.hasLog) files.push_back({"--log", options.log});
-    if (options.printer.empty() || options.printer[0] != '|')
-        files.push_back({options.hasPrinter ? "--printer" : "the printer file",
-                         options.printer.empty() ? "vornax.prn" : options.printer});
+    const std::vector<OwnFile> files = ownFiles(options);
     for (std::size_t output = 1; output < files.size(); ++output) {
         for (std::size_t other = 0; other < output; ++other) {
             if (host::sameFile(files[output].path, files[other].path))
-                return files[output].option + " " + files[output].path + " is the same file as " + files[other].option +
+                return files[output].role + " " + files[output].path + " is the same file as " + files[other].role +
                        " " + files[other].path + ": nothing is written";
         }
     }
@@ -182,13 +174,8 @@ int launchProgram(int argc, char** argv, const Build& build) {
     LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
-    if (done) {
-        // --help and --version print to stdout: a failure there is an error.
-        std::string reason;
-        if (host::flushStandardOutput(reason)) return usageResult;
-        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program.c_str(), reason.c_str());
-        return usageResult == 0 ? 1 : usageResult;
-    }
+    // --help and --version print to stdout: a failure there is an error.
+    if (done) return host::exitCodeAfterStandardOutput(program, usageResult);
 
     if (const std::string shared = keepOwnFilesApart(options); !shared.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), shared.c_str());

@@ -3,13 +3,19 @@
 #include "pc/platform_setup.h"
 #include "programs/backend_choice.h"
 
-std::string keepOwnFilesApart(const LaunchOptions& options) {
-    for (const auto& [option, path] : backendInputFiles(options)) pc::keepFileApart(option, path);
-    if (options.hasLog) pc::keepFileApart("--log", options.log);
+std::vector<OwnFile> ownFiles(const LaunchOptions& options) {
+    std::vector<OwnFile> files;
+    for (const auto& [option, path] : backendInputFiles(options)) files.push_back({option, path});
+    if (options.hasLog) files.push_back({"--log", options.log});
     if (options.printer.empty())
-        pc::keepFileApart("the printer file", "vornax.prn");
+        files.push_back({"the printer file", "vornax.prn"});
     else if (options.printer[0] != '|')
-        pc::keepFileApart("--printer", options.printer);
+        files.push_back({"--printer", options.printer});
+    return files;
+}
+
+std::string keepOwnFilesApart(const LaunchOptions& options) {
+    for (const OwnFile& file : ownFiles(options)) pc::keepFileApart(file.role, file.path);
     // The picture is kept as temp.vrn where the program starts.
     const std::string kept = pc::keptFileAt("temp.vrn");
     if (kept.empty()) return {};

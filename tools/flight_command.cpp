@@ -99,9 +99,11 @@ std::string sharedFlightOutput(const FlightOptions& o) {
 // hard link) to one of `files`, which writing the frame would replace; else
 // empty. Only the directory's entries are looked at, however long the range.
 std::string frameOverFile(const FlightOptions& o, const std::vector<CommandFile>& files) {
+    // A folder that cannot be read (or changes meanwhile) ends the look, as
+    // one that is not there yet: an exception would end vorntool.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(o.directory, ec)) {
-        const std::string path = entry.path().string();
+    for (std::filesystem::directory_iterator it(o.directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
         const int frame = frameAt(o, path);
         if (frame == 0) continue;
         for (const CommandFile& file : files) {

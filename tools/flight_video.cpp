@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/child_signals.h"
 #include "host/interrupt_cleanup.h"
 #include "host/write_all.h"
 #include "tools/poster_options.h"
@@ -126,8 +127,13 @@ bool VideoEncoder::start(const std::string& path, double fps, std::string& error
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    // ffmpeg gets the default of the signals vorntool ignores for itself.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    host::giveChildDefaultSignals(attributes);
     pid_t child = -1;
-    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[0]);
     if (spawned != 0) {

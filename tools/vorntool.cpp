@@ -74,20 +74,12 @@ int runCommand(int argc, char** argv) {
 }
 }  // namespace
 
-// The command's exit code, or 1 when what it printed could not all be written.
-int checkedStandardOutput(int exitCode) {
-    std::string reason;
-    if (host::flushStandardOutput(reason)) return exitCode;
-    std::fprintf(stderr, "vorntool: cannot write the standard output: %s\n", reason.c_str());
-    return exitCode == 0 ? 1 : exitCode;
-}
-
 int main(int argc, char** argv) {
     try {
-        return checkedStandardOutput(runCommand(argc, argv));
+        return host::exitCodeAfterStandardOutput("vorntool", runCommand(argc, argv));
     } catch (const pc::RunEnds&) {
         // A batch run has no input: a command that waits for some ends here
         // (the headless backend has said so on stderr).
-        return checkedStandardOutput(3);
+        return host::exitCodeAfterStandardOutput("vorntool", 3);
     }
 }

@@ -76,6 +76,13 @@ TEST(HostNames, WCountsTheNameWithoutItsExtension) {
     renderInto(dir, "foo.vrn");
     const HeadlessRun read = runHeadless(VORN32_PATH, dir.path(), "key F\nkey R\ntype FOO.VRN\nkey Enter\nkey Q\n");
     EXPECT_EQ(countLines(read.log, "open foo.vrn"), 1) << read.log;
+    // The extension alone is no name: W refuses it, as it is not Enter alone,
+    // which writes the picture read under its own name.
+    const HeadlessRun bare = runHeadless(
+        VORN32_PATH, dir.path(), "key F\nkey R\ntype foo\nkey Enter\nkey F\nkey W\ntype .VRN\nkey Enter\nkey Q\n");
+    const std::string afterBare = logAfter(logAfter(bare.log, "key 57h"), "key 0Dh");
+    EXPECT_EQ(afterBare.rfind("beep\n", 0), 0u) << afterBare;
+    EXPECT_EQ(afterBare.find("create foo.vrn"), std::string::npos) << afterBare;
 }
 
 // ---- the menu entries ----

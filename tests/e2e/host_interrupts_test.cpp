@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,6 +57,37 @@ TEST(HostInterrupts, APrinterWhoseReaderGoesAwayIsAPrinterError) {
     const std::string afterPrint = logAfter(readTextFile(dir.file("log.txt")), "key 00h 72h");
     EXPECT_NE(afterPrint.find("printer error\n"), std::string::npos) << afterPrint;
     EXPECT_NE(afterPrint.find("saved temp.vrn\n"), std::string::npos) << afterPrint;
+}
+
+// ---- children get the signals' defaults ----
+
+// The signals a process ignores, from the "SigIgn:" line of its status.
+std::uint64_t ignoredSignals(const std::string& status) {
+    const std::size_t at = status.find("SigIgn:");
+    return at == std::string::npos ? ~std::uint64_t{0} : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
+// The programs ignore SIGPIPE and SIGXFSZ for themselves; a print command
+// and ffmpeg start with the defaults, as under any other program.
+TEST(HostInterrupts, AChildStartsWithTheDefaultOfTheSignalsTheProgramsIgnore) {
+    const std::uint64_t pipeAndLimit = (std::uint64_t{1} << (SIGPIPE - 1)) | (std::uint64_t{1} << (SIGXFSZ - 1));
+    TempDir dir;
+    writeTextFile(dir.file("s.txt"), "key G\nkey CtrlPrtSc\nkey Q\n");
+    const Shell print = shell(dir, vorn32 + " --headless --script s.txt --printer \"|grep SigIgn /proc/self/status " +
+                                       ">print-ign.txt; cat >/dev/null\"");
+    EXPECT_EQ(print.exitCode, 0) << print.err;
+    EXPECT_EQ(ignoredSignals(readTextFile(dir.file("print-ign.txt"))) & pipeAndLimit, 0u);
+    // A stand-in for ffmpeg that tells what it ignores and fails.
+    fs::create_directory(dir.file("bin"));
+    writeTextFile(dir.file("bin/ffmpeg"),
+                  "#!/bin/sh\ngrep SigIgn /proc/self/status >ffmpeg-ign.txt\ncat >/dev/null\nexit 1\n");
+    fs::permissions(dir.file("bin/ffmpeg"), fs::perms::owner_all);
+    renderInto(dir, "A.vrn");
+    renderInto(dir, "B.vrn", "-0.6,0");
+    const Shell flight = shell(
+        dir, "PATH=\"$PWD/bin:$PATH\" " + vorntool + " flight A.vrn B.vrn -o f --frames 2 --size 32x24 --video v.mp4");
+    EXPECT_EQ(flight.exitCode, 1) << flight.err;  // the stand-in fails
+    EXPECT_EQ(ignoredSignals(readTextFile(dir.file("ffmpeg-ign.txt"))) & pipeAndLimit, 0u);
 }
 
 // ---- a page never half-delivered ----

@@ -11,17 +11,8 @@ const zlib = require('zlib');
 const { spawn, spawnSync } = require('child_process');
 
 module.exports = function registerPageTests(h) {
-  const { test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
+  const { test, openPage, idle, keys, settled, listed, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
 
-  // Until the program waits for input on whatever screen.
-  async function settled(page) {
-    await page.waitForFunction(() => window.vornax.status.idle, { timeout: WAIT_MS, polling: 20 });
-    return page.evaluate(() => window.vornax.status.screen);
-  }
-  async function listed(page) {
-    return page.evaluate(() => Array.from(document.querySelectorAll('#file-list tr td:first-child'),
-      (cell) => cell.textContent.toUpperCase()));
-  }
   async function waitListed(page, name, present = true) {
     await page.waitForFunction((name, present) => {
       const names = Array.from(document.querySelectorAll('#file-list tr td:first-child'), (c) => c.textContent.toUpperCase());

@@ -100,6 +100,24 @@ async function idle(page, screen, picture) {
 async function keys(page, list) {
   for (const key of list) await page.keyboard.press(key);
 }
+// Until the program waits for input on whatever screen; that screen.
+async function settled(page) {
+  await page.waitForFunction(() => window.vornax.status.idle, { timeout: WAIT_MS, polling: 20 });
+  return page.evaluate(() => window.vornax.status.screen);
+}
+// The names in the page's file list, upper case.
+async function listed(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#file-list tr td:first-child'),
+    (cell) => cell.textContent.toUpperCase()));
+}
+// Q on the program's screen, then "Start again": until the second program is ready.
+async function quitAndStartAgain(page) {
+  await keys(page, ['q']);
+  await page.waitForFunction(() => window.vornax.status.ended, { timeout: WAIT_MS });
+  await page.waitForSelector('#start-again', { visible: true, timeout: 5000 });
+  await page.click('#start-again');
+  await page.waitForFunction(() => window.vornax.status.ready && window.vornax.status.starts === 2, { timeout: WAIT_MS });
+}
 async function canvasRgb(page) {
   const shot = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
@@ -372,7 +390,7 @@ test('a print gives the native print stream and its preview', async () => {
 // The page around the program: storage, touch, focus, offline (page_tests.js);
 // by touch and for newcomers: zoom, print, text, targets, start again, install (touch_tests.js).
 const helpers = {
-  test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
+  test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
   options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
 };
 require('./page_tests')(helpers);
@@ -380,7 +398,7 @@ require('./touch_tests')(helpers);
 
 // Storage that fails, tabs writing one name, upload names, the query (storage_tests.js).
 require('./storage_tests')({
-  test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, WAIT_MS,
+  test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, WAIT_MS,
   get baseUrl() { return baseUrl; },
 });
 

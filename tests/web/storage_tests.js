@@ -6,16 +6,8 @@ const fs = require('fs');
 const path = require('path');
 
 module.exports = function registerStorageTests(h) {
-  const { test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
+  const { test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
 
-  async function settled(page) {
-    await page.waitForFunction(() => window.vornax.status.idle, { timeout: WAIT_MS, polling: 20 });
-    return page.evaluate(() => window.vornax.status.screen);
-  }
-  async function listed(page) {
-    return page.evaluate(() => Array.from(document.querySelectorAll('#file-list tr td:first-child'),
-      (cell) => cell.textContent.toUpperCase()));
-  }
   const message = (page) => page.$eval('#message', (m) => m.textContent);
   async function ready(page) {
     await page.waitForFunction(() => window.vornax && window.vornax.status.ready, { timeout: WAIT_MS });
@@ -77,11 +69,7 @@ module.exports = function registerStorageTests(h) {
       expect((await listed(page)).includes('MEMPIC.VRN'), `${c.what}: MEMPIC.VRN is not listed`);
       expectSame(await readBack(page, 'mempic'), native, `${c.what}: MEMPIC read back`);
       // Q and "Start again": the files in memory go over to the new program.
-      await keys(page, ['q']);
-      await page.waitForFunction(() => window.vornax.status.ended, { timeout: WAIT_MS });
-      await page.waitForSelector('#start-again', { visible: true, timeout: 5000 });
-      await page.click('#start-again');
-      await page.waitForFunction(() => window.vornax.status.ready && window.vornax.status.starts === 2, { timeout: WAIT_MS });
+      await quitAndStartAgain(page);
       await idle(page, 'view', true);  // temp.vrn, kept by Q
       await keys(page, ['f']);
       await idle(page, 'file', true);

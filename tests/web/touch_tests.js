@@ -247,11 +247,7 @@ module.exports = function registerTouchTests(h) {
     await page.keyboard.type('AGAIN');
     await keys(page, ['Enter']);
     await idle(page, 'file', true);
-    await keys(page, ['q']);
-    await page.waitForFunction(() => window.vornax.status.ended, { timeout: WAIT_MS });
-    await page.waitForSelector('#start-again', { visible: true, timeout: 5000 });
-    await page.click('#start-again');
-    await page.waitForFunction(() => window.vornax.status.ready && window.vornax.status.starts === 2, { timeout: WAIT_MS });
+    await h.quitAndStartAgain(page);
     await idle(page, 'view', true);  // temp.vrn, kept by Q
     await keys(page, ['f']);
     await idle(page, 'file', true);

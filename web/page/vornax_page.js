@@ -699,14 +699,16 @@
   // ---- the print on paper: the browser's print dialog ----
   // Each page's printable area (8 x 10.5 inches at 300 dpi, from the
   // printer's origin on the sheet) printed at its true size, one per sheet.
-  const DOTS_PER_INCH = 300, SHEET_DOTS = [2550, 3300], PAGE_GAP = 40, ORIGIN = [75, 150];
+  // The sheets come stacked as the program's preview draws them (facts.sheet).
+  const DOTS_PER_INCH = 300;
   const AREA_DOTS = [8 * DOTS_PER_INCH, 10.5 * DOTS_PER_INCH];
   let paperSerial = 0;
   async function printOnPaper(grey, width, pages, error) {
     const serial = ++paperSerial;
     const paper = $('print-pages');
     paper.replaceChildren();
-    if (error || !grey || pages === 0 || width !== SHEET_DOTS[0]) {
+    const sheetFacts = facts.sheet;
+    if (error || !grey || pages === 0 || width !== sheetFacts.width) {
       say('Printed ' + lastPrint.stream.length + ' bytes for the LaserJet (Files: Download the print stream); ' +
         'nothing for the print dialog: ' + (error || 'no page'), 10000);
       return;
@@ -720,9 +722,9 @@
       const sheetContext = sheet.getContext('2d', { alpha: false });
       const image = sheetContext.createImageData(areaWidth, areaHeight);
       const rgba = image.data;
-      const top = p * (SHEET_DOTS[1] + PAGE_GAP) + ORIGIN[1];
+      const top = p * (sheetFacts.height + sheetFacts.gap) + sheetFacts.originY;
       for (let y = 0; y < areaHeight; y++) {
-        const from = (top + y) * width + ORIGIN[0];
+        const from = (top + y) * width + sheetFacts.originX;
         for (let x = 0, j = y * areaWidth * 4; x < areaWidth; x++, j += 4) {
           const v = grey[from + x];
           rgba[j] = v; rgba[j + 1] = v; rgba[j + 2] = v; rgba[j + 3] = 255;

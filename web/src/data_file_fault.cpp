@@ -8,9 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/data_block.h"
 #include "core/screen_record.h"
-#include "files/data_file_check.h"
+#include "files/data_file_load.h"
 #include "files/record_stream.h"
 
 namespace {
@@ -18,18 +17,7 @@ namespace {
 std::string dataFileFault(const std::uint8_t* bytes, std::size_t size) {
     MemoryRecordSource source(bytes, size);
     auto record = std::make_unique<ScreenRecord>();
-    if (source.readRecord(record.get()) != kBufferBytes) return "the file ends inside record 1";
-    if (std::string fault = headerFault(*record); !fault.empty()) return fault;
-    auto block = std::make_unique<DataBlockImage>();
-    for (int number = 1;; ++number) {
-        if (number > kMaxChainBlocks)
-            return "the links announce more than " + std::to_string(kMaxChainBlocks) + " blocks";
-        if (source.readRecord(block.get()) != kBufferBytes)
-            return "the file ends inside block " + std::to_string(number);
-        if (std::string fault = blockFault(*block); !fault.empty())
-            return "block " + std::to_string(number) + ": " + fault;
-        if (!linkAnnouncesBlock(*block)) return {};
-    }
+    return readDataFileRecord(source, *record).reason;
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // What the page needs to know of the program, taken from the program rather
 // than copied into the page: the screens' numbers, the data directory, the
-// largest data file, and which names an upload may take.
+// largest data file, the sheets a print is drawn on, and which names an
+// upload may take.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/screen_flow.h"
 #include "core/screen_record.h"
 #include "files/data_file_check.h"
 #include "host/host_paths.h"
+#include "pc/cp437.h"
+#include "tools/print_preview_page.h"
 #include "web/src/data_directory.h"
 
 namespace {
@@ -22,7 +26,13 @@ constexpr std::size_t kLargestDataFileBytes = (1 + kMaxChainBlocks) * kBufferByt
 std::string pageFacts() {
     std::string facts = "{\"dataDirectory\":\"";
     facts += web::kDataDirectory;
-    facts += "\",\"largestDataFileBytes\":" + std::to_string(kLargestDataFileBytes) + ",\"screens\":{";
+    facts += "\",\"largestDataFileBytes\":" + std::to_string(kLargestDataFileBytes);
+    // The print's sheets as the preview draws them (stacked, a gap between),
+    // and where the printer's origin lies on each.
+    facts += ",\"sheet\":{\"width\":" + std::to_string(kPaperWidth) + ",\"height\":" + std::to_string(kPaperHeight) +
+             ",\"gap\":" + std::to_string(kPageGap) + ",\"originX\":" + std::to_string(kOriginX) +
+             ",\"originY\":" + std::to_string(kOriginY) + "}";
+    facts += ",\"screens\":{";
     const std::pair<Screen, const char*> screens[] = {
         {kQuit, "quit"}, {kViewScreen, "view"}, {kInfoScreen, "info"}, {kFileScreen, "file"}};
     for (const auto& [number, name] : screens) {
@@ -32,54 +42,20 @@ std::string pageFacts() {
     return facts + "}}";
 }
 
-// The next code point of UTF-8 `text` from `at`, or -1 for bytes that are not
-// UTF-8 (overlong forms and surrogates included).
-long nextCodePoint(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int length = 0;
-    long codePoint = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return -1;
-    }
-    if (at + length > text.size()) return -1;
-    for (int i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return -1;
-        codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
-    }
-    const long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return -1;
-    at += length;
-    return codePoint;
-}
-
-bool isControl(long c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // The marks and overrides that change the order in which text is shown.
-bool changesDirection(long c) {
+bool changesDirection(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
-bool isInvisible(long c) { return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF; }
+bool isInvisible(char32_t c) { return (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF; }
 
 // The page's keyboard gives the program ASCII only, so an upload takes the
 // names the FILE screen can type for R: ASCII DOS names with .vrn.
 std::string uploadNameFault(std::string_view name) {
     bool ascii = true;
     for (std::size_t at = 0; at < name.size();) {
-        const long c = nextCodePoint(name, at);
-        if (c < 0) return "its name is not valid text";
+        char32_t c = 0;
+        if (!pc::decodeUtf8(name, at, c)) return "its name is not valid text";
         if (isControl(c)) return "its name holds a control character";
         if (changesDirection(c)) return "its name holds a character that changes the writing direction";
         if (isInvisible(c)) return "its name holds an invisible character";
