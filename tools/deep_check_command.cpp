@@ -45,7 +45,7 @@ int deepCheckCommand(int argc, char** argv) {
                 settings.samples = static_cast<int>(number);
             } else {
                 if (!parseWholeNumber(value, 0, 2147483647, number))
-                    return usageError("--seed takes a whole number, not '" + value + "'");
+                    return usageError("--seed takes a number from 0 to 2147483647, not '" + value + "'");
                 settings.seed = static_cast<std::uint64_t>(number);
             }
         } else if (reader.isOption()) {
