@@ -191,11 +191,19 @@ bool CountsReader::open(const std::string& path, std::string& error) {
         error = path + ": its size is not the size of " + textPath;
         return false;
     }
-    // The rows of the header's size, and nothing after them.
+    // The rows of the header's size, and nothing after them: a file cut
+    // short is known before any pixel is chosen.
     struct stat info {};
     const std::int64_t bytes =
         kCountsHeaderBytes + std::int64_t{4} * location_.width * static_cast<std::int64_t>(location_.height);
-    if (fstat(fd_, &info) == 0 && info.st_size > bytes) {
+    const std::int64_t rowBytes = std::int64_t{4} * location_.width;
+    if (fstat(fd_, &info) == 0 && info.st_size < bytes) {
+        error = path + ": the file ends before row " +
+                std::to_string((info.st_size - kCountsHeaderBytes) / rowBytes + 1) + " of " +
+                std::to_string(location_.height);
+        return false;
+    }
+    if (info.st_size > bytes) {
         error = path + ": longer than a counts file of " + std::to_string(location_.width) + "x" +
                 std::to_string(location_.height) + " (" + std::to_string(info.st_size) + " bytes, not " +
                 std::to_string(bytes) + ")";

@@ -201,6 +201,10 @@ TEST(DeepCheck, AFileThatIsNotACountsFileOfItsLocationIsRefused) {
     write("lies.counts", counts, "center-re = 0\ncenter-im = 1\nlength = 1e-20\nmax = 300\nsize = 6x8\n");
     write("twice.counts", counts, text + "length = 1e-21\n");
     write("wide.counts", counts, "center-re = 0\ncenter-im = 1\nlength = 1e101\nmax = 300\nsize = 8x6\n");
+    // A header of 10^12 pixels and no rows: refused before any is chosen.
+    std::vector<unsigned char> huge(counts.begin(), counts.begin() + 16);
+    for (const int at : {8, 12}) huge[at] = 0x40, huge[at + 1] = 0x42, huge[at + 2] = 0x0f, huge[at + 3] = 0;
+    write("huge.counts", huge, "center-re = 0\ncenter-im = 1\nlength = 1e-20\nmax = 300\nsize = 1000000x1000000\n");
     ASSERT_EQ(mkfifo(dir.file("fifo.counts").c_str(), 0644), 0);
     writeTextFile(dir.file("fifo.counts.txt"), text);
     struct Case {
@@ -209,6 +213,7 @@ TEST(DeepCheck, AFileThatIsNotACountsFileOfItsLocationIsRefused) {
     };
     const std::vector<Case> cases = {
         {"short.counts", "short.counts: the file ends before row 3 of 6"},
+        {"huge.counts", "huge.counts: the file ends before row 1 of 1000000"},
         {"long.counts", "long.counts: longer than a counts file of 8x6 (209 bytes, not 208)"},
         {"alone.counts", "alone.counts.txt: No such file or directory"},
         {"missing.counts", "missing.counts: No such file or directory"},
@@ -218,7 +223,7 @@ TEST(DeepCheck, AFileThatIsNotACountsFileOfItsLocationIsRefused) {
         {"fifo.counts", "fifo.counts: is not a regular file"},
     };
     for (const Case& c : cases) {
-        const ToolRun check = runVorntool({"deep-check", c.file}, dir.path());
+        const ToolRun check = runVorntool({"deep-check", c.file, "--samples", "10000000"}, dir.path());
         EXPECT_EQ(check.exitCode, 2) << c.file;
         EXPECT_EQ(check.out, "") << c.file;
         EXPECT_NE(check.err.find(c.said), std::string::npos) << c.file << ": " << check.err;
