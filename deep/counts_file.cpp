@@ -1,5 +1,6 @@
 #include "deep/counts_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,15 @@ bool parseLocationText(const std::string& text, DeepLocation& l, std::string& er
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = trimmed(line.substr(equals + 1));
         long long number = 0;
+        const bool taken = key == "center-re"   ? re
+                           : key == "center-im" ? im
+                           : key == "length"    ? length
+                           : key == "max"       ? max
+                                                : key == "size" && size;
+        if (taken) {
+            error = key + " is given twice";
+            return false;
+        }
         if (key == "center-re" || key == "center-im" || key == "length") {
             if (!isDecimalNumber(value)) {
                 error = key + " is not a decimal number";
@@ -94,8 +104,8 @@ bool parseLocationText(const std::string& text, DeepLocation& l, std::string& er
         error = "center-re, center-im, length, max and size are not all there";
         return false;
     }
-    if (decimalSign(l.length) <= 0) {
-        error = "the length is not positive";
+    if (!isDeepLength(l.length)) {
+        error = "the length is not above 0 and at most " + std::string(kMostDeepLength);
         return false;
     }
     return true;
@@ -147,6 +157,12 @@ CountsReader::~CountsReader() {
 }
 
 bool CountsReader::open(const std::string& path, std::string& error) {
+    const host::InputFile counts = host::openRegularForReading(path);
+    if (counts.fd < 0) {
+        error = path + ": " + host::describeInputFailure(counts);
+        return false;
+    }
+    fd_ = counts.fd;
     const std::string textPath = countsLocationPath(path);
     const host::InputFile text = host::openRegularForReading(textPath);
     if (text.fd < 0) {
@@ -165,12 +181,6 @@ bool CountsReader::open(const std::string& path, std::string& error) {
         error = textPath + ": " + why;
         return false;
     }
-    const host::InputFile counts = host::openRegularForReading(path);
-    if (counts.fd < 0) {
-        error = path + ": " + host::describeInputFailure(counts);
-        return false;
-    }
-    fd_ = counts.fd;
     std::uint8_t header[kCountsHeaderBytes];
     if (host::readUpTo(fd_, header, sizeof header) != sizeof header || std::memcmp(header, kCountsMagic, 8) != 0) {
         error = path + ": not a counts file (no VRNDEEP1 header)";
@@ -179,6 +189,24 @@ bool CountsReader::open(const std::string& path, std::string& error) {
     if (getLittleEndian(header + 8) != static_cast<std::uint32_t>(location_.width) ||
         getLittleEndian(header + 12) != static_cast<std::uint32_t>(location_.height)) {
         error = path + ": its size is not the size of " + textPath;
+        return false;
+    }
+    // The rows of the header's size, and nothing after them: a file cut
+    // short is known before any pixel is chosen.
+    struct stat info {};
+    const std::int64_t bytes =
+        kCountsHeaderBytes + std::int64_t{4} * location_.width * static_cast<std::int64_t>(location_.height);
+    const std::int64_t rowBytes = std::int64_t{4} * location_.width;
+    if (fstat(fd_, &info) == 0 && info.st_size < bytes) {
+        error = path + ": the file ends before row " +
+                std::to_string((info.st_size - kCountsHeaderBytes) / rowBytes + 1) + " of " +
+                std::to_string(location_.height);
+        return false;
+    }
+    if (info.st_size > bytes) {
+        error = path + ": longer than a counts file of " + std::to_string(location_.width) + "x" +
+                std::to_string(location_.height) + " (" + std::to_string(info.st_size) + " bytes, not " +
+                std::to_string(bytes) + ")";
         return false;
     }
     bytes_.resize(static_cast<std::size_t>(location_.width) * 4);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "deep/decimal_text.h"
 #include "deep/mpfr_number.h"
 
 namespace {
@@ -24,10 +25,21 @@ long bitsOf(int n) {
 
 }  // namespace
 
+bool isDeepLength(const std::string& length) {
+    if (decimalSign(length) <= 0) return false;
+    useWideExponents();
+    MpfrNumber value(64), most(64);
+    setDecimal(value.get(), length);
+    setDecimal(most.get(), kMostDeepLength);
+    return mpfr_lessequal_p(value.get(), most.get()) != 0;
+}
+
 long referencePrecision(const DeepLocation& l) {
     useWideExponents();
     const long centre = std::max({0L, binaryExponent(l.centerRe), binaryExponent(l.centerIm)});
-    return centre + bitsOf(l.width) - binaryExponent(l.length) + 1 + 64;
+    // A frame far wider than the set (--length 1e100) would ask for fewer
+    // bits than MPFR takes: such pixels escape at once at any precision.
+    return std::max(kLeastReferencePrecision, centre + bitsOf(l.width) - binaryExponent(l.length) + 1 + 64);
 }
 
 FloatExp frameStep(const DeepLocation& l) {

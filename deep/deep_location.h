@@ -20,7 +20,16 @@ struct DeepLocation {
 // The largest depth limit: 2^31 - 1.
 constexpr std::uint32_t kMaxDeepDepth = 2147483647u;
 
-// Bits for the reference orbit and the check: log2(max(1, |C|) W / L) + 64.
+// The widest frame: every pixel of a wider one escapes at once, and its
+// step is beyond the doubles the kernels take it into.
+constexpr const char* kMostDeepLength = "1e100";
+
+// Whether the decimal `length` is above 0 and at most kMostDeepLength.
+bool isDeepLength(const std::string& length);
+
+// Bits for the reference orbit and the check: log2(max(1, |C|) W / L) + 64,
+// and never fewer than kLeastReferencePrecision.
+constexpr long kLeastReferencePrecision = 64;
 long referencePrecision(const DeepLocation& location);
 
 // s = L / W rounded to nearest with a 53-bit significand and an unbounded

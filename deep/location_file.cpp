@@ -21,11 +21,21 @@ std::string trimmed(const std::string& text) {
 bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::string& error) {
     std::istringstream lines(text);
     std::string line;
+    bool iterations = false;
     while (std::getline(lines, line)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
         const std::string key = trimmed(line.substr(0, colon));
         const std::string value = trimmed(line.substr(colon + 1));
+        // Two places in one file: which one was meant is not known.
+        const bool taken = key == "Re"     ? !l.re.empty()
+                           : key == "Im"   ? !l.im.empty()
+                           : key == "Zoom" ? !l.zoom.empty()
+                                           : key == "Iterations" && iterations;
+        if (taken) {
+            error = key + ": is given twice";
+            return false;
+        }
         if (key == "Re" || key == "Im" || key == "Zoom") {
             if (!isDecimalNumber(value)) {
                 error = key + ": is not a decimal number";
@@ -39,6 +49,7 @@ bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::
                 return false;
             }
             l.iterations = static_cast<std::uint32_t>(std::stoll(value));
+            iterations = true;
         }
     }
     if (l.re.empty() || l.im.empty() || l.zoom.empty()) {

@@ -40,12 +40,14 @@ int deepCheckCommand(int argc, char** argv) {
             long number = 0;
             if (!reader.takeValue(value) || value.empty()) return usageError(arg + " needs a value");
             if (arg == "--samples") {
-                if (!parseWholeNumber(value, 1, 100000000, number))
-                    return usageError("--samples takes a number from 1 to 100000000, not '" + value + "'");
+                // Each chosen pixel is held while the file is read: ten million take
+                // well under a gigabyte, and days of MPFR.
+                if (!parseWholeNumber(value, 1, 10000000, number))
+                    return usageError("--samples takes a number from 1 to 10000000, not '" + value + "'");
                 settings.samples = static_cast<int>(number);
             } else {
                 if (!parseWholeNumber(value, 0, 2147483647, number))
-                    return usageError("--seed takes a whole number, not '" + value + "'");
+                    return usageError("--seed takes a number from 0 to 2147483647, not '" + value + "'");
                 settings.seed = static_cast<std::uint64_t>(number);
             }
         } else if (reader.isOption()) {

@@ -1,6 +1,8 @@
 // vorntool deep: a picture at any depth (lengths such as 1e-1000), computed
 // by perturbation about one reference orbit in MPFR, into a PNG and a
 // counts file, streamed.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -65,6 +67,12 @@ int deepCommand(int argc, char** argv) {
                                              {o.counts, "--counts", true},
                                              {o.counts.empty() ? "" : o.counts + ".txt", "--counts' location", true}});
     if (!shared.empty()) return usageError(shared);
+    // The location goes beside the counts: beside /dev/null it would be a
+    // new file among the devices.
+    struct stat info {};
+    if (!o.counts.empty() && stat(o.counts.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
+        return usageError("--counts " + o.counts + " is a device: its location would be written beside it, as " +
+                          o.counts + ".txt");
 
     if (!startBatchProgram(error)) return fail(error);
     DeepLocation location;

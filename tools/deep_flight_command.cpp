@@ -12,6 +12,7 @@
 #include "tools/deep_options.h"
 #include "tools/deep_render.h"
 #include "tools/distinct_files.h"
+#include "tools/flight_frames.h"
 #include "tools/flight_video.h"
 #include "tools/poster_options.h"
 #include "tools/poster_progress.h"
@@ -111,6 +112,18 @@ int deepFlightCommand(int argc, char** argv) {
                                              {o.colorsFile, "--colours"},
                                              {videoPath, "--video", true}});
     if (!shared.empty()) return usageError(shared);
+    // No frame may be written over an input or the video, by its name or
+    // through a link already in the directory.
+    const FlightFrames written{directory, first, last};
+    std::vector<CommandFile> kept;
+    for (const CommandFile& file : std::vector<CommandFile>{{o.fromFile, "--from"},
+                                                            {o.locationFile, "--location"},
+                                                            {o.colorsFile, "--colours"},
+                                                            {videoPath, "--video", true}})
+        if (!file.path.empty()) kept.push_back(file);
+    std::string overFrame = fileNamedLikeAFrame(written, kept);
+    if (overFrame.empty()) overFrame = frameOverFile(written, kept);
+    if (!overFrame.empty()) return usageError(overFrame);
     if (!startBatchProgram(error)) return fail(error);
     DeepLocation location;
     if (!resolveDeepLocation(destination, location, error)) return usageError(error);

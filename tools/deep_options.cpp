@@ -67,6 +67,10 @@ DeepOptionTaken takeDeepOption(host::OptionReader& reader, DeepOptions& o, std::
             error = option + " must be greater than 0, not '" + shown(value) + "'";
             return DeepOptionTaken::Bad;
         }
+        if (option == "--length" && !isDeepLength(value)) {
+            error = "--length must be at most " + std::string(kMostDeepLength) + ", not '" + shown(value) + "'";
+            return DeepOptionTaken::Bad;
+        }
         (option == "--length" ? o.length : o.zoom) = value;
     } else if (option == "--from") {
         o.fromFile = value;
@@ -161,8 +165,12 @@ bool resolveDeepLocation(const DeepOptions& o, DeepLocation& l, std::string& err
         }
         l.length = decimalQuotient(l.length, 1, 1, o.zoom);
     }
-    if (decimalSign(l.length) <= 0) {
-        error = "the length must be greater than 0";
+    if (!isDeepLength(l.length)) {
+        const std::string source = !o.zoom.empty()           ? "--zoom " + o.zoom
+                                   : !o.locationFile.empty() ? "--location " + o.locationFile + "'s Zoom:"
+                                                             : "--from " + o.fromFile;
+        error = source + " gives a length of " + shown(l.length) + ": it must be greater than 0 and at most " +
+                kMostDeepLength;
         return false;
     }
     if (l.maxDepth == 0) {

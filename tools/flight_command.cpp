@@ -19,6 +19,7 @@
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
+#include "tools/flight_frames.h"
 #include "tools/flight_path.h"
 #include "tools/flight_video.h"
 #include "tools/poster_progress.h"
@@ -57,18 +58,6 @@ int fail(const std::string& error) {
     return 1;
 }
 
-// The frame of the range that `path` is (a frame file in the output
-// directory), or 0 when it is none of them.
-int frameAt(const FlightOptions& o, const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (name.size() < 10 || name.rfind("frame", 0) != 0 || !host::endsWithIgnoringCase(name, ".png")) return 0;
-    long index = 0;
-    if (!parseWholeNumber(name.substr(5, name.size() - 9), 1, kMaxFrames, index)) return 0;
-    if (index < o.first || index > o.last || flightFrameName(static_cast<int>(index)) != name) return 0;
-    const std::string frame = (std::filesystem::path(o.directory) / name).string();
-    return host::sameFile(path, frame) ? static_cast<int>(index) : 0;
-}
-
 // --fps: digits and a decimal point, as a number is written (not " 5", "0x10" or "1e1").
 bool parseFramesPerSecond(const std::string& text, double& fps) {
     if (text.find_first_not_of("0123456789.") != std::string::npos) return false;
@@ -85,34 +74,7 @@ std::string sharedFlightOutput(const FlightOptions& o) {
     if (!o.videoPath.empty()) files.push_back({o.videoPath, "--video", true});
     const std::string shared = sharedOutput(files);
     if (!shared.empty()) return shared;
-    for (const CommandFile& file : files) {
-        const int frame = frameAt(o, file.path);
-        if (frame == 0) continue;
-        return (std::filesystem::path(o.directory) / flightFrameName(frame)).string() + " (frame " +
-               std::to_string(frame) + ") is the same file as " + file.path + " (" + file.role +
-               "): nothing is written";
-    }
-    return {};
-}
-
-// A usage error when a frame of the range is already there as a link (or a
-// hard link) to one of `files`, which writing the frame would replace; else
-// empty. Only the directory's entries are looked at, however long the range.
-std::string frameOverFile(const FlightOptions& o, const std::vector<CommandFile>& files) {
-    // A folder that cannot be read (or changes meanwhile) ends the look, as
-    // one that is not there yet: an exception would end vorntool.
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(o.directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string path = it->path().string();
-        const int frame = frameAt(o, path);
-        if (frame == 0) continue;
-        for (const CommandFile& file : files) {
-            if (host::sameFile(path, file.path))
-                return path + " (frame " + std::to_string(frame) + ") is the same file as " + file.path + " (" +
-                       file.role + "): nothing is written";
-        }
-    }
-    return {};
+    return fileNamedLikeAFrame({o.directory, o.first, o.last}, files);
 }
 
 // 0 when parsed, else the exit code of the usage error already reported.
@@ -228,7 +190,7 @@ int flightCommand(int argc, char** argv) {
     if (o.files.size() == 1)
         for (const std::string& source : sources) kept.push_back({source, "a parent file of the lineage"});
     if (!o.videoPath.empty()) kept.push_back({o.videoPath, "--video", true});
-    const std::string overFrame = frameOverFile(o, kept);
+    const std::string overFrame = frameOverFile({o.directory, o.first, o.last}, kept);
     if (!overFrame.empty()) return usageError(overFrame);
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {

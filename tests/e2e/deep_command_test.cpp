@@ -3,6 +3,9 @@
 // refusals before anything is written, and the frames of other files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -90,6 +93,8 @@ TEST(DeepCommand, BytesDoNotDependOnThreadsAndTheCheckFindsAChange) {
 TEST(DeepCommand, BadInputIsRefusedBeforeAnythingIsWritten) {
     TempDir dir;
     writeTextFile(dir.file("not.kfr"), "Re: 1\nIm: x\nZoom: 1\n");
+    writeTextFile(dir.file("twice.kfr"), "Re: 1\nIm: 0\nZoom: 1\nIterations: 50\nRe: 0.5\n");
+    writeTextFile(dir.file("wide.kfr"), "Re: 1\nIm: 0\nZoom: 1e-200\nIterations: 50\n");
     const std::vector<std::string> frame = {"--max", "100", "--png", "out.png", "--counts", "out.counts"};
     struct Case {
         std::vector<std::string> args;
@@ -107,8 +112,12 @@ TEST(DeepCommand, BadInputIsRefusedBeforeAnythingIsWritten) {
         {{"--center", "0,0", "--length", "1", "--size", "0x10"}, "--size"},
         {{"--center", "0,0", "--length", "1", "--size", "1000000x1000000"}, "--size"},
         {{"--center", "0,0", "--length", "1", "--zoom", "0"}, "--zoom"},
+        {{"--center", "0,0", "--length", "1e101"}, "--length"},
+        {{"--center", "0,0", "--length", "1", "--zoom", "1e-150"}, "--zoom"},
         {{"--location", "not.kfr"}, "--location"},
         {{"--location", "missing.kfr"}, "--location"},
+        {{"--location", "twice.kfr"}, "--location"},
+        {{"--location", "wide.kfr"}, "--location"},
         {{"--center", "0,0", "--length", "1", "--colours", "out.png"}, "--colours"},
     };
     for (const Case& c : cases) {
@@ -123,6 +132,12 @@ TEST(DeepCommand, BadInputIsRefusedBeforeAnythingIsWritten) {
     const ToolRun same = deep(dir, {"--center", "0,0", "--length", "1", "--max", "9", "--png", "x", "--counts", "x"});
     EXPECT_EQ(same.exitCode, 2);
     EXPECT_NE(same.err.find("same file"), std::string::npos) << same.err;
+    // The location would go beside the device, as /dev/null.txt.
+    const ToolRun device =
+        deep(dir, {"--center", "0,0", "--length", "1", "--max", "9", "--png", "out.png", "--counts", "/dev/null"});
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_NE(device.err.find("--counts /dev/null is a device"), std::string::npos) << device.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
     const ToolRun notCounts = runVorntool({"deep-check", "not.kfr"}, dir.path());
     EXPECT_EQ(notCounts.exitCode, 2);
 }
@@ -150,6 +165,69 @@ TEST(DeepCommand, FramesComeFromDataFilesAndLocationFiles) {
     // Zoom: the height is 4 / Zoom.
     EXPECT_EQ(readTextFile(dir.file("k.counts.txt")),
               "center-re = -0.75\ncenter-im = 0.1\nlength = 8e-10\nmax = 3000\nsize = 8x4\n");
+}
+
+TEST(DeepCommand, AFrameWiderThanTheSetIsComputedAndChecked) {
+    // Fewer bits than a double's would have been asked of MPFR.
+    TempDir dir;
+    const ToolRun run =
+        deep(dir, {"--center", "0,0", "--length", "1e100", "--max", "20", "--size", "6x4", "--counts", "w.counts"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ToolRun check = runVorntool({"deep-check", "w.counts"}, dir.path());
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "checked 24 pixels: 0 differ, 0 unstable\n");
+}
+
+TEST(DeepCheck, AFileThatIsNotACountsFileOfItsLocationIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(
+        deep(dir, {"--center", "0,1", "--length", "1e-20", "--max", "300", "--size", "8x6", "--counts", "c.counts"})
+            .exitCode,
+        0);
+    const std::vector<unsigned char> counts = readBinaryFile(dir.file("c.counts"));
+    const std::string text = readTextFile(dir.file("c.counts.txt"));
+    const auto write = [&](const std::string& name, std::vector<unsigned char> bytes, const std::string& location) {
+        std::FILE* f = std::fopen(dir.file(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        if (!location.empty()) writeTextFile(dir.file(name + ".txt"), location);
+    };
+    std::vector<unsigned char> longer = counts;
+    longer.push_back(0);
+    write("short.counts", std::vector<unsigned char>(counts.begin(), counts.begin() + 100), text);
+    write("long.counts", longer, text);
+    write("alone.counts", counts, "");
+    write("lies.counts", counts, "center-re = 0\ncenter-im = 1\nlength = 1e-20\nmax = 300\nsize = 6x8\n");
+    write("twice.counts", counts, text + "length = 1e-21\n");
+    write("wide.counts", counts, "center-re = 0\ncenter-im = 1\nlength = 1e101\nmax = 300\nsize = 8x6\n");
+    // A header of 10^12 pixels and no rows: refused before any is chosen.
+    std::vector<unsigned char> huge(counts.begin(), counts.begin() + 16);
+    for (const int at : {8, 12}) huge[at] = 0x40, huge[at + 1] = 0x42, huge[at + 2] = 0x0f, huge[at + 3] = 0;
+    write("huge.counts", huge, "center-re = 0\ncenter-im = 1\nlength = 1e-20\nmax = 300\nsize = 1000000x1000000\n");
+    ASSERT_EQ(mkfifo(dir.file("fifo.counts").c_str(), 0644), 0);
+    writeTextFile(dir.file("fifo.counts.txt"), text);
+    struct Case {
+        const char* file;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"short.counts", "short.counts: the file ends before row 3 of 6"},
+        {"huge.counts", "huge.counts: the file ends before row 1 of 1000000"},
+        {"long.counts", "long.counts: longer than a counts file of 8x6 (209 bytes, not 208)"},
+        {"alone.counts", "alone.counts.txt: No such file or directory"},
+        {"missing.counts", "missing.counts: No such file or directory"},
+        {"lies.counts", "lies.counts: its size is not the size of lies.counts.txt"},
+        {"twice.counts", "twice.counts.txt: length is given twice"},
+        {"wide.counts", "wide.counts.txt: the length is not above 0 and at most 1e100"},
+        {"fifo.counts", "fifo.counts: is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun check = runVorntool({"deep-check", c.file, "--samples", "10000000"}, dir.path());
+        EXPECT_EQ(check.exitCode, 2) << c.file;
+        EXPECT_EQ(check.out, "") << c.file;
+        EXPECT_NE(check.err.find(c.said), std::string::npos) << c.file << ": " << check.err;
+    }
 }
 
 }  // namespace
@@ -190,11 +268,47 @@ TEST(DeepFlight, APartOfTheFlightIsByteForByteTheFlightMadeAtOnce) {
     ASSERT_EQ(from.exitCode, 0) << from.err;
     EXPECT_NE(readBinaryFile(dir.file("from/frame00001.png")), readBinaryFile(dir.file("from/frame00002.png")));
     EXPECT_EQ(readBinaryFile(dir.file("from/frame00004.png")).size() > 0, true);
-    EXPECT_EQ(runVorntool({"deep-flight", "--center", "0,1", "--length", "1e-40", "--max", "9", "-o", "x", "--frames",
-                           "4", "--range", "3:5"},
+}
+
+TEST(DeepFlight, NoFrameOrVideoReplacesAnInputAndRangesOutsideTheFlightAreRefused) {
+    TempDir dir;
+    ASSERT_EQ(runVorntool({"render", "--mode", "1", "--method", "real", "--max", "50", "--center", "-0.75,0.1",
+                           "--length", "0.5", "-o", "PIC.vrn"},
                           dir.path())
                   .exitCode,
-              2);
+              0);
+    const std::vector<unsigned char> picture = readBinaryFile(dir.file("PIC.vrn"));
+    writeTextFile(dir.file("place.kfr"), "Re: 0\nIm: 1\nZoom: 1e10\nIterations: 300\n");
+    std::filesystem::create_directory(dir.file("linked"));
+    std::filesystem::create_symlink("../PIC.vrn", dir.file("linked/frame00002.png"));
+    std::filesystem::create_symlink("../place.kfr", dir.file("linked/frame00003.png"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {{"-o", "out", "--video", "out/frame00002.png"}, "out/frame00002.png (frame 2) is the same file as"},
+        {{"-o", ".", "--from", "frame00001.png"}, "(frame 1) is the same file as frame00001.png (--from)"},
+        {{"-o", "linked", "--from", "PIC.vrn"}, "linked/frame00002.png (frame 2) is the same file as PIC.vrn"},
+        {{"-o", "linked", "--colours", "PIC.vrn"}, "linked/frame00002.png (frame 2) is the same file as PIC.vrn"},
+        {{"-o", "linked", "--location", "place.kfr"}, "linked/frame00003.png (frame 3) is the same file as place"},
+        {{"-o", "out", "--range", "3:5"}, "--range 3:5 reaches past the last of 4 frames"},
+        {{"-o", "out", "--range", "0:2"}, "--range takes A:B"},
+        {{"-o", "out", "--range", "3:2"}, "--range takes A:B"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"deep-flight", "--max", "300", "--frames", "4", "--size", "8x6"};
+        if (std::find(c.args.begin(), c.args.end(), "--location") == c.args.end())
+            args.insert(args.end(), {"--center", "0,1", "--length", "1e-10"});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runVorntool(args, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << c.said;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("frame00001.png"))) << c.said;
+    }
+    EXPECT_EQ(readBinaryFile(dir.file("PIC.vrn")), picture);
+    EXPECT_EQ(readTextFile(dir.file("place.kfr")), "Re: 0\nIm: 1\nZoom: 1e10\nIterations: 300\n");
 }
 
 }  // namespace
