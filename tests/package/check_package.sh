@@ -119,7 +119,7 @@ try_programs() {
     cmp -s "$work/startup.png" "$work/reference.png" || fail "the packaged vorntool draws another picture than $reference"
     # The real method deep in, where every rounding of the extended format
     # shows, in both builds.
-    local deep=(--mode 4 --method real --max 400 --center -0.743643887037151,0.131825904205330 --length 3e-13)
+    local deep=(--mode 4 --method real --max 1000 --center -0.10109636384562,0.95628651080914 --length 4e-13)
     for build in 16 32; do
       run vorntool render --build "$build" "${deep[@]}" --runs "deep$build.bin" --png "deep$build.png" ||
         fail "$bin/vorntool render (real method) failed"
