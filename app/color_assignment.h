@@ -2,7 +2,7 @@
 // drawing: so the statistical walk can be checked for a known threshold.
 #pragma once
 
-#include "app/color_commands.h"
+enum class RotateDirection { Down, Up };  // "A" downwards, "B" upwards
 
 // t = r * lastX * lastY / (colorMask + 1), held in single precision.
 float statisticalThreshold(double r);

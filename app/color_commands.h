@@ -1,6 +1,6 @@
 #pragma once
 
-enum class RotateDirection { Down, Up };  // "A" downwards, "B" upwards
+#include "app/color_assignment.h"
 
 void restoreColors();
 void rotatePalette(RotateDirection direction);

@@ -90,13 +90,18 @@ void showTimedMessage(const std::string& message) { chrome::showTimedMessage(kPr
 std::string promptForName(const char* prompt) {
     con::gotoXY(kPromptColumn, kPromptRow);
     con::write(prompt);
-    return cutDataFileName(con::readLine()).str();
+    return typedDataFileName(con::readLine());
 }
 
 // Reads `name`; on success the VIEW screen shows the picture next.
 void readAndShow(const std::string& name) {
     std::uint16_t result = 0;
-    readDataFile(name, result);
+    if (fitsDataFileName(name)) {
+        readDataFile(name, result);
+    } else {
+        result = 2;  // DOS "file not found": no file has that name
+        beep();
+    }
     if (result == 0) {
         clearPromptRow();
         screenState = kViewScreen;
@@ -117,7 +122,7 @@ void writeFile() {
     if (name.empty()) {
         name = screenRecord->lineage[0].str();
         written = writeDataFileUnderCurrentName();
-    } else {
+    } else if (fitsDataFileName(name)) {
         written = writeDataFileChecked(name);
     }
     if (written) {
@@ -140,6 +145,51 @@ void readParent() {
     showTimedMessage(" File " + parent.str() + " not found.");
 }
 
+void showHeldPicture() {
+    if (pictureValid)
+        screenState = kViewScreen;
+    else
+        beep();
+}
+
+// One key of the FILE screen and its command. The screen reads plain
+// characters: the 0 of an extended key is ignored and its scan code is then
+// taken as a character, so Insert (52h) is R, Down (50h) P, PgUp (49h) I and
+// PgDn (51h) Q.
+struct FileKey {
+    std::uint8_t key;  // the character, upper case
+    void (*command)();
+    const char* label;  // a word or two for the web page's on-screen key
+};
+
+constexpr FileKey kFileKeys[] = {
+    {'R', [] { readAndShow(promptForName("Enter name of file to read ")); }, "read"},
+    {'P', readParent, "parent"},
+    {'W', writeFile, "write"},
+    {'V', showHeldPicture, "picture"},
+    {'I', [] { screenState = kInfoScreen; }, "settings"},
+    {'Q', [] { screenState = kQuit; }, "quit"},
+};
+
+// A second row for a key would never run.
+constexpr bool eachKeyOnce() {
+    for (const FileKey& a : kFileKeys)
+        for (const FileKey& b : kFileKeys)
+            if (&a != &b && a.key == b.key) return false;
+    return true;
+}
+static_assert(eachKeyOnce(), "two rows of the FILE screen's key table have the same key");
+
+// Runs the command of `key`, if the table has one; every other key is ignored.
+void runFileKey(std::uint8_t key) {
+    for (const FileKey& row : kFileKeys) {
+        if (row.key == key) {
+            row.command();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void runFileScreen() {
@@ -153,19 +203,12 @@ void runFileScreen() {
         drawHead();
         showPictureNotKept(kPromptColumn, kPromptRow);
         lastKey = pc::readKey();
-        switch (upperCase(lastKey)) {
-            case 'V':
-                if (pictureValid)
-                    screenState = kViewScreen;
-                else
-                    beep();
-                break;
-            case 'Q': screenState = kQuit; break;
-            case 'I': screenState = kInfoScreen; break;
-            case 'W': writeFile(); break;
-            case 'R': readAndShow(promptForName("Enter name of file to read ")); break;
-            case 'P': readParent(); break;
-            default: break;  // the 0 of an extended key, and every other key
-        }
+        runFileKey(upperCase(lastKey));
     }
+}
+
+std::vector<ScreenKey> fileScreenKeys() {
+    std::vector<ScreenKey> keys;
+    for (const FileKey& row : kFileKeys) keys.push_back({row.key, false, row.label});
+    return keys;
 }

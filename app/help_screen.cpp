@@ -2,7 +2,6 @@
 // page; any key returns to the picture.
 #include "app/help_screen.h"
 
-#include "app/view_screen.h"
 #include "core/screen_flow.h"
 #include "core/settings.h"
 #include "display/palette.h"
@@ -10,17 +9,16 @@
 #include "display/video_modes.h"
 #include "pc/pc.h"
 
-void showHelp() {
+void showHelp(std::span<const ViewKey> keys) {
     setVideoMode(0);
     pc::console::clrScr();
     pc::console::gotoXY(1, 1);
-    for (const ViewKey& row : viewKeys())
+    for (const ViewKey& row : keys)
         if (row.helpLine != nullptr) pc::console::writeLn(row.helpLine);
 
     // Any key returns; an extended key is read whole so that its scan code
     // does not reach the VIEW screen as a command of its own.
-    lastKey = pc::readKey();
-    if (lastKey == 0) lastKey = pc::readKey();
+    lastKey = pc::readKeyPress().code;
 
     setVideoMode(videoMode);
     applyPalette();

@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "display/mode_table.h"
 #include "display/video_modes.h"
+#include "pc/calendar.h"
 #include "pc/pc.h"
 #include "pc/text_format.h"
 
@@ -74,19 +75,12 @@ void writeCreated(const DateStamp& start) {
     write("  " + std::to_string(start.hour) + ":" + twoDigits(start.minute));
 }
 
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 31;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Hours, minutes and seconds between the two stamps. The days of the month
 // give a generation over midnight; one that ran into the next month has the
 // start month's days added, so that it does not come out negative.
 void writeTimeRequired(const DateStamp& start, const DateStamp& end) {
     int hours = (end.day - start.day) * 24 + end.hour - start.hour;
-    if (end.day < start.day) hours += daysInMonth(1900 + start.year, start.month) * 24;
+    if (end.day < start.day) hours += pc::daysInMonth(1900 + start.year, start.month) * 24;
     int minutes = end.minute - start.minute;
     int seconds = end.second - start.second;
     if (seconds < 0) {
@@ -278,6 +272,8 @@ void goToView(ViewAction action) {
     viewAction = action;
 }
 
+void quitProgram(int&) { screenState = kQuit; }
+
 // One key of the INFO screen and its command, which may move the highlighted
 // field: the fields stand in two rows of two, so Left and Right flip the
 // column, Up and Down the row.
@@ -285,20 +281,22 @@ struct InfoKey {
     std::uint8_t key;  // the character (a letter upper case), or an extended key's scan code
     bool extended;     // an extended key: readKey gives 0, then `key`
     void (*command)(int& field);
+    const char* label;  // a word or two for the web page's on-screen key
 };
 
 constexpr InfoKey kInfoKeys[] = {
-    {'Q', false, [](int&) { screenState = kQuit; }},
-    {'X', false, [](int&) { screenState = kQuit; }},
-    {'V', false, [](int&) { showPicture(); }},
-    {'F', false, [](int&) { screenState = kFileScreen; }},
-    {'G', false, [](int&) { goToView(kGenerateFrame); }},
-    {'M', false, [](int&) { goToView(kMagnifyFrame); }},
-    {13, false, [](int& field) { enterOnField(field); }},  // Enter
-    {kScanLeft, true, [](int& field) { field ^= 2; }},
-    {kScanRight, true, [](int& field) { field ^= 2; }},
-    {kScanUp, true, [](int& field) { field ^= 1; }},
-    {kScanDown, true, [](int& field) { field ^= 1; }},
+    {kScanLeft, true, [](int& field) { field ^= 2; }, "choose"},
+    {kScanRight, true, [](int& field) { field ^= 2; }, "choose"},
+    {kScanUp, true, [](int& field) { field ^= 1; }, "choose"},
+    {kScanDown, true, [](int& field) { field ^= 1; }, "choose"},
+    {kCharEnter, false, [](int& field) { enterOnField(field); }, "change"},
+    {'G', false, [](int&) { goToView(kGenerateFrame); }, "draw"},
+    {'M', false, [](int&) { goToView(kMagnifyFrame); }, "magnify"},
+    {'V', false, [](int&) { showPicture(); }, "picture"},
+    {'F', false, [](int&) { screenState = kFileScreen; }, "files"},
+    // X quits too, but the quit then does not keep the picture (keepPictureAtQuit).
+    {'Q', false, quitProgram, "quit"},
+    {'X', false, quitProgram, "quit, drop"},
 };
 
 // A second row for a key would never run.
@@ -321,6 +319,18 @@ void runInfoKey(std::uint8_t key, bool extended, int& field) {
 }
 
 }  // namespace
+
+std::vector<ScreenKey> infoScreenKeys() {
+    std::vector<ScreenKey> keys;
+    for (const InfoKey& row : kInfoKeys) keys.push_back({row.key, row.extended, row.label});
+    return keys;
+}
+
+bool infoKeyQuits(std::uint8_t character) {
+    for (const InfoKey& row : kInfoKeys)
+        if (!row.extended && row.key == upperCase(character)) return row.command == &quitProgram;
+    return false;
+}
 
 void paintInfoField(int field, int colour) {
     pc::console::textAttr(static_cast<std::uint8_t>(colour));
@@ -380,13 +390,9 @@ void runInfoScreen() {
             paintInfoField(lastPainted, kLightGreen);
             lastPainted = infoField;
         }
-        lastKey = pc::readKey();
-        if (lastKey == 0) {
-            lastKey = pc::readKey();
-            runInfoKey(lastKey, true, infoField);
-        } else {
-            runInfoKey(upperCase(lastKey), false, infoField);
-        }
+        const pc::KeyPress key = pc::readKeyPress();
+        lastKey = key.code;
+        runInfoKey(key.extended ? key.code : upperCase(key.code), key.extended, infoField);
     }
     closeEntryWindow();
 }

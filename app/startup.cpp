@@ -43,7 +43,7 @@ void leaveToText() {
 // At a quit: keeps the held picture for the next run, unless the user quit
 // with "X". False when it could not be kept.
 bool keepPictureAtQuit() {
-    if (!pictureValid || upperCase(lastKey) == 'X') return true;
+    if (!pictureValid || !quitKeepsPicture(lastKey)) return true;
     return writeDataFileChecked("temp");
 }
 
@@ -110,6 +110,8 @@ bool startUp() {
     for (FileName& entry : screenRecord->lineage) setBlank(entry);
     return true;
 }
+
+bool quitKeepsPicture(std::uint8_t key) { return upperCase(key) != 'X'; }
 
 int runMainSequence() {
     if (!startUp()) {

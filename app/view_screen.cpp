@@ -58,53 +58,57 @@ constexpr bool kExtended = true;    // an extended key: 0, then its scan code
 // Shift with a cursor key: they move and size the cursor by kFastStep.
 constexpr ViewKey kViewKeys[] = {
     {0, kCharacter, kAlways, nullptr, " Cursor Commands:"},
-    {'C', kCharacter, kAlways, [] { cursorShown = !cursorShown; }, "           \"C\" : Toggles the cursor."},
-    {'M', kCharacter, kAlways, [] { magnify(); }, "           \"M\" : Magnify the area inside the cursor."},
-    {'G', kCharacter, kAlways, generateCurrentFrame, "           \"G\" : ReGenerate the current screen."},
+    {'C', kCharacter, kAlways, [] { cursorShown = !cursorShown; }, "           \"C\" : Toggles the cursor.", "cursor"},
+    {'M', kCharacter, kAlways, [] { magnify(); }, "           \"M\" : Magnify the area inside the cursor.", "zoom in"},
+    {'G', kCharacter, kAlways, generateCurrentFrame, "           \"G\" : ReGenerate the current screen.", "redraw"},
     {kScanLeft, kExtended, kCursorOnly, [] { addTo(cursorX, -1); },
-     "           Arrows : Move the cursor (Shift key accelerates)."},
-    {kScanRight, kExtended, kCursorOnly, [] { addTo(cursorX, 1); }, nullptr},
-    {kScanUp, kExtended, kCursorOnly, [] { addTo(cursorY, -1); }, nullptr},
-    {kScanDown, kExtended, kCursorOnly, [] { addTo(cursorY, 1); }, nullptr},
+     "           Arrows : Move the cursor (Shift key accelerates).", "move"},
+    {kScanRight, kExtended, kCursorOnly, [] { addTo(cursorX, 1); }, nullptr, "move"},
+    {kScanUp, kExtended, kCursorOnly, [] { addTo(cursorY, -1); }, nullptr, "move"},
+    {kScanDown, kExtended, kCursorOnly, [] { addTo(cursorY, 1); }, nullptr, "move"},
     {'4', kCharacter, kCursorOnly, [] { addTo(cursorX, -kFastStep); }, nullptr},
     {'6', kCharacter, kCursorOnly, [] { addTo(cursorX, kFastStep); }, nullptr},
     {'8', kCharacter, kCursorOnly, [] { addTo(cursorY, -kFastStep); }, nullptr},
     {'2', kCharacter, kCursorOnly, [] { addTo(cursorY, kFastStep); }, nullptr},
-    {'5', kCharacter, kCursorOnly, centerCursor, nullptr},
+    {'5', kCharacter, kCursorOnly, centerCursor, nullptr, "centre"},
     {kScanPgUp, kExtended, kCursorOnly, [] { addTo(cursorHalfHeight, 1); },
-     "           PgUp, PgDn : Change cursor size (Shift key=faster)."},
-    {kScanPgDn, kExtended, kCursorOnly, [] { addTo(cursorHalfHeight, -1); }, nullptr},
+     "           PgUp, PgDn : Change cursor size (Shift key=faster).", "larger"},
+    {kScanPgDn, kExtended, kCursorOnly, [] { addTo(cursorHalfHeight, -1); }, nullptr, "smaller"},
     {'9', kCharacter, kCursorOnly, [] { addTo(cursorHalfHeight, kFastStep); }, nullptr},
     {'3', kCharacter, kCursorOnly, [] { addTo(cursorHalfHeight, -kFastStep); }, nullptr},
     {0, kCharacter, kAlways, nullptr, "           Mouse movements also move the cursor."},
     {0, kCharacter, kAlways, nullptr, "           Pressing any mouse button and \"dragging\" changes size."},
     {0, kCharacter, kAlways, nullptr, " Color Selection Commands:"},
-    {'R', kCharacter, kAlways, [] { randomColorSet(false); }, "             \"R\" : Generates a new random color set."},
+    {'R', kCharacter, kAlways, [] { randomColorSet(false); }, "             \"R\" : Generates a new random color set.",
+     "random"},
     {'S', kCharacter, kAlways, [] { randomColorSet(true); },
-     "             \"S\" : Generates a new random color set and sorts it."},
-    {'O', kCharacter, kAlways, restoreColors, "             \"O\" : Restores the original color set."},
+     "             \"S\" : Generates a new random color set and sorts it.", "sorted"},
+    {'O', kCharacter, kAlways, restoreColors, "             \"O\" : Restores the original color set.", "original"},
     {'A', kCharacter, kAlways, [] { rotatePalette(RotateDirection::Down); },
-     "         \"A\"/\"B\" : Rotate the color palette (N/A on CGA)."},
-    {'B', kCharacter, kAlways, [] { rotatePalette(RotateDirection::Up); }, nullptr},
-    {'D', kCharacter, kAlways, showColorBars, nullptr},
+     "         \"A\"/\"B\" : Rotate the color palette (N/A on CGA).", "rotate"},
+    {'B', kCharacter, kAlways, [] { rotatePalette(RotateDirection::Up); }, nullptr, "rotate back"},
+    {'D', kCharacter, kAlways, showColorBars, nullptr, "colour bars"},
     {0, kCharacter, kAlways, nullptr, " Color Assignment Commands:"},
     {'E', kCharacter, kAlways, assignColorsStatistical,
-     "           \"E\" : Assigns colors statistically with a random bias."},
-    {'X', kCharacter, kAlways, assignColorsCyclic, "           \"X\" : Assigns colors randomly."},
+     "           \"E\" : Assigns colors statistically with a random bias.", "statistical"},
+    {'X', kCharacter, kAlways, assignColorsCyclic, "           \"X\" : Assigns colors randomly.", "cyclic"},
     {0, kCharacter, kAlways, nullptr, " Other Commands:"},
     {kScanCtrlPrtSc, kExtended, kAlways, printHalftone,
-     "         Cntl+PrtSc : Halftone prints mandelbrot on HP LaserJet II."},
-    {'I', kCharacter, kAlways, [] { screenState = kInfoScreen; }, "           \"I\" : Changes to the INFO screen."},
-    {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen."},
-    {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit)."},
-    {kScanF1, kExtended, kAlways, showHelp, "        F1,\"H\" : Help screen."},
-    {'H', kCharacter, kAlways, showHelp, nullptr},
-    // Escape is taken by the generation driver; here it is ignored like every key not listed.
-    {0, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode."},
+     "         Cntl+PrtSc : Halftone prints mandelbrot on HP LaserJet II.", "print"},
+    {'I', kCharacter, kAlways, [] { screenState = kInfoScreen; }, "           \"I\" : Changes to the INFO screen.",
+     "settings"},
+    {'F', kCharacter, kAlways, [] { screenState = kFileScreen; }, "           \"F\" : Changes to the FILE screen.",
+     "files"},
+    {'Q', kCharacter, kAlways, [] { screenState = kQuit; }, "           \"Q\" : Exits to DOS (Quit).", "quit"},
+    {kScanF1, kExtended, kAlways, [] { showHelp(viewKeys()); }, "        F1,\"H\" : Help screen."},
+    {'H', kCharacter, kAlways, [] { showHelp(viewKeys()); }, nullptr, "help"},
+    // Escape is taken by the generation driver; here it has no command and is ignored like every key not listed.
+    {kCharEscape, kCharacter, kAlways, nullptr, "           ESC : Aborts generation and returns to INFO mode.", "stop"},
 };
 
 // A second row for a key would never run. Rows of a help line only have the
-// character 0, which readKey never gives as a key of its own.
+// character 0, which readKey never gives as a key of its own (or the key that
+// another part of the program takes, Escape, without a command).
 constexpr bool eachKeyOnce() {
     for (const ViewKey& a : kViewKeys)
         for (const ViewKey& b : kViewKeys)
@@ -124,13 +128,9 @@ void runKey(std::uint8_t key, bool extended) {
 }
 
 void handleKey() {
-    lastKey = pc::readKey();
-    if (lastKey == 0) {
-        lastKey = pc::readKey();
-        runKey(lastKey, kExtended);
-    } else {
-        runKey(upperCase(lastKey), kCharacter);
-    }
+    const pc::KeyPress key = pc::readKeyPress();
+    lastKey = key.code;
+    runKey(key.extended ? key.code : upperCase(key.code), key.extended);
 }
 
 // Mouse motion moves the cursor; with a button held it resizes the box.

@@ -1,18 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
 
-// One row of the VIEW screen's key table: a key, the command it runs and its
-// line on the help page. A row without a command is a line of the help page
-// only; a row without a help line is a key the help page does not list.
-struct ViewKey {
-    std::uint8_t key;      // the character (a letter upper case), or an extended key's scan code
-    bool extended;         // an extended key: readKey gives 0, then `key`
-    bool cursorOnly;       // works only while the cursor is shown
-    void (*command)();     // nullptr: a help line only
-    const char* helpLine;  // nullptr: not on the help page
-};
+#include "app/view_key.h"
+
 // The table, in the order of the help page.
 std::span<const ViewKey> viewKeys();
 

@@ -1,61 +1,72 @@
-# Fails when a source file includes a header of a layer it may not use.
+# Fails when a source file includes a header of a layer it may not use, or
+# when two files of one folder include each other.
 # Run as: cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
-# Each layer may include itself and the layers listed for it; everything else
-# (an upward include, or a sideways one such as files/ into print/) is an error.
-set(layers host pc/backends/headless pc/backends/sdl pc/backends/web pc core compute display files print app programs tools web)
-set(allowed_host)
-set(allowed_pc/backends/headless host pc)
-set(allowed_pc/backends/sdl host pc)
-set(allowed_pc/backends/web host pc)
-set(allowed_pc host)
-set(allowed_core host pc)
-set(allowed_compute)
-set(allowed_display host pc core)
-set(allowed_files host pc core display)
-set(allowed_print host pc core display)
-set(allowed_app host pc core compute display files print)
-set(allowed_programs host pc pc/backends/headless pc/backends/sdl pc/backends/web core compute display files print app)
-set(allowed_tools host pc pc/backends/headless core compute display files print app)
-# The web edition's programs (web/src), built apart with Emscripten.
-set(allowed_web host pc pc/backends/web core compute display files print app programs tools)
-
-# The layer a path belongs to: the longest layer folder it starts with.
-function(layer_of path out)
-  set(found "")
-  foreach(layer ${layers})
-    string(LENGTH "${layer}/" n)
-    string(SUBSTRING "${path}" 0 ${n} head)
-    if(head STREQUAL "${layer}/" AND found STREQUAL "")
-      set(found ${layer})
-    endif()
-  endforeach()
-  set(${out} "${found}" PARENT_SCOPE)
-endfunction()
+# Each layer may include itself and the layers below it in the layer graph
+# (cmake/LayerGraph.cmake); everything else (an upward include, or a sideways
+# one such as files/ into print/) is an error.
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/LayerGraph.cmake)
 
 set(violations 0)
-foreach(layer ${layers})
+set(modules)  # every file's module (its path without .h or .cpp)
+foreach(layer ${VORNAX_LAYERS})
+  vornax_layers_below(${layer} allowed)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(file ${files})
-    layer_of(${file} own)
+    vornax_layer_of(${file} own)
     if(NOT own STREQUAL layer)
       continue()  # a file of a nested layer is checked as that layer's
     endif()
+    string(REGEX REPLACE "\\.(h|cpp)$" "" module "${file}")
+    get_filename_component(folder "${file}" DIRECTORY)
+    list(APPEND modules ${module})
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
-      layer_of(${header} target)
+      # Includes of another module of the same folder, for the check below.
+      get_filename_component(header_folder "${header}" DIRECTORY)
+      string(REGEX REPLACE "\\.(h|cpp)$" "" header_module "${header}")
+      if(header_folder STREQUAL folder AND NOT header_module STREQUAL module)
+        string(MAKE_C_IDENTIFIER "${module}" key)
+        list(APPEND uses_${key} ${header_module})
+      endif()
+      vornax_layer_of(${header} target)
       if(target STREQUAL "" OR target STREQUAL own)
         continue()  # generated headers and the layer's own
       endif()
-      list(FIND allowed_${own} ${target} index)
-      if(index LESS 0)
+      if(NOT target IN_LIST allowed)
         message(SEND_ERROR "${file} (${own}) includes ${header} (${target})")
         math(EXPR violations "${violations} + 1")
       endif()
     endforeach()
   endforeach()
 endforeach()
+
+# Two modules of a folder that include each other are one job split in two,
+# or a job on the wrong side: one of them must do without the other. The
+# pairs below are still to be taken apart; a pair that no longer includes
+# each other is to be taken off the list.
+set(mutual_includes_left "compute/plain_engine+compute/row_engine")
+list(REMOVE_DUPLICATES modules)
+foreach(module ${modules})
+  string(MAKE_C_IDENTIFIER "${module}" key)
+  foreach(other ${uses_${key}})
+    string(MAKE_C_IDENTIFIER "${other}" other_key)
+    if(module STRLESS other AND module IN_LIST uses_${other_key})
+      if("${module}+${other}" IN_LIST mutual_includes_left)
+        list(REMOVE_ITEM mutual_includes_left "${module}+${other}")
+        continue()
+      endif()
+      message(SEND_ERROR "${module} and ${other} include each other")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+foreach(pair ${mutual_includes_left})
+  message(WARNING "${pair} no longer include each other: take the pair off the list in CheckLayers.cmake")
+endforeach()
+
 if(violations GREATER 0)
   message(FATAL_ERROR "${violations} include(s) against the layering")
 endif()
-message(STATUS "layering: every include goes to the layer itself or one below")
+message(STATUS "layering: every include goes to the layer itself or one below, and no two files of a folder include each other")

@@ -73,6 +73,9 @@ install(FILES ${VORNAX_DATA_DIR}/doc/copyright ${VORNAX_DATA_DIR}/doc/changelog.
 # ---- menu entries and AppStream metainfo ----
 install(FILES ${VORNAX_PACKAGING_DIR}/org.vornax.vorn32.desktop ${VORNAX_PACKAGING_DIR}/org.vornax.vorn16.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# They run the programs through sh (to start in the home folder), which lintian would flag.
+install(FILES ${VORNAX_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vornax)
 configure_file(${VORNAX_PACKAGING_DIR}/org.vornax.vornax.metainfo.xml.in
                ${VORNAX_DATA_DIR}/org.vornax.vornax.metainfo.xml @ONLY)
 install(FILES ${VORNAX_DATA_DIR}/org.vornax.vornax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -12,3 +12,9 @@ constexpr std::uint8_t kScanRight = 0x4D;
 constexpr std::uint8_t kScanDown = 0x50;
 constexpr std::uint8_t kScanPgDn = 0x51;
 constexpr std::uint8_t kScanCtrlPrtSc = 0x72;
+
+// The characters of the keys without a letter that the screens and the line
+// entry take.
+constexpr std::uint8_t kCharBackspace = 8;
+constexpr std::uint8_t kCharEnter = 13;
+constexpr std::uint8_t kCharEscape = 27;

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "core/compute_mode.h"
 #include "core/screen_record.h"
-
-// The arithmetic of a generation; the record stores it as a byte of the same value.
-enum ComputeMode : std::uint8_t { kReals = 0, kIntegers = 1 };
 
 extern std::uint8_t videoMode;
 extern ComputeMode computeMode;
 extern std::int16_t maxDepth;
 extern PathString dataPath;
+
+// Sets these (but the data path) and the frame (core/frame_state.h) to the
+// start settings (core/start_settings.h).
+void takeStartSettings();

@@ -1,11 +1,11 @@
 // The settings a freshly started program holds: what the INFO screen shows
 // before anything is typed, and the frame its "G" computes. Start-up, the
-// tools and the tests take them from here.
+// tools and the tests take them from here (takeStartSettings, core/settings.h).
 #pragma once
 
 #include <cstdint>
 
-#include "core/settings.h"
+#include "core/compute_mode.h"
 
 inline constexpr std::uint8_t kStartVideoMode = 4;  // EGA 640 x 350, 16 colours
 inline constexpr ComputeMode kStartComputeMode = kIntegers;
@@ -21,6 +21,3 @@ inline constexpr std::int16_t kStartLastX = 639, kStartLastY = 349;
 inline constexpr std::int16_t kStartMidX = kStartLastX / 2, kStartMidY = kStartLastY / 2;
 inline constexpr std::int16_t kStartColorMask = 15;
 inline constexpr std::int16_t kStartCursorHalfHeight = 40;  // also what the VIEW screen's cursor starts with
-
-// Sets the globals of the mode, method, depth limit and frame to the start settings.
-void takeStartSettings();

@@ -23,34 +23,19 @@ struct VideoMode {
 
 inline constexpr int kVideoModeNameWidth = 25;
 
+// One row a mode, in columns under the header; the formatter keeps off, as it
+// would break the rows apart.
+// clang-format off
 inline constexpr VideoMode kVideoModes[] = {
-    {1, "S-VGA 640X480  256 colors", {0x5F, 640, 480, pc::ColorModel::Dac256}, 255, &drawByteHLine, &drawByteVLine},
-    {2,
-     "VGA 640X480 16 colors    ",
-     {0x12, 640, 480, pc::ColorModel::Palette16},
-     15,
-     &drawPlanarHLine,
-     &drawPlanarVLine},
-    {3, "VGA 320X200 256 colors   ", {0x13, 320, 200, pc::ColorModel::Dac256}, 255, &drawByteHLine, &drawByteVLine},
-    {4,
-     "EGA 640X350 16 colors    ",
-     {0x10, 640, 350, pc::ColorModel::Palette16},
-     15,
-     &drawPlanarHLine,
-     &drawPlanarVLine},
-    {5,
-     "CGA 320X200 4 colors     ",
-     {0x04, 320, 200, pc::ColorModel::Cga4},
-     3,
-     &drawBiosPixelHLine,
-     &drawBiosPixelVLine},
-    {6,
-     "CGA 640X200 2 colors     ",
-     {0x06, 640, 200, pc::ColorModel::Cga2},
-     1,
-     &drawBiosPixelHLine,
-     &drawBiosPixelVLine},
+    // # name on the INFO screen          BIOS  wide high colours                    mask  line routines
+    {1, "S-VGA 640X480  256 colors", {0x5F, 640, 480, pc::ColorModel::Dac256},    255, &drawByteHLine,      &drawByteVLine},
+    {2, "VGA 640X480 16 colors    ", {0x12, 640, 480, pc::ColorModel::Palette16},  15, &drawPlanarHLine,    &drawPlanarVLine},
+    {3, "VGA 320X200 256 colors   ", {0x13, 320, 200, pc::ColorModel::Dac256},    255, &drawByteHLine,      &drawByteVLine},
+    {4, "EGA 640X350 16 colors    ", {0x10, 640, 350, pc::ColorModel::Palette16},  15, &drawPlanarHLine,    &drawPlanarVLine},
+    {5, "CGA 320X200 4 colors     ", {0x04, 320, 200, pc::ColorModel::Cga4},        3, &drawBiosPixelHLine, &drawBiosPixelVLine},
+    {6, "CGA 640X200 2 colors     ", {0x06, 640, 200, pc::ColorModel::Cga2},        1, &drawBiosPixelHLine, &drawBiosPixelVLine},
 };
+// clang-format on
 
 inline constexpr int kVideoModeCount = static_cast<int>(std::size(kVideoModes));
 

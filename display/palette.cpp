@@ -110,6 +110,14 @@ void applyPalette() {
     for (int i = 0; i < kEgaRegisters; ++i) pc::setPaletteRegister(i, palette[i][0]);
 }
 
+void loadPalette(pc::Adapter& adapter, const std::uint8_t (&colors)[256][3]) {
+    if (adapter.colors == pc::ColorModel::Dac256) {
+        for (int i = 0; i < 256; ++i) pc::loadDacRegister(adapter, i, colors[i]);
+        return;
+    }
+    for (int i = 0; i < kEgaRegisters; ++i) pc::loadPaletteRegister(adapter, i, colors[i][0]);
+}
+
 void randomColorSet(bool sorted) {
     switch (currentColors()) {
         case pc::ColorModel::Dac256:

@@ -41,9 +41,9 @@ void prepareRecordForWriting(const FileName& name) {
 
 // One pass over the channel: create, every record, close. A picture the
 // reader would refuse is not written at all.
-bool storeThroughChannel(std::string_view fileName) {
+bool storeThroughChannel(std::string_view fileName, bool hostPath = false) {
     if (!heldPictureFault().empty()) return false;
-    if (pc::createDataFile(fileName) != 0) return false;
+    if ((hostPath ? pc::createHostDataFile(fileName) : pc::createDataFile(fileName)) != 0) return false;
     ChannelSink sink;
     const bool written = storeDataFile(sink);
     const bool closed = pc::closeDataFile();
@@ -70,7 +70,7 @@ bool writeDataFileToPath(std::string_view path) {
     const FileName n = dataFileNameOfPath(path);
     prepareRecordForWriting(n);
     if (!namesAFile(n)) return false;
-    return storeThroughChannel(path);
+    return storeThroughChannel(path, true);
 }
 
 void writeDataFile(std::string_view name) { writeDataFileChecked(name); }

@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Result codes of readDataFile beyond those of the failed open.
-constexpr std::uint16_t kDataFileTooLarge = 8;  // DOS "insufficient memory": the picture does not fit
-constexpr std::uint16_t kDataFileDamaged = 13;  // DOS "invalid data": the file was refused unread
+#include "files/data_file_codes.h"
 
 void writeDataFile(std::string_view name);
 // writeDataFile that also tells whether the file was written completely (the

@@ -7,7 +7,6 @@
 #include "core/run_store.h"
 #include "core/settings.h"
 #include "display/palette.h"
-#include "files/data_file.h"
 #include "files/data_file_check.h"
 
 namespace {
@@ -31,43 +30,58 @@ StagedDataFile::~StagedDataFile() {
         if (staged.budgetBlock != nullptr) releaseBlock(staged.budgetBlock);
 }
 
-LoadFault StagedDataFile::read(RecordSource& source) {
-    if (source.readRecord(record_.get()) != kBufferBytes) return damaged("the file ends inside record 1");
-    if (std::string fault = headerFault(*record_); !fault.empty()) return damaged(std::move(fault));
-    if (source.readRecord(first_.get()) != kBufferBytes) return damaged("the file ends inside block 1");
-    if (std::string fault = blockFault(*first_); !fault.empty()) return damaged("block 1: " + fault);
-
-    // Blocks held aside must fit into the held chain's blocks when it is replaced.
-    const std::size_t roomAside = heldExtraBlocks().size();
-    std::size_t heldAside = 0;
-    bool outOfRoom = false;
+LoadFault readDataFileRecords(RecordSource& source, ScreenRecord& record, DataBlockImage& first,
+                              const BlockImageFor& imageFor) {
+    if (source.readRecord(&record) != kBufferBytes) return damaged("the file ends inside record 1");
+    if (std::string fault = headerFault(record); !fault.empty()) return damaged(std::move(fault));
+    if (source.readRecord(&first) != kBufferBytes) return damaged("the file ends inside block 1");
+    if (std::string fault = blockFault(first); !fault.empty()) return damaged("block 1: " + fault);
     auto scratch = std::make_unique<DataBlockImage>();
-    bool more = linkAnnouncesBlock(*first_);
+    bool more = linkAnnouncesBlock(first);
     for (int number = 2; more; ++number) {
         if (number > kMaxChainBlocks)
             return damaged("the links announce more than " + std::to_string(kMaxChainBlocks) + " blocks");
-        DataBlockImage* image = scratch.get();
-        if (!outOfRoom) {
-            Staged staged;
-            staged.budgetBlock = allocateBlock();
-            if (staged.budgetBlock != nullptr) {
-                staged.budgetBlock->next = nullptr;
-                image = &staged.budgetBlock->image;
-            } else if (heldAside < roomAside) {
-                staged.asideImage = std::make_unique<DataBlockImage>();
-                image = staged.asideImage.get();
-                ++heldAside;
-            } else {
-                outOfRoom = true;  // keep reading to tell a damaged file from a large one
-            }
-            if (!outOfRoom) blocks_.push_back(std::move(staged));
-        }
+        DataBlockImage* image = imageFor(number);
+        if (image == nullptr) image = scratch.get();
         if (source.readRecord(image) != kBufferBytes)
             return damaged("the file ends inside block " + std::to_string(number));
         if (std::string fault = blockFault(*image); !fault.empty())
             return damaged("block " + std::to_string(number) + ": " + fault);
         more = linkAnnouncesBlock(*image);
     }
+    return {};
+}
+
+LoadFault readDataFileRecord(RecordSource& source, ScreenRecord& record) {
+    auto first = std::make_unique<DataBlockImage>();
+    return readDataFileRecords(source, record, *first, [](int) { return nullptr; });
+}
+
+LoadFault StagedDataFile::read(RecordSource& source) {
+    // Blocks held aside must fit into the held chain's blocks when it is replaced.
+    const std::size_t roomAside = heldExtraBlocks().size();
+    std::size_t heldAside = 0;
+    bool outOfRoom = false;
+    const LoadFault fault = readDataFileRecords(source, *record_, *first_, [&](int) -> DataBlockImage* {
+        if (outOfRoom) return nullptr;
+        Staged staged;
+        DataBlockImage* image = nullptr;
+        staged.budgetBlock = allocateBlock();
+        if (staged.budgetBlock != nullptr) {
+            staged.budgetBlock->next = nullptr;
+            image = &staged.budgetBlock->image;
+        } else if (heldAside < roomAside) {
+            staged.asideImage = std::make_unique<DataBlockImage>();
+            image = staged.asideImage.get();
+            ++heldAside;
+        } else {
+            outOfRoom = true;  // keep reading to tell a damaged file from a large one
+            return nullptr;
+        }
+        blocks_.push_back(std::move(staged));
+        return image;
+    });
+    if (fault.code != 0) return fault;
     if (outOfRoom) return {kDataFileTooLarge, "the picture does not fit into the memory left"};
     read_ = true;
     return {};

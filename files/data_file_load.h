@@ -4,18 +4,33 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data_block.h"
 #include "core/screen_record.h"
+#include "files/data_file_codes.h"
 #include "files/record_stream.h"
 
 struct LoadFault {
-    std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge (files/data_file.h)
+    std::uint16_t code = 0;  // 0, kDataFileDamaged or kDataFileTooLarge
     std::string reason;      // what is wrong, for people
 };
+
+// Reads record 1 into `record` and then every block its links announce,
+// block `number` (2, 3, ...) into the image `imageFor(number)` gives, or into
+// a scratch image when it gives nullptr, and checks each. The first block
+// goes into `first`.
+using BlockImageFor = std::function<DataBlockImage*(int number)>;
+LoadFault readDataFileRecords(RecordSource& source, ScreenRecord& record, DataBlockImage& first,
+                              const BlockImageFor& imageFor);
+
+// Reads and checks a whole data file as the program does, keeping only its
+// record 1 (its frame, colours, settings and lineage): for reading a file
+// without touching the held picture or any other state of the program.
+LoadFault readDataFileRecord(RecordSource& source, ScreenRecord& record);
 
 class StagedDataFile {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/picture_state.h"
 #include "host/host_paths.h"
+#include "pc/cp437.h"
 
 FileName cutDataFileName(std::string_view name) {
     FileName cut{};  // the bytes after the text stay zero
@@ -9,11 +10,21 @@ FileName cutDataFileName(std::string_view name) {
     return cut;
 }
 
+std::string typedDataFileName(std::string_view typed) {
+    if (!host::endsWithIgnoringCase(typed, ".vrn")) return cutDataFileName(typed).str();
+    typed.remove_suffix(4);
+    return std::string(typed);
+}
+
+bool fitsDataFileName(std::string_view name) { return name.size() <= sizeof(FileName{}.text); }
+
 FileName dataFileNameOfPath(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (host::endsWithIgnoringCase(name, ".vrn")) name.remove_suffix(4);
-    return cutDataFileName(name);
+    // The host's UTF-8 as the PC's characters: "CAFÉ" is 90h, as W writes it.
+    const std::optional<std::string> pcName = pc::pcNameOfHostName(name);
+    return pcName ? cutDataFileName(*pcName) : FileName{};
 }
 
 std::string dataFileNameOnDisk(const FileName& name) { return name.str() + ".vrn"; }

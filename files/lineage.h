@@ -8,8 +8,16 @@
 
 // The name as a data file uses it: its first 8 characters.
 FileName cutDataFileName(std::string_view name);
+// A name typed for W or R. The extension ".vrn" (in any case), which the file
+// gets anyway, is dropped and what is left is the name, whole: longer than 8
+// characters it is no name (fitsDataFileName), so "ABCDEFGHI.VRN" is refused
+// rather than cut to another file's name. A name typed without it is cut to
+// its first 8 characters, as DOS cuts a name.
+std::string typedDataFileName(std::string_view typed);
+bool fitsDataFileName(std::string_view name);
 // The data-file name of a file path: its last component without a ".vrn"
-// ending (in any case), cut to 8 characters.
+// ending (in any case), in the PC's characters (a blank name when the host
+// name has a character they lack), cut to 8 characters.
 FileName dataFileNameOfPath(std::string_view path);
 // The file a name stands for: the name followed by ".vrn".
 std::string dataFileNameOnDisk(const FileName& name);

@@ -1,7 +1,7 @@
 // Temporary files that an interrupt (Ctrl-C, a hang-up, a kill) removes on
 // its way out, so that a stopped command leaves nothing half-made. Only a
-// process that asks for it gets the signal handlers: the programs take their
-// interrupts through their backend.
+// process that asks for it gets the signal handlers: vorntool and a headless
+// run of the programs (a window takes the interrupts as a close instead).
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +27,8 @@ void forgetOnInterrupt(const std::string& path);
 
 // A child process writing into such a file (ffmpeg) is killed and waited for
 // on an interrupt before the files are removed, so that nothing reappears.
+// A negative number is a child's process group (a print command and what it
+// started), killed as a whole.
 void endOnInterrupt(pid_t child);
 void forgetChildOnInterrupt(pid_t child);
 

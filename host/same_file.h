@@ -7,7 +7,8 @@
 namespace host {
 
 // True when `a` and `b` are the same regular file (the same device and inode,
-// links followed), or neither exists and both name the same place. A FIFO or
+// links followed), or neither exists and both name the same place (links
+// followed to the file they would make). A FIFO or
 // a device is never "the same file": writing into it replaces nothing.
 bool sameFile(const std::string& a, const std::string& b);
 

@@ -61,4 +61,15 @@ struct Adapter {
     std::uint32_t frameSerial = 0;  // bumped on every change
 };
 
+// The colour registers hold six bits each, as a VGA's do: a value written
+// keeps its low six. Registers outside the adapter are not written.
+inline void loadDacRegister(Adapter& adapter, int index, const std::uint8_t* rgb) {
+    if (index < 0 || index > 255) return;
+    for (int c = 0; c < 3; ++c) adapter.dac[index][c] = rgb[c] & 0x3F;
+}
+inline void loadPaletteRegister(Adapter& adapter, int index, std::uint8_t value) {
+    if (index < 0 || index > 15) return;
+    adapter.paletteRegisters[index] = value & 0x3F;
+}
+
 }  // namespace pc

@@ -154,17 +154,29 @@ void writeInt(long value, int width) { write(formatInt(value, width)); }
 
 void writeReal(double value, int width, int decimals) { write(formatReal(value, width, decimals)); }
 
+namespace {
+bool lineBeingRead = false;
+// Set for the whole read, also when the end of the run unwinds out of it.
+struct LineRead {
+    LineRead() { lineBeingRead = true; }
+    ~LineRead() { lineBeingRead = false; }
+    LineRead(const LineRead&) = delete;
+    LineRead& operator=(const LineRead&) = delete;
+};
+}  // namespace
+
+bool readingLine() { return lineBeingRead; }
+
 std::string readLine(int maxLength) {
+    const LineRead reading;
     const std::size_t keep = maxLength < 0 ? 0 : static_cast<std::size_t>(maxLength);
     const std::size_t capacity = std::max(kLineBuffer, keep);
     std::string line;
     for (;;) {
-        const std::uint8_t key = readKey();
+        const KeyPress press = readKeyPress();
+        if (press.extended) continue;  // an extended key has no meaning in a line
+        const std::uint8_t key = press.code;
         if (key == 13) break;
-        if (key == 0) {
-            readKey();  // an extended key has no meaning in a line
-            continue;
-        }
         if (key == 8 || key == 27) {
             // Backspace takes back the last character, Escape the whole line.
             const std::size_t keepTyped = key == 8 && !line.empty() ? line.size() - 1 : 0;

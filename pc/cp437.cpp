@@ -1,5 +1,7 @@
 #include "pc/cp437.h"
 
+#include <cstddef>
+
 namespace pc {
 
 namespace {
@@ -56,6 +58,42 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 }  // namespace
 
+// Decodes one UTF-8 sequence at `text[i]`; false when it is malformed.
+bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int extra = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        codePoint = lead & 0x1F;
+        extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        codePoint = lead & 0x0F;
+        extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+        codePoint = lead & 0x07;
+        extra = 3;
+    } else {
+        return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char next = byte(i + static_cast<std::size_t>(k));
+        if ((next & 0xC0) != 0x80) return false;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // An overlong form (C0 AF for '/') would smuggle in a character its
+    // shortest form names; surrogates and values past U+10FFFF are no
+    // characters at all.
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kShortest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
 char32_t cp437ToUnicode(std::uint8_t character) { return kCodePoints[character]; }
 
 void appendCp437AsUtf8(std::string& out, std::uint8_t character) { appendUtf8(out, kCodePoints[character]); }
@@ -72,6 +110,35 @@ bool unicodeToCp437(char32_t codePoint, std::uint8_t& character) {
         }
     }
     return false;
+}
+
+std::string hostNameOfPcName(std::string_view name) {
+    std::string host;
+    for (const char c : name) {
+        const auto character = static_cast<std::uint8_t>(c);
+        if (character < 0x80)
+            host += c;
+        else
+            appendUtf8(host, kCodePoints[character]);
+    }
+    return host;
+}
+
+std::optional<std::string> pcNameOfHostName(std::string_view name) {
+    std::string pcName;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            pcName += name[i++];
+            continue;
+        }
+        char32_t codePoint = 0;
+        std::uint8_t character = 0;
+        if (!decodeUtf8(name, i, codePoint) || !unicodeToCp437(codePoint, character) || character < 0x80)
+            return std::nullopt;
+        pcName += static_cast<char>(character);
+    }
+    return pcName;
 }
 
 }  // namespace pc

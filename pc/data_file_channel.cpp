@@ -11,6 +11,7 @@
 #include "host/atomic_output.h"
 #include "host/host_paths.h"
 #include "host/regular_input.h"
+#include "pc/cp437.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
@@ -62,7 +63,7 @@ int errorFor(int error) {
 
 int openDataFileForReading(std::string_view fileName) {
     abandon();
-    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(hostNameOfPcName(fileName));
     if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name) || !resolved->entry) return kFileNotFound;
     const std::string path = resolved->path();
@@ -79,10 +80,12 @@ int openDataFileForReading(std::string_view fileName) {
     return 0;
 }
 
-int createDataFile(std::string_view fileName) {
+int createDataFile(std::string_view fileName) { return createHostDataFile(hostNameOfPcName(fileName)); }
+
+int createHostDataFile(std::string_view path) {
     abandon();
     lastWriteError.clear();
-    const std::optional<host::ResolvedName> resolved = host::resolveDosName(fileName);
+    const std::optional<host::ResolvedName> resolved = host::resolveDosName(path);
     if (!resolved || !detail::directoryInBounds(resolved->directory)) return kPathNotFound;
     if (!validBase(resolved->name)) return kPathNotFound;
     const std::string finalPath = resolved->path();
@@ -92,6 +95,11 @@ int createDataFile(std::string_view fileName) {
         // A read-only file stays, also for a user whom the host would let write
         // it anyway: no write permission bits are DOS's read-only attribute.
         if ((info.st_mode & 0222) == 0 || access(finalPath.c_str(), W_OK) != 0) return kAccessDenied;
+    }
+    // The run's script, log or printer file is no place for a picture.
+    if (const std::string kept = keptFileAt(finalPath); !kept.empty()) {
+        lastWriteError = "it is the same file as " + kept;
+        return kAccessDenied;
     }
     auto output = std::make_unique<host::AtomicOutput>();
     if (!output->open(finalPath)) return errorFor(output->errorNumber());

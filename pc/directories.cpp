@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_paths.h"
+#include "pc/cp437.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
 #include "pc/services_internal.h"
@@ -44,7 +45,10 @@ bool isDosDataFileName(const std::string& name) {
 }  // namespace
 
 std::string currentDirectory() {
-    const std::string hostDirectory = hostCurrentDirectory();
+    // In the PC's characters, as names are (a folder whose name has none
+    // keeps the host's bytes, which still tell where the files go).
+    const std::string host = hostCurrentDirectory();
+    const std::string hostDirectory = pcNameOfHostName(host).value_or(host);
     // Drive C: is the host's root; DOS writes the path with backslashes.
     std::string dosPath = "C:";
     dosPath += hostDirectory;
@@ -62,7 +66,7 @@ void selectDrive(int) {
 }
 
 int changeDirectory(std::string_view path) {
-    const std::optional<std::string> hostPath = host::hostPath(path);
+    const std::optional<std::string> hostPath = host::hostPath(hostNameOfPcName(path));
     if (!hostPath) return 3;
     if (hostPath->empty()) return 0;  // a bare drive: nothing to change
     const std::string before = hostCurrentDirectory();
@@ -94,8 +98,10 @@ void beginDataFileSearch() {
     DIR* dir = opendir(".");
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (!isDosDataFileName(name)) continue;
+        // The host's UTF-8 as the PC's characters: CAFÉ.vrn is listed as W wrote it.
+        const std::optional<std::string> pcName = pcNameOfHostName(entry->d_name);
+        if (!pcName || !isDosDataFileName(*pcName)) continue;
+        std::string name = *pcName;
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         searchSnapshot.push_back(name);
     }

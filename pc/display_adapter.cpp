@@ -87,11 +87,7 @@ bool setGraphicsMode(const GraphicsMode& mode) {
 }
 
 void setDacBlock(int first, int count, const std::uint8_t* rgb) {
-    for (int i = 0; i < count; ++i) {
-        const int reg = first + i;
-        if (reg < 0 || reg > 255) continue;
-        for (int c = 0; c < 3; ++c) theAdapter.dac[reg][c] = rgb[3 * i + c] & 0x3F;
-    }
+    for (int i = 0; i < count; ++i) loadDacRegister(theAdapter, first + i, rgb + 3 * i);
     displayChanged();
 }
 
@@ -104,7 +100,7 @@ void readDacBlock(int first, int count, std::uint8_t* rgb) {
 
 void setPaletteRegister(int index, std::uint8_t value) {
     if (index < 0 || index > 15) return;
-    theAdapter.paletteRegisters[index] = value & 0x3F;
+    loadPaletteRegister(theAdapter, index, value);
     displayChanged();
 }
 

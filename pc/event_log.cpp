@@ -1,11 +1,14 @@
 // The platform event log (--log FILE): one line per event, written at once so
-// that it is complete however the process ends.
+// that it is complete however the process ends. A log that can no longer be
+// written (its reader gone, its disk full) stops with one line on stderr; the
+// program goes on.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pc/platform_setup.h"
 
@@ -13,7 +16,15 @@ namespace pc {
 
 namespace {
 std::FILE* logFile = nullptr;
+std::string logPath;
+
+void stopLogging(int error) {
+    std::fprintf(stderr, "%s: --log %s: %s; the log stops here\n", program_invocation_short_name, logPath.c_str(),
+                 std::strerror(error));
+    std::fclose(logFile);
+    logFile = nullptr;
 }
+}  // namespace
 
 bool openEventLog(const std::string& path, std::string& reason) {
     closeEventLog();
@@ -33,6 +44,7 @@ bool openEventLog(const std::string& path, std::string& reason) {
         close(fd);
         return false;
     }
+    logPath = path;
     return true;
 }
 
@@ -50,7 +62,7 @@ void logEvent(std::string_view line) {
     if (logFile == nullptr) return;
     std::fwrite(line.data(), 1, line.size(), logFile);
     std::fputc('\n', logFile);
-    std::fflush(logFile);
+    if (std::fflush(logFile) != 0 || std::ferror(logFile)) stopLogging(errno != 0 ? errno : EIO);
 }
 
 }  // namespace pc

@@ -97,6 +97,12 @@ std::uint8_t readKey() {
     return character;
 }
 
+KeyPress readKeyPress() {
+    const std::uint8_t character = readKey();
+    if (character == 0) return {readKey(), true};
+    return {character, false};
+}
+
 void setMouseInstalled(bool installed) {
     mouseInstalled = installed;
     if (!installed) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "host/interrupt_cleanup.h"
+
 extern char** environ;
 
 namespace pc {
@@ -35,7 +37,10 @@ pid_t startCommand(const std::string& command, int& input) {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A process group of its own, so that a page given up is ended with
+    // everything the command started (`sleep 6; lp`), not just its shell.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = -1;
     const int result = posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
@@ -48,7 +53,19 @@ pid_t startCommand(const std::string& command, int& input) {
     }
     fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
     input = ends[1];
+    // An interrupt that ends the program ends the command first (a window
+    // takes its interrupts as a close, which ends the command at the quit).
+    if (host::temporariesRemovedOnInterrupt()) host::endOnInterrupt(-child);
     return child;
+}
+
+// A page given up never reaches the printer later: the command's group is
+// ended and its shell waited for before the page is reported undelivered.
+void endCommand(pid_t child) {
+    kill(-child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    host::forgetChildOnInterrupt(-child);
 }
 }  // namespace
 
@@ -139,6 +156,7 @@ std::string PageCourier::deliver(const Page& page) {
     while (done < page.bytes.size()) {
         if (abandon) {
             close(input);
+            endCommand(child);
             return "still being handed over at the end (the command did not read it)";
         }
         const ssize_t n = write(input, page.bytes.data() + done, page.bytes.size() - done);
@@ -157,10 +175,17 @@ std::string PageCourier::deliver(const Page& page) {
     for (;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child) break;
-        if (ended < 0 && errno != EINTR) return "the command's end could not be seen";
-        if (abandon) return "handed over, but the command had not ended at the end";
+        if (ended < 0 && errno != EINTR) {
+            endCommand(child);
+            return "the command's end could not be seen";
+        }
+        if (abandon) {
+            endCommand(child);
+            return "handed over, but the command had not ended at the end";
+        }
         usleep(kLookMillis * 1000);
     }
+    host::forgetChildOnInterrupt(-child);
     if (WIFSIGNALED(status)) return "the command was ended by signal " + std::to_string(WTERMSIG(status));
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         return "the command ended with status " + std::to_string(WEXITSTATUS(status));

@@ -25,7 +25,8 @@ DosDate getDate();
 
 // ---- directories (19h, 0Eh, 47h, 3Bh) ----
 // The current directory as shown in "Data Path": "C:\" and the host path from
-// the root with backslashes ("C:\home\ann"); at most 79 characters are kept by callers.
+// the root with backslashes ("C:\home\ann"), in the PC's characters as file
+// names are; at most 79 characters are kept by callers.
 std::string currentDirectory();
 // Drive letters: the host file system is drive C. Returns the current drive
 // after the attempt (0 = A, 2 = C).
@@ -36,6 +37,7 @@ int changeDirectory(std::string_view path);
 
 // ---- "*.vrn" search (4Eh/4Fh) ----
 // Names found in the current directory whose extension is .vrn in any case
+// (in the PC's characters: a host name with a character it lacks is none)
 // and whose base DOS could hold (1 to 8 printable characters, no dot), in
 // upper case, in order of their bases, each once; `index` counts from 0. Returns
 // false at the end.
@@ -48,11 +50,14 @@ std::uint64_t freeDiskBytes();
 // ---- the data-file channel: whole 45056-byte records ----
 constexpr std::size_t kRecordBytes = 45056;
 // fileName is the DOS file name with its extension ("temp.vrn"), optionally
-// with a drive "C:" and a path. Opening matches the name without regard to
+// with a drive "C:" and a path, in the PC's characters (those from 80h up are
+// UTF-8 on the host, pc/cp437.h). Opening matches the name without regard to
 // case. Writes go to a temporary file in the same directory and replace the
 // old file only on a successful close.
 int openDataFileForReading(std::string_view fileName);  // 0 or a DOS error code
 int createDataFile(std::string_view fileName);          // 0 or a DOS error code
+// createDataFile of a host path (UTF-8, as a tool's command line gives it).
+int createHostDataFile(std::string_view path);
 // Reads one record; returns the number of bytes read (45056, fewer at the end of the file).
 std::size_t readRecord(void* record);
 // Writes one record; false when it could not be written completely.
@@ -82,6 +87,12 @@ std::size_t heapFreeBytes();
 // ---- keyboard BIOS ----
 bool keyPressed();       // a character is waiting (removes nothing)
 std::uint8_t readKey();  // waits for and removes one character; extended keys give 0, scan code
+// A whole key as the screens take it: the character, or an extended key's scan code.
+struct KeyPress {
+    std::uint8_t code;  // the character, or the scan code when `extended`
+    bool extended;
+};
+KeyPress readKeyPress();  // readKey, and for an extended key its scan code too
 
 // The run ends before the program does: thrown out of keyPressed and readKey
 // (and so out of whatever polls) when the backend gives a Quit or an
@@ -149,6 +160,9 @@ void writeReal(double value, int width, int decimals);
 // maxLength characters are kept, Enter ends it and, like the runtime's line
 // input, moves the cursor to the start of the next row of the window.
 std::string readLine(int maxLength = 127);
+// True while readLine waits for the line: for a backend that brings up a
+// keyboard of its own for typing.
+bool readingLine();
 }  // namespace console
 
 }  // namespace pc

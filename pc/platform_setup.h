@@ -40,6 +40,15 @@ void closePrinter();
 // (the writer thread is stopped) and closes the sink.
 void abandonPrinter();
 
+// The run's own files (`role` as the command line names it: "--log"): the
+// data files, snaps and temp.vrn of the run are never written over one of
+// them. keptFileAt tells which one `path` is ("--log log.txt": the same file
+// through links, or the same name in any case in the same directory), empty
+// when none.
+void keepFileApart(const std::string& role, const std::string& path);
+std::string keptFileAt(const std::string& path);
+void forgetKeptFiles();
+
 // With false the mouse driver reports no buttons (and so no mouse).
 void setMouseInstalled(bool installed);
 

@@ -6,7 +6,7 @@
 std::uint8_t dotRows[4][kDotRowBytes];
 
 namespace {
-constexpr int kDotRowPixels = 2 * kDotRowBytes;  // 642: nothing is written beyond
+constexpr int kDotRowPixels = 2 * kDotRowBytes;  // every pixel of the widest mode, and nothing beyond
 }
 
 void ditherRun(std::uint16_t x, std::uint16_t count, std::uint8_t color) {

@@ -1,9 +1,9 @@
 #include "programs/backend_list.h"
 
-#ifndef VORNAX_WEB_EDITION
+#ifdef VORNAX_HAVE_HEADLESS
 #include "pc/backends/headless/headless_backend.h"
 #endif
-#ifdef VORNAX_WEB_EDITION
+#ifdef VORNAX_HAVE_WEB
 #include "pc/backends/web/web_backend.h"
 #endif
 #ifdef VORNAX_HAVE_SDL
@@ -12,27 +12,47 @@
 
 namespace {
 
+#ifdef VORNAX_HAVE_HEADLESS
+constexpr BackendOption kHeadlessOptions[] = {
+    {"--script", "FILE", true, true, "--script needs a file name"},
+    {"--clock", "YYYY-MM-DDTHH:MM:SS.hh", false, false, "--clock needs a time of the form YYYY-MM-DDTHH:MM:SS.hh"},
+};
+#endif
+
+// Each backend is built where its library is (cmake/Layers.cmake, vornax_backend).
 const BackendEntry kBackends[] = {
-#ifndef VORNAX_WEB_EDITION  // the web edition has no scripts to run
+#ifdef VORNAX_HAVE_HEADLESS
     // --headless: the display in memory, input from the script.
-    {[](const LaunchOptions& o) { return o.headless; },
+    {"--headless",
+     "  --headless       no window: the display is kept in memory, input comes from --script\n"
+     "  --script FILE    the input script of a headless run\n"
+     "  --clock TIME     start of the headless run's virtual clock (default: the local time)\n",
+     kHeadlessOptions,
      [](const LaunchOptions& o, const std::string&, std::string& error) {
-         return pc::makeHeadlessBackend(pc::HeadlessOptions{o.script, o.clock}, error);
+         return pc::makeHeadlessBackend(pc::HeadlessOptions{o.backendValue("--script"), o.backendValue("--clock")},
+                                        error);
      },
+     false, true},
+#endif
+#ifdef VORNAX_HAVE_WEB
+    // The page's canvas, keys, pointer and speaker.
+    {nullptr,
+     "",
+     {},
+     [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); },
+     true,
      false},
 #endif
-#ifdef VORNAX_WEB_EDITION  // the web edition's only backend
-    // The page's canvas, keys, pointer and speaker.
-    {[](const LaunchOptions& o) { return !o.headless; },
-     [](const LaunchOptions&, const std::string&, std::string&) { return pc::web::makeWebBackend(); }, true},
-#endif
-#ifdef VORNAX_HAVE_SDL  // built only where SDL2 is
+#ifdef VORNAX_HAVE_SDL
     // Otherwise a window.
-    {[](const LaunchOptions& o) { return !o.headless; },
+    {nullptr,
+     "",
+     {},
      [](const LaunchOptions&, const std::string& title, std::string& error) {
          return pc::makeSdlBackend(title, error);
      },
-     true},
+     true,
+     false},
 #endif
 };
 

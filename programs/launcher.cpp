@@ -9,13 +9,17 @@
 
 #include "app/compute_settings.h"
 #include "app/startup.h"
+#include "host/broken_pipe.h"
 #include "host/file_size_limit.h"
 #include "host/option_reader.h"
 #include "host/same_file.h"
+#include "host/standard_output.h"
 #include "pc/pc.h"
 #include "pc/platform_setup.h"
+#include "programs/backend_choice.h"
 #include "programs/backend_list.h"
 #include "programs/launch_options.h"
+#include "programs/own_files.h"
 
 #ifndef VORNAX_VERSION
 #error "VORNAX_VERSION is the version, set once in the top CMakeLists.txt"
@@ -29,19 +33,19 @@ std::string programName(const char* argv0) {
 }
 
 void printUsage(const std::string& program, std::FILE* out) {
+    const std::string backends = backendSynopsis();
     std::fprintf(out,
-                 "usage: %s [--headless --script FILE] [--clock YYYY-MM-DDTHH:MM:SS.hh] [--log FILE]\n"
+                 "usage: %s %s%s[--log FILE]\n"
                  "       %*s [--printer PATH|'|COMMAND'] [--no-mouse] [--help] [--version]\n"
-                 "  --headless       no window: the display is kept in memory, input comes from --script\n"
-                 "  --script FILE    the input script of a headless run\n"
-                 "  --clock TIME     start of the headless run's virtual clock (default: the local time)\n"
+                 "%s"
                  "  --log FILE       one line per platform event (beep, mode, key, snap, ...)\n"
                  "  --printer PATH   the printer: a file or device (default: vornax.prn, appended),\n"
                  "                   or '|COMMAND' to hand each page to a shell command\n"
                  "  --no-mouse       run without a mouse\n"
                  "  --help           print this usage and exit\n"
                  "  --version        print the version and exit\n",
-                 program.c_str(), static_cast<int>(program.size()), "");
+                 program.c_str(), backends.c_str(), backends.empty() ? "" : " ", static_cast<int>(program.size()), "",
+                 backendUsage().c_str());
 }
 
 // The files a run writes must be files of their own: the log replaces its
@@ -52,7 +56,7 @@ std::string sharedFile(const LaunchOptions& options) {
         std::string option, path;
     };
     std::vector<Named> files;
-    if (options.hasScript) files.push_back({"--script", options.script});
+    for (const auto& [option, path] : backendInputFiles(options)) files.push_back({option, path});
     if (options.hasLog) files.push_back({"--log", options.log});
     if (options.printer.empty() || options.printer[0] != '|')
         files.push_back({options.hasPrinter ? "--printer" : "the printer file",
@@ -75,16 +79,12 @@ int parseOptions(int argc, char** argv, LaunchOptions& options, const std::strin
         const std::string& arg = reader.name();
         const bool hasValue = reader.hasAttachedValue();
         bool ok = true;
-        if (arg == "--headless" && !hasValue) {
-            options.headless = true;
+        if (backendChosenBy(arg) != nullptr && !hasValue) {
+            options.backend = arg;
         } else if (arg == "--no-mouse" && !hasValue) {
             options.noMouse = true;
-        } else if (arg == "--script") {
-            ok = reader.takeValue(options.script);
-            options.hasScript = true;
-        } else if (arg == "--clock") {
-            ok = reader.takeValue(options.clock);
-            options.hasClock = true;
+        } else if (backendOptionNamed(arg) != nullptr) {
+            ok = reader.takeValue(options.backendValues[arg]);
         } else if (arg == "--log") {
             ok = reader.takeValue(options.log);
             options.hasLog = true;
@@ -112,12 +112,8 @@ int parseOptions(int argc, char** argv, LaunchOptions& options, const std::strin
             return 2;
         }
     }
-    const char* problem = nullptr;
-    if (options.headless && !options.hasScript) problem = "--headless needs --script FILE";
-    if (!options.headless && options.hasScript) problem = "--script works only with --headless";
-    if (!options.headless && options.hasClock) problem = "--clock works only with --headless";
-    if (options.hasScript && options.script.empty()) problem = "--script needs a file name";
-    if (options.hasClock && options.clock.empty()) problem = "--clock needs a time of the form YYYY-MM-DDTHH:MM:SS.hh";
+    const std::string backendProblem = backendOptionsProblem(options);
+    const char* problem = backendProblem.empty() ? nullptr : backendProblem.c_str();
     if (options.hasLog && options.log.empty()) problem = "--log needs a file name";
     if (options.hasPrinter && options.printer.empty()) problem = "--printer needs a file, a device or '|COMMAND'";
     std::string overlap;
@@ -134,24 +130,22 @@ int parseOptions(int argc, char** argv, LaunchOptions& options, const std::strin
 
 // The backend the command line asks for; nullptr when it cannot be made
 // (told on stderr, with the exit code in `failure`).
-std::unique_ptr<pc::Backend> makeBackend(const LaunchOptions& options, const Build& build, const std::string& program,
-                                         int& failure) {
+std::unique_ptr<pc::Backend> makeBackend(const LaunchOptions& options, const BackendEntry* entry, const Build& build,
+                                         const std::string& program, int& failure) {
     std::string error;
-    bool window = !options.headless;
-    for (const BackendEntry& entry : backendList()) {
-        if (!entry.serves(options)) continue;
-        window = entry.window;
-        if (std::unique_ptr<pc::Backend> backend = entry.make(options, build.name, error)) return backend;
-        break;
-    }
-    if (!window) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-        failure = 2;
-        return nullptr;
+    if (entry != nullptr) {
+        if (std::unique_ptr<pc::Backend> backend = entry->make(options, build.name, error)) return backend;
+        if (!entry->window) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            failure = 2;
+            return nullptr;
+        }
     }
     if (error.empty()) error = "this build has no window backend";
     std::fprintf(stderr, "%s: cannot open a window: %s\n", program.c_str(), error.c_str());
-    std::fprintf(stderr, "%s: to run without a window use --headless --script FILE\n", program.c_str());
+    const std::string withoutWindow = backendWithoutWindow();
+    if (!withoutWindow.empty())
+        std::fprintf(stderr, "%s: to run without a window use %s\n", program.c_str(), withoutWindow.c_str());
     failure = 1;
     return nullptr;
 }
@@ -183,13 +177,26 @@ int launchProgram(int argc, char** argv, const Build& build) {
     const std::string program = programName(argc > 0 ? argv[0] : build.name);
     // A write past `ulimit -f` fails as a full disk does, keeping the picture.
     host::failWritesPastFileSizeLimit();
+    // So does a write to a log or printer whose reader has gone.
+    host::failWritesToClosedPipes();
     LaunchOptions options;
     bool done = false;
     const int usageResult = parseOptions(argc, argv, options, program, done);
-    if (done) return usageResult;
+    if (done) {
+        // --help and --version print to stdout: a failure there is an error.
+        std::string reason;
+        if (host::flushStandardOutput(reason)) return usageResult;
+        std::fprintf(stderr, "%s: cannot write the standard output: %s\n", program.c_str(), reason.c_str());
+        return usageResult == 0 ? 1 : usageResult;
+    }
 
+    if (const std::string shared = keepOwnFilesApart(options); !shared.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), shared.c_str());
+        return 2;
+    }
     int failure = 0;
-    const std::unique_ptr<pc::Backend> backend = makeBackend(options, build, program, failure);
+    const BackendEntry* entry = chosenBackend(options);
+    const std::unique_ptr<pc::Backend> backend = makeBackend(options, entry, build, program, failure);
     if (!backend) return failure;
     std::string reason;
     if (!options.log.empty() && !pc::openEventLog(options.log, reason)) {
@@ -199,7 +206,7 @@ int launchProgram(int argc, char** argv, const Build& build) {
     currentBuild = &build;
     pc::installBackend(*backend);
     pc::setMouseInstalled(!options.noMouse);
-    pc::setPrinterReports(program, options.headless);
+    pc::setPrinterReports(program, entry->scripted);
     if (!pc::openPrinter(options.printer)) {
         // The program runs on; every print reports a write error.
         pc::logEvent("printer error");

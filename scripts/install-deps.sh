@@ -11,7 +11,8 @@ cross_architectures=(arm64 ppc64el)
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-data
           libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev clang-format xvfb xauth ffmpeg
           emscripten chromium brotli
-          dpkg-dev desktop-file-utils appstream lintian man-db groff-base bash-completion)
+          dpkg-dev desktop-file-utils appstream lintian man-db groff-base bash-completion
+          strace procps)
 # The web edition's browser tests run under node with npm's puppeteer-core; a
 # node from elsewhere (with its own npm) is kept.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/compute_settings.h"
@@ -41,7 +42,10 @@ bool startBatchProgram(std::string& error) {
     return true;
 }
 
-bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
+namespace {
+
+// Opens `path` and reads it with `read`; false with `error` set ("PATH: ...").
+bool readHostFile(const std::string& path, const std::function<LoadFault(RecordSource&)>& read, std::string& error) {
     const host::InputFile file = host::openRegularForReading(path);
     if (file.fd < 0) {
         if (file.directory)
@@ -53,15 +57,29 @@ bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::stri
         return false;
     }
     HostFileSource source(file.fd);
-    const LoadFault fault = staged.read(source);
+    const LoadFault fault = read(source);
     ::close(file.fd);
     if (fault.code != 0) {
         error = path + ": refused: " + fault.reason;
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool loadHostDataFile(const std::string& path, StagedDataFile& staged, std::string& error) {
+    if (!readHostFile(
+            path, [&](RecordSource& source) { return staged.read(source); }, error))
+        return false;
     if (!staged.takeOver()) {
         error = path + ": refused: the picture does not fit into the memory left";
         return false;
     }
     return true;
+}
+
+bool readHostDataFile(const std::string& path, ScreenRecord& record, std::string& error) {
+    return readHostFile(
+        path, [&](RecordSource& source) { return readDataFileRecord(source, record); }, error);
 }

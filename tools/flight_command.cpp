@@ -6,14 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/compute_settings.h"
-#include "core/picture_state.h"
+#include "display/mode_table.h"
 #include "files/lineage.h"
 #include "host/host_paths.h"
 #include "host/same_file.h"
+#include "pc/cp437.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
@@ -111,6 +113,24 @@ std::string sharedFlightOutput(const FlightOptions& o) {
     return {};
 }
 
+// A usage error when a frame of the range is already there as a link (or a
+// hard link) to one of `files`, which writing the frame would replace; else
+// empty. Only the directory's entries are looked at, however long the range.
+std::string frameOverFile(const FlightOptions& o, const std::vector<CommandFile>& files) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(o.directory, ec)) {
+        const std::string path = entry.path().string();
+        const int frame = frameAt(o, path);
+        if (frame == 0) continue;
+        for (const CommandFile& file : files) {
+            if (host::sameFile(path, file.path))
+                return path + " (frame " + std::to_string(frame) + ") is the same file as " + file.path + " (" +
+                       file.role + "): nothing is written";
+        }
+    }
+    return {};
+}
+
 // 0 when parsed, else the exit code of the usage error already reported.
 int parseFlightOptions(int argc, char** argv, FlightOptions& o) {
     std::string error;
@@ -169,17 +189,18 @@ FlightView viewOf(const PictureFrame& frame) { return {frame.centerX, frame.cent
 // The parents of the held picture found beside `path`, oldest first, as the
 // FILE screen's "P" would find them there: entry 1, 2, ... of the lineage up
 // to the first blank one, each the file NAME.vrn in any case of letters.
-std::vector<std::string> lineageFiles(const std::string& path) {
+std::vector<std::string> lineageFiles(const std::string& path, const ScreenRecord& record) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string directory = parent.empty() ? "" : parent.string() + "/";
     std::vector<std::string> found;
     for (int k = 1; k < kLineageEntries; ++k) {
-        const FileName entry = screenRecord->lineage[k];
+        const FileName entry = record.lineage[k];
         if (!namesAFile(entry)) break;
         // Only the names P on the FILE screen reads: a name holding a path,
         // a drive, a dot, a blank or a NUL is no parent's.
         if (!isDosFileName(entry)) continue;
-        const auto onDisk = host::findEntry(directory.empty() ? "" : directory, dataFileNameOnDisk(entry));
+        const auto onDisk =
+            host::findEntry(directory.empty() ? "" : directory, pc::hostNameOfPcName(dataFileNameOnDisk(entry)));
         if (!onDisk) continue;
         const std::string file = directory + *onDisk;
         struct stat info {};
@@ -201,15 +222,16 @@ int flightCommand(int argc, char** argv) {
     std::string error;
     if (!startBatchProgram(error)) return fail(error);
     // The last file first: the flight takes its colours and settings.
+    const auto record = std::make_unique<ScreenRecord>();
     PictureFrame destination;
-    if (!loadPictureFrame(o.files.back(), destination, error)) return fail(error);
-    static PictureColors colors;
-    takeHeldPictureColors(colors);
+    if (!readPictureFrame(o.files.back(), *record, destination, error)) return fail(error);
+    const auto colors = std::make_unique<PictureColors>();  // large: kept out of the stack
+    savedPictureColors(*record, *findVideoMode(destination.videoMode), *colors);
     std::vector<std::string> sources;
     if (o.files.size() == 2) {
         sources.push_back(o.files.front());
     } else {
-        sources = lineageFiles(o.files.front());
+        sources = lineageFiles(o.files.front(), *record);
         if (sources.empty()) return fail(o.files.front() + ": none of the parent files of its lineage is beside it");
         for (const std::string& source : sources) {
             if (!o.videoPath.empty() && host::sameFile(o.videoPath, source))
@@ -217,10 +239,17 @@ int flightCommand(int argc, char** argv) {
                                   " (a parent file of the lineage): nothing is written");
         }
     }
+    std::vector<CommandFile> kept;
+    for (const std::string& file : o.files) kept.push_back({file, "a data file"});
+    if (o.files.size() == 1)
+        for (const std::string& source : sources) kept.push_back({source, "a parent file of the lineage"});
+    if (!o.videoPath.empty()) kept.push_back({o.videoPath, "--video", true});
+    const std::string overFrame = frameOverFile(o, kept);
+    if (!overFrame.empty()) return usageError(overFrame);
     std::vector<FlightView> keys;
     for (const std::string& source : sources) {
         PictureFrame frame;
-        if (!loadPictureFrame(source, frame, error)) return fail(error);
+        if (!readPictureFrame(source, frame, error)) return fail(error);
         keys.push_back(viewOf(frame));
     }
     keys.push_back(viewOf(destination));
@@ -245,7 +274,7 @@ int flightCommand(int argc, char** argv) {
         frame.centerX = view.centerX;
         frame.centerY = view.centerY;
         frame.frameLength = view.frameLength;
-        const PosterJob job = posterJob(frame, o.poster, width, height, colors);
+        const PosterJob job = posterJob(frame, o.poster, width, height, *colors);
         const std::string warning = fixedPointWarning(job);
         if (!warning.empty() && !warned) {
             std::fprintf(stderr, "vorntool flight: frame %d: %s\n", index, warning.c_str());

@@ -2,15 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "core/color_state.h"
-#include "core/display_state.h"
-#include "core/picture_state.h"
-#include "display/palette.h"
-#include "display/video_modes.h"
-#include "pc/frame_renderer.h"
-#include "pc/pc.h"
+#include "display/saved_colors.h"
 
 namespace {
 
@@ -39,19 +32,12 @@ std::uint8_t encodeSrgb(float linear) {
     return static_cast<std::uint8_t>(std::upper_bound(between.begin(), between.end(), linear) - between.begin());
 }
 
-void takeHeldPictureColors(PictureColors& colors) {
-    std::uint8_t livePalette[256][3];
-    std::uint8_t liveColorMap[kHistogramSize];
-    std::memcpy(livePalette, palette, sizeof palette);
-    std::memcpy(liveColorMap, colorMap, sizeof colorMap);
-    takeSavedColors();
-    setVideoMode(screenRecord->videoMode);
-    applyPalette();
-    const std::array<std::uint32_t, 256> shown = pc::graphicsColors(pc::adapter());
+void savedPictureColors(const ScreenRecord& record, const VideoMode& mode, PictureColors& colors) {
+    const std::array<std::uint32_t, 256> shown = savedPaletteColors(mode, record.palette);
     // The line routines store the low byte of the colour within the mask.
-    const auto mask = static_cast<std::uint16_t>(colorMask);
+    const auto mask = static_cast<std::uint16_t>(mode.colorMask);
     for (int depth = 0; depth < kHistogramSize; ++depth)
-        colors.indexOfDepth[depth] = static_cast<std::uint8_t>((colorMap[depth] & mask) & 0xFF);
+        colors.indexOfDepth[depth] = static_cast<std::uint8_t>((record.colorMap[depth] & mask) & 0xFF);
     for (int index = 0; index < 256; ++index) {
         const std::uint32_t rgb = shown[index];
         const std::uint8_t channel[3] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
@@ -61,6 +47,4 @@ void takeHeldPictureColors(PictureColors& colors) {
             colors.linear[index][c] = decodeSrgb(channel[c]);
         }
     }
-    std::memcpy(palette, livePalette, sizeof palette);
-    std::memcpy(colorMap, liveColorMap, sizeof colorMap);
 }

@@ -2,10 +2,12 @@
 // computed again by the program's kernels and drawn in the file's colours.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/compute_settings.h"
+#include "display/mode_table.h"
 #include "tools/commands.h"
 #include "tools/data_file_tool.h"
 #include "tools/distinct_files.h"
@@ -67,16 +69,17 @@ int posterCommand(int argc, char** argv) {
     if (!shared.empty()) return usageError(shared);
 
     if (!startBatchProgram(error)) return fail(error);
+    const auto record = std::make_unique<ScreenRecord>();
     PictureFrame frame;
-    if (!loadPictureFrame(input, frame, error)) return fail(error);
+    if (!readPictureFrame(input, *record, frame, error)) return fail(error);
     const int width = settings.width > 0 || settings.height > 0 ? settings.width : 4 * frame.modeWidth;
     const int height = settings.width > 0 || settings.height > 0 ? settings.height : 4 * frame.modeHeight;
     if (!checkPosterSize(width, height, settings.supersample, error)) return usageError(error);
 
-    static PictureColors colors;  // large: kept out of the stack
-    takeHeldPictureColors(colors);
+    const auto colors = std::make_unique<PictureColors>();  // large: kept out of the stack
+    savedPictureColors(*record, *findVideoMode(frame.videoMode), *colors);
     engineSettings.threads = settings.threads;
-    const PosterJob job = posterJob(frame, settings, width, height, colors);
+    const PosterJob job = posterJob(frame, settings, width, height, *colors);
     const std::string warning = fixedPointWarning(job);
     if (!warning.empty()) std::fprintf(stderr, "vorntool poster: %s\n", warning.c_str());
 

@@ -1,13 +1,10 @@
 #include "tools/poster_source.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/constants.h"
-#include "core/display_state.h"
-#include "core/frame_state.h"
-#include "core/picture_state.h"
 #include "display/mode_table.h"
-#include "files/data_file_load.h"
 #include "tools/data_file_tool.h"
 
 namespace {
@@ -18,10 +15,8 @@ constexpr long double kFewestFixedUnits = 16;
 
 }  // namespace
 
-bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string& error) {
-    StagedDataFile staged;
-    if (!loadHostDataFile(path, staged, error)) return false;
-    const ScreenRecord& record = *screenRecord;
+bool readPictureFrame(const std::string& path, ScreenRecord& record, PictureFrame& frame, std::string& error) {
+    if (!readHostDataFile(path, record, error)) return false;
     const VideoMode* mode = findVideoMode(record.videoMode);
     if (mode == nullptr) {
         error = path + ": refused: the picture has no graphics mode";
@@ -31,6 +26,7 @@ bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string&
         error = path + ": refused: the method or depth limit is not one the program sets";
         return false;
     }
+    const double centerX = record.centerX, centerY = record.centerY, frameLength = record.frameLength;
     if (!std::isfinite(centerX) || !std::isfinite(centerY) || !std::isfinite(frameLength) || !(frameLength > 0)) {
         error = path + ": refused: the frame is not a finite frame of positive length";
         return false;
@@ -44,6 +40,11 @@ bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string&
     frame.modeWidth = mode->graphics.width;
     frame.modeHeight = mode->graphics.height;
     return true;
+}
+
+bool readPictureFrame(const std::string& path, PictureFrame& frame, std::string& error) {
+    const auto record = std::make_unique<ScreenRecord>();
+    return readPictureFrame(path, *record, frame, error);
 }
 
 PosterJob posterJob(const PictureFrame& frame, const PosterSettings& settings, int width, int height,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/screen_record.h"
 #include "tools/poster_options.h"
 #include "tools/poster_render.h"
 
@@ -19,10 +20,13 @@ struct PictureFrame {
     int modeHeight = 0;
 };
 
-// Reads the data file at `path` as the held picture and takes its frame and
-// settings; false with `error` set ("PATH: ...") for a file that cannot be
-// read or holds a frame or settings no picture has.
-bool loadPictureFrame(const std::string& path, PictureFrame& frame, std::string& error);
+// Reads the data file at `path` into `record` (a value: the held picture and
+// the program's state are not touched) and takes its frame and settings;
+// false with `error` set ("PATH: ...") for a file that cannot be read or
+// holds a frame or settings no picture has.
+bool readPictureFrame(const std::string& path, ScreenRecord& record, PictureFrame& frame, std::string& error);
+// The same for a file of which only the frame and settings are wanted.
+bool readPictureFrame(const std::string& path, PictureFrame& frame, std::string& error);
 
 // The job for `frame` at width x height with `settings`' method, build and
 // depth where they are given, and the file's otherwise.

@@ -3,6 +3,7 @@
 #include "tools/print_preview_page.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -19,12 +20,11 @@ bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& ne
     }
     // An atomic output: a failed write leaves any earlier file whole.
     host::AtomicOutput output;
-    if (!output.open(path)) {
-        error = "cannot write " + path + ": " + output.error();
-        return false;
-    }
+    if (!openToolOutput(output, path, error)) return false;
     // 300 dpi, so that viewers and printers show the sheet at its real size.
     host::PngEncoder encoder;
+    // The encoder writes on this thread: a failed write leaves its errno here.
+    errno = 0;
     bool written = encoder.start(output.stream(), host::PngLayout{kPaperWidth, static_cast<int>(height), 1, 11811});
     const std::vector<std::uint8_t> gap(static_cast<std::size_t>(kPaperWidth) * kPageGap, kGapGrey);
     std::vector<std::uint8_t> sheet;
@@ -39,8 +39,10 @@ bool writePreviewPng(const std::string& path, int pageCount, const NextSheet& ne
         written = encoder.writeRows(sheet.data(), kPaperHeight, kPaperWidth) &&
                   (page + 1 == count || encoder.writeRows(gap.data(), kPageGap, kPaperWidth));
     }
-    if (!(written && encoder.finish()) || !sheetsOk || !output.commit()) {
-        error = cannotWrite(path, output.error());
+    const bool encoded = written && encoder.finish();
+    const int writeError = std::ferror(output.stream()) ? errno : 0;
+    if (!encoded || !sheetsOk || !output.commit()) {
+        error = cannotWrite(path, writeError != 0 ? std::strerror(writeError) : output.error());
         return false;
     }
     return true;

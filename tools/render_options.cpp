@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "display/mode_table.h"
 #include "host/host_paths.h"
 #include "host/option_reader.h"
+#include "pc/cp437.h"
 #include "tools/distinct_files.h"
 
 const std::string& renderUsage() {
@@ -135,6 +137,23 @@ bool takeValue(const std::string& option, const std::string& text, RenderOptions
     return true;
 }
 
+// Why a host name has no form in the PC's characters: its first such character.
+std::string withoutPcName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t start = i;
+        char32_t codePoint = 0;
+        std::uint8_t character = 0;
+        if (!pc::decodeUtf8(name, i, codePoint)) return "the name is not UTF-8";
+        if (codePoint >= 0x80 && (!pc::unicodeToCp437(codePoint, character) || character < 0x80)) {
+            char number[16];
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+            return std::string(name.substr(start, i - start)) + " (" + number +
+                   ") is not in the PC's character set (code page 437)";
+        }
+    }
+    return "the name is not in the PC's character set";
+}
+
 }  // namespace
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
@@ -183,6 +202,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         // A name of its own before the ending.
         if (fileName.size() <= 4 || !host::endsWithIgnoringCase(fileName, ".vrn")) {
             error = "-o takes a data file name ending in .vrn, not '" + path + "'";
+            return false;
+        }
+        // The name enters the lineage in the PC's characters, as the program shows it.
+        if (!pc::pcNameOfHostName(fileName)) {
+            error = "-o " + path + ": " + withoutPcName(fileName) + ", so the lineage could not name the file";
             return false;
         }
     }

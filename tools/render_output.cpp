@@ -8,6 +8,7 @@
 #include "host/atomic_output.h"
 #include "pc/frame_renderer.h"
 #include "pc/pc.h"
+#include "tools/tool_output.h"
 
 namespace render {
 
@@ -34,12 +35,13 @@ std::string summaryJson() {
 
 bool writeRunBytes(const std::string& path, std::string& error) {
     host::AtomicOutput file;
-    bool written = file.open(path);
+    if (!openToolOutput(file, path, error)) return false;
+    bool written = true;
     for (const DataBlock* block = firstBlock; written && block != nullptr; block = block->next) {
         written = file.write(block->image.runs, block->image.used);
     }
     if (!written || !file.commit()) {
-        error = "cannot write " + path + ": " + file.error();
+        error = cannotWrite(path, file.error());
         return false;
     }
     return true;
@@ -49,10 +51,7 @@ bool writeDataFileAt(const std::string& path, std::string& error) {
     if (!writeDataFileToPath(path)) {
         const std::string refused = heldPictureFault();
         const std::string reason = pc::dataFileWriteError();
-        error = "cannot write " + path +
-                (!refused.empty() ? ": the picture would be refused on reading: " + refused
-                 : reason.empty() ? ""
-                                  : ": " + reason);
+        error = cannotWrite(path, !refused.empty() ? "the picture would be refused on reading: " + refused : reason);
         return false;
     }
     return true;

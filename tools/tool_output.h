@@ -12,10 +12,10 @@ inline std::string cannotWrite(const std::string& path, const std::string& reaso
     return "cannot write " + path + (reason.empty() ? "" : ": " + reason);
 }
 
-// False with `error` set ("OUT: is a directory", "cannot write OUT") when
-// `path` cannot be written.
+// False with `error` set ("OUT: is a directory", "cannot write OUT: REASON")
+// when `path` cannot be written.
 inline bool openToolOutput(host::AtomicOutput& output, const std::string& path, std::string& error) {
     if (output.open(path)) return true;
-    error = output.errorNumber() == EISDIR ? path + ": is a directory" : cannotWrite(path, "");
+    error = output.errorNumber() == EISDIR ? path + ": is a directory" : cannotWrite(path, output.error());
     return false;
 }

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "host/atomic_output.h"
+#include "host/broken_pipe.h"
 #include "host/file_size_limit.h"
 #include "host/interrupt_cleanup.h"
+#include "host/standard_output.h"
 #include "pc/pc.h"
 #include "tools/commands.h"
 
@@ -49,6 +51,8 @@ int runCommand(int argc, char** argv) {
     host::removeTemporariesOnInterrupt();
     // Past `ulimit -f` an output fails with its reason instead of killing vorntool.
     host::failWritesPastFileSizeLimit();
+    // A reader that goes away (`| head`) is a failed write, not a silent death.
+    host::failWritesToClosedPipes();
     for (const Command& command : kCommands) {
         if (std::strcmp(name, command.name) == 0) return command.run(argc - 1, argv + 1);
     }
@@ -66,12 +70,20 @@ int runCommand(int argc, char** argv) {
 }
 }  // namespace
 
+// The command's exit code, or 1 when what it printed could not all be written.
+int checkedStandardOutput(int exitCode) {
+    std::string reason;
+    if (host::flushStandardOutput(reason)) return exitCode;
+    std::fprintf(stderr, "vorntool: cannot write the standard output: %s\n", reason.c_str());
+    return exitCode == 0 ? 1 : exitCode;
+}
+
 int main(int argc, char** argv) {
     try {
-        return runCommand(argc, argv);
+        return checkedStandardOutput(runCommand(argc, argv));
     } catch (const pc::RunEnds&) {
         // A batch run has no input: a command that waits for some ends here
         // (the headless backend has said so on stderr).
-        return 3;
+        return checkedStandardOutput(3);
     }
 }

@@ -16,6 +16,7 @@
 #include "files/data_file.h"
 #include "files/file_screen_rows.h"
 #include "pc/adapter.h"
+#include "pc/cp437.h"
 #include "pc/pc.h"
 #include "tests/support/files_support.h"
 
@@ -251,7 +252,7 @@ TEST_F(FileScreenTest, LineageNamesThatAreNoDosNamesTouchNoFile) {
         screenRecord->lineage[0].assign(name);
         run(keys({key('W'), typed(""), key('Q')}));
         EXPECT_EQ(keyboard().beeps, 0) << name;
-        EXPECT_TRUE(fs::exists(name + ".vrn")) << name;
+        EXPECT_TRUE(fs::exists(pc::hostNameOfPcName(name) + ".vrn")) << name;  // the host's UTF-8
     }
 }
 

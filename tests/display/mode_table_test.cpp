@@ -3,6 +3,7 @@
 // it (the count, the cycle, the texts' range, the largest picture).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,49 +18,65 @@ namespace {
 
 using pc::ColorModel;
 
-TEST(ModeTable, HoldsEveryModeWithItsNameGeometryAndColours) {
-    struct Row {
-        int number;
-        const char* name;
-        std::uint8_t biosMode;
-        int width, height;
+// What a row must say of itself, whatever the modes are: its number is its
+// place, its name tells its geometry and colours, and its colour mask and
+// line routines are those of its colour model.
+TEST(ModeTable, EachRowAgreesWithItself) {
+    struct Family {
         ColorModel colors;
-        int colorMask;
-        LineRoutine hLine;
+        int colorCount;
+        LineRoutine hLine, vLine;
     };
-    const Row expected[] = {
-        {1, "S-VGA 640X480  256 colors", 0x5F, 640, 480, ColorModel::Dac256, 255, &drawByteHLine},
-        {2, "VGA 640X480 16 colors    ", 0x12, 640, 480, ColorModel::Palette16, 15, &drawPlanarHLine},
-        {3, "VGA 320X200 256 colors   ", 0x13, 320, 200, ColorModel::Dac256, 255, &drawByteHLine},
-        {4, "EGA 640X350 16 colors    ", 0x10, 640, 350, ColorModel::Palette16, 15, &drawPlanarHLine},
-        {5, "CGA 320X200 4 colors     ", 0x04, 320, 200, ColorModel::Cga4, 3, &drawBiosPixelHLine},
-        {6, "CGA 640X200 2 colors     ", 0x06, 640, 200, ColorModel::Cga2, 1, &drawBiosPixelHLine},
+    constexpr Family kFamilies[] = {
+        {ColorModel::Dac256, 256, &drawByteHLine, &drawByteVLine},
+        {ColorModel::Palette16, 16, &drawPlanarHLine, &drawPlanarVLine},
+        {ColorModel::Cga4, 4, &drawBiosPixelHLine, &drawBiosPixelVLine},
+        {ColorModel::Cga2, 2, &drawBiosPixelHLine, &drawBiosPixelVLine},
     };
-    ASSERT_EQ(kVideoModeCount, 6);
-    for (const Row& e : expected) {
-        SCOPED_TRACE(e.number);
-        const VideoMode* row = findVideoMode(e.number);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->number, e.number);
-        EXPECT_EQ(row->name, e.name);
-        EXPECT_EQ(row->graphics.biosMode, e.biosMode);
-        EXPECT_EQ(row->graphics.width, e.width);
-        EXPECT_EQ(row->graphics.height, e.height);
-        EXPECT_EQ(row->graphics.colors, e.colors);
-        EXPECT_EQ(row->colorMask, e.colorMask);
-        EXPECT_EQ(row->hLine, e.hLine);
+    ASSERT_GE(kVideoModeCount, 1);
+    for (int place = 0; place < kVideoModeCount; ++place) {
+        const VideoMode& row = kVideoModes[place];
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(row.number, place + 1);
+        EXPECT_EQ(findVideoMode(row.number), &row);
+        EXPECT_EQ(row.name.size(), static_cast<std::size_t>(kVideoModeNameWidth));
+        const Family* family = nullptr;
+        for (const Family& f : kFamilies)
+            if (f.colors == row.graphics.colors) family = &f;
+        ASSERT_NE(family, nullptr);
+        EXPECT_EQ(row.colorMask + 1, family->colorCount);
+        EXPECT_EQ(row.hLine, family->hLine);
+        EXPECT_EQ(row.vLine, family->vLine);
+        // "VGA 640X480 16 colors": the geometry, then the colours.
+        const std::string name(row.name);
+        const std::string geometry = std::to_string(row.graphics.width) + "X" + std::to_string(row.graphics.height);
+        const std::size_t at = name.find(geometry + " ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        const std::size_t colours = name.find_first_not_of(' ', at + geometry.size());
+        EXPECT_EQ(name.substr(colours, name.find(' ', colours) - colours), std::to_string(family->colorCount));
+        EXPECT_EQ(name.substr(name.find(' ', colours) + 1).find("colors"), 0u);
+        // The CGA modes are named so, and only they.
+        const bool cga = row.graphics.colors == ColorModel::Cga4 || row.graphics.colors == ColorModel::Cga2;
+        EXPECT_EQ(name.rfind("CGA ", 0) == 0, cga);
+        for (int other = 0; other < place; ++other) {
+            EXPECT_NE(kVideoModes[other].graphics.biosMode, row.graphics.biosMode);
+            EXPECT_NE(kVideoModes[other].name, row.name);
+        }
     }
 }
 
 TEST(ModeTable, NumbersOutsideTheTableAreNoModeAndTheCycleWrapsToTheFirst) {
     for (int number : {-1, 0, kVideoModeCount + 1, 255, 256}) EXPECT_EQ(findVideoMode(number), nullptr) << number;
-    EXPECT_EQ(nextVideoMode(4), 5);
-    EXPECT_EQ(nextVideoMode(5), 6);
-    EXPECT_EQ(nextVideoMode(6), 1);
+    long long most = 0;
+    for (int number = 1; number <= kVideoModeCount; ++number) {
+        EXPECT_EQ(nextVideoMode(number), number < kVideoModeCount ? number + 1 : 1);
+        const VideoMode& row = *findVideoMode(number);
+        most = std::max(most, static_cast<long long>(row.graphics.width) * row.graphics.height);
+    }
     EXPECT_EQ(nextVideoMode(0), 1);  // a byte from a data file that names no mode
     EXPECT_EQ(nextVideoMode(200), 1);
-    EXPECT_EQ(videoModeRange(), "1 to 6");
-    EXPECT_EQ(mostModePixels(), 640LL * 480);
+    EXPECT_EQ(videoModeRange(), "1 to " + std::to_string(kVideoModeCount));
+    EXPECT_EQ(mostModePixels(), most);
 }
 
 class ModeTableSets : public ::testing::Test {

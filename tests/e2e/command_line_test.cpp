@@ -117,6 +117,12 @@ TEST(CommandLine, RefusedValuesAreNamedWithTheProgramAndExit2) {
         {VORN32_PATH, {"--headless", "--script", script, "--log", ""}, "vorn32: --log needs a file name"},
         {VORN32_PATH, {"--headless", "--script", script, "--printer="}, "vorn32: --printer needs"},
         {VORN32_PATH, {"--bogus"}, "vorn32: unknown option '--bogus'"},
+        // The backends' own options, and the option that chooses one.
+        {VORN32_PATH, {"--headless"}, "vorn32: --headless needs --script FILE"},
+        {VORN32_PATH, {"--script", script}, "vorn32: --script works only with --headless"},
+        {VORN16_PATH, {"--clock", "2000-01-02T03:04:05.06"}, "vorn16: --clock works only with --headless"},
+        {VORN32_PATH, {"--headless=1", "--script", script}, "vorn32: unknown option '--headless=1'"},
+        {VORN32_PATH, {"--headless", "--script", script, "--log", script}, "vorn32: --log " + script + " is the same"},
         {VORNTOOL_PATH, {}, "vorntool: a command is needed"},
         {VORNTOOL_PATH, {"draw"}, "vorntool: unknown command 'draw'"},
         {VORNTOOL_PATH, {"info"}, "vorntool info: takes 1 file name, not 0"},

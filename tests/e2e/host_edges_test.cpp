@@ -13,49 +13,13 @@
 #include <vector>
 
 #include "core/screen_record.h"
+#include "tests/e2e/host_shell.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/render_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Shell {
-    int exitCode = -1;  // 124: still running after 20 s
-    std::string out, err;
-};
-
-// Runs `command` with bash in `dir` (single quotes inside must be written '\'').
-Shell shell(const TempDir& dir, const std::string& command) {
-    const std::string line =
-        "cd '" + dir.path() + "' && timeout 20 bash -c '" + command + "' </dev/null >.sh.out 2>.sh.err";
-    const int status = std::system(line.c_str());
-    Shell result;
-    result.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readTextFile(dir.file(".sh.out"));
-    result.err = readTextFile(dir.file(".sh.err"));
-    return result;
-}
-
-std::string quoted(const char* path) { return std::string("'\\''") + path + "'\\''"; }
-
-const std::string vorn32 = quoted(VORN32_PATH);
-const std::string vorntool = quoted(VORNTOOL_PATH);
-
-void renderInto(const TempDir& dir, const std::string& name, const std::string& center = "-0.5,0") {
-    const ToolRun run = runVorntool({"render", "--build", "32", "--mode", "3", "--method", "real", "--max", "40",
-                                     "--center", center, "--length", "3", "-o", name},
-                                    dir.path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-}
-
-std::vector<std::string> leftovers(const TempDir& dir) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-        if (entry.path().filename().string().find(".vornax-write-") != std::string::npos)
-            found.push_back(entry.path().string());
-    return found;
-}
 
 // ---- FIFOs nobody reads ----
 
@@ -228,7 +192,7 @@ TEST(HostEdges, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
 // ---- ffmpeg ----
 
 TEST(HostEdges, TheVideoGoesWhereTheUserSaidWhateverTheFolderIsCalled) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!hasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     TempDir dir;
     renderInto(dir, "FROM.vrn");
     renderInto(dir, "TO.vrn", "-0.74,0.13");
@@ -245,7 +209,7 @@ TEST(HostEdges, TheVideoGoesWhereTheUserSaidWhateverTheFolderIsCalled) {
 }
 
 TEST(HostEdges, AnInterruptedVideoEndsFfmpegAndLeavesNothing) {
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!hasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     TempDir dir;
     renderInto(dir, "FROM.vrn");
     renderInto(dir, "TO.vrn", "-0.74,0.13");
@@ -263,15 +227,6 @@ TEST(HostEdges, AnInterruptedVideoEndsFfmpegAndLeavesNothing) {
 }
 
 // ---- lineage names ----
-
-// X.vrn with entry 1 of its lineage set to `name` (any bytes, up to 8).
-void setParentName(const TempDir& dir, const std::string& file, const std::string& name) {
-    std::vector<unsigned char> bytes = readBinaryFile(dir.file(file));
-    const std::size_t entry = offsetof(ScreenRecord, lineage) + sizeof(FileName);
-    bytes[entry] = static_cast<unsigned char>(name.size());
-    for (std::size_t i = 0; i < 8; ++i) bytes[entry + 1 + i] = i < name.size() ? name[i] : ' ';
-    writeTextFile(dir.file(file), std::string(bytes.begin(), bytes.end()));
-}
 
 TEST(HostEdges, TheFlightFollowsOnlyTheParentNamesThatPReads) {
     TempDir dir;
@@ -293,7 +248,7 @@ TEST(HostEdges, TheFlightFollowsOnlyTheParentNamesThatPReads) {
     const ToolRun run = runVorntool({"flight", "C.vrn", "-o", "f", "--frames", "2", "--size", "8x6"}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The parent found is an input too: a video over it is refused.
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+    if (hasFfmpeg()) {
         const std::vector<unsigned char> parent = readBinaryFile(dir.file("P.vrn"));
         const ToolRun over =
             runVorntool({"flight", "C.vrn", "-o", "f", "--frames", "2", "--video", "P.vrn"}, dir.path());
@@ -358,8 +313,8 @@ TEST(HostEdges, TheBusyScriptMessageBeginsWithTheProgramsName) {
 }
 
 // W takes a name with a character from 80h up (typed as code page 437's É),
-// the listing shows it, and R reads it back; a name outside the rule is one W
-// refuses.
+// writes it as the host's UTF-8, the listing shows it, and R reads it back;
+// a name outside the rule is one W refuses.
 TEST(HostEdges, TheFileScreenListsWhatWWrites) {
     TempDir dir;
     const HeadlessRun run = runHeadless(VORN32_PATH, dir.path(),
@@ -367,10 +322,10 @@ TEST(HostEdges, TheFileScreenListsWhatWWrites) {
                                         "key R\ntype CAFÉ\nkey Enter\nsnap read\nkey F\nkey W\ntype A+B\nkey Enter\n"
                                         "key Q\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::exists(dir.file("CAF\x90.vrn")));
+    EXPECT_TRUE(fs::exists(dir.file("CAFÉ.vrn")));
     EXPECT_NE(readTextFile(dir.file("listing.txt")).find("CAFÉ"), std::string::npos)
         << readTextFile(dir.file("listing.txt"));
-    EXPECT_EQ(countLines(run.log, "open CAF\x90.vrn"), 1) << run.log;
+    EXPECT_EQ(countLines(run.log, "open CAFÉ.vrn"), 1) << run.log;
     // A name the listing could not show is one W does not write.
     const std::string afterRead = run.log.substr(run.log.find("open CAF"));
     EXPECT_EQ(afterRead.find("A+B"), std::string::npos) << afterRead;  // no file made

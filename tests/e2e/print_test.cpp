@@ -310,6 +310,29 @@ TEST(PrintEndToEnd, PreviewRefusesOtherStreamsNamingTheOffset) {
     EXPECT_EQ(runVorntool(dir, "print-preview '" + dir.file("in.pcl") + "'").exitCode, 2);
 }
 
+// Like every command that writes a file, print-preview says why a write
+// failed, in the system's words, and leaves the earlier file as it was.
+TEST(PrintEndToEnd, PreviewThatCannotWriteItsPictureSaysWhy) {
+    TempDir dir;
+    writeTextFile(dir.file("in.pcl"), kStart + kHeader + std::string(302, '\x0C') + kClosing + "File : X\r\n\x0C");
+    writeTextFile(dir.file("old.png"), "the old sheet");
+    struct Case {
+        std::string before, output, reason;
+    };
+    const Case cases[] = {
+        {"", "/dev/full", "cannot write /dev/full: No space left on device"},
+        {"ulimit -f 8; ", dir.file("old.png"), "cannot write " + dir.file("old.png") + ": File too large"},
+        {"", dir.file("nowhere/out.png"), "cannot write " + dir.file("nowhere/out.png") + ": "},
+    };
+    for (const Case& c : cases) {
+        const ToolRun tool =
+            runVorntool(dir, "print-preview '" + dir.file("in.pcl") + "' '" + c.output + "'", c.before);
+        EXPECT_EQ(tool.exitCode, 1) << c.output;
+        EXPECT_NE(tool.err.find(c.reason), std::string::npos) << tool.err;
+    }
+    EXPECT_EQ(fileText(dir.file("old.png")), "the old sheet");
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)

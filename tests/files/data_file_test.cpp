@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "core/color_state.h"
 #include "core/frame_state.h"
@@ -15,6 +16,7 @@
 #include "core/settings.h"
 #include "display/mode_table.h"
 #include "files/data_file.h"
+#include "files/data_file_load.h"
 #include "pc/test_hooks.h"
 #include "tests/support/files_support.h"
 
@@ -249,6 +251,40 @@ TEST_F(DamagedFileTest, EveryDamagedFileIsRefusedWithOneBeepAndNothingChanged) {
     // The sound file itself is taken.
     writeBytes("BAD.vrn", sound);
     EXPECT_EQ(readFile("BAD"), 0);
+}
+
+// Record after record from bytes in memory.
+class BytesSource : public RecordSource {
+public:
+    explicit BytesSource(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+    std::size_t readRecord(void* record) override {
+        const std::size_t count = std::min<std::size_t>(kBufferBytes, bytes_.size() - at_);
+        std::memcpy(record, bytes_.data() + at_, count);
+        at_ += count;
+        return count;
+    }
+
+private:
+    const std::vector<unsigned char>& bytes_;
+    std::size_t at_ = 0;
+};
+
+// What the tools read a file's frame and colours with: the same checks, the
+// held picture untouched, record 1 as the file holds it.
+TEST_F(DamagedFileTest, ReadingRecordOneAloneRefusesTheSameFilesAndChangesNothing) {
+    auto record = std::make_unique<ScreenRecord>();
+    for (const Damage& damage : kDamages) {
+        std::vector<unsigned char> bytes = sound;
+        damage.apply(bytes);
+        BytesSource source(bytes);
+        EXPECT_EQ(readDataFileRecord(source, *record).code, kDataFileDamaged) << damage.what;
+        EXPECT_EQ(captureState(), held) << damage.what;
+    }
+    BytesSource source(sound);
+    const LoadFault fault = readDataFileRecord(source, *record);
+    EXPECT_EQ(fault.code, 0) << fault.reason;
+    EXPECT_EQ(std::memcmp(record.get(), sound.data(), sizeof(ScreenRecord)), 0);
+    EXPECT_EQ(captureState(), held);
 }
 
 TEST_F(DamagedFileTest, ADirectoryNamedLikeADataFileIsRefused) {

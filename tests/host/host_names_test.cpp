@@ -46,6 +46,11 @@ TEST(SameFile, OneFileByItsInodeOrOnePlaceNotMadeYet) {
     EXPECT_TRUE(host::sameFile(dir.file("new"), dir.file("sub/../new")));
     EXPECT_FALSE(host::sameFile(dir.file("new"), dir.file("other")));
     EXPECT_FALSE(host::sameFile(dir.file("new"), dir.file("a")));
+    // A link to a file not made yet is the file it would make.
+    std::filesystem::create_symlink("sub/../new", dir.file("dangling"));
+    std::filesystem::create_symlink("dangling", dir.file("twice"));
+    EXPECT_TRUE(host::sameFile(dir.file("twice"), dir.file("new")));
+    EXPECT_FALSE(host::sameFile(dir.file("dangling"), dir.file("other")));
     // Writing into a FIFO or a device replaces nothing.
     EXPECT_FALSE(host::sameFile(dir.file("fifo"), dir.file("fifo")));
     EXPECT_FALSE(host::sameFile("/dev/null", "/dev/null"));

@@ -56,6 +56,7 @@ root=$scratch/root
 dpkg-deb -x "$package" "$root"
 expected=(usr/bin/vorn32 usr/bin/vorn16 usr/bin/vorntool
   usr/share/applications/org.vornax.vorn32.desktop usr/share/applications/org.vornax.vorn16.desktop
+  usr/share/lintian/overrides/vornax
   usr/share/metainfo/org.vornax.vornax.metainfo.xml
   usr/share/man/man1/vorn32.1.gz usr/share/man/man1/vorn16.1.gz usr/share/man/man1/vorntool.1.gz
   usr/share/bash-completion/completions/vorn32 usr/share/bash-completion/completions/vorn16

@@ -66,6 +66,16 @@ TEST_F(Directories, ChangeDirectoryTakesDosAndHostPathsAndRefusesMissingOnes) {
 
 // The web edition's bounds: the root and what is under it, nothing outside,
 // however the path gets there; the directory before stays current.
+// A folder's name is in the PC's characters both ways, as file names are: the
+// host's "Café" is "Caf" 82h, and a name without them keeps its bytes.
+TEST_F(Directories, AFoldersNameIsInThePcsCharacters) {
+    std::filesystem::create_directories("Caf\u00E9/\u20AC");
+    EXPECT_EQ(pc::changeDirectory("Caf\x82"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\Caf\x82");
+    ASSERT_EQ(chdir("\u20AC"), 0);
+    EXPECT_EQ(pc::currentDirectory(), dosPath_ + "\\Caf\u00E9\\\u20AC");
+}
+
 TEST_F(Directories, ConfinedDirectoriesRefuseEverythingOutsideTheRoot) {
     std::filesystem::create_directories("root/sub");
     std::filesystem::create_directories("beside");
@@ -110,11 +120,13 @@ TEST_F(Directories, SearchFindsDataFilesDosCouldHoldInUpperCaseOnce) {
     EXPECT_FALSE(pc::findDataFile(-1, name));
 }
 
-// The listing keeps the rule W, R and P keep: a name W writes ("\x90" is É
-// typed in code page 437) is listed, one W refuses is not.
+// The listing keeps the rule W, R and P keep: a name W writes (É typed in
+// code page 437 is 90h, the host's name holds its UTF-8) is listed in the
+// PC's characters, one W refuses is not, nor one the PC's characters cannot
+// hold (the euro sign, bytes that are no UTF-8).
 TEST_F(Directories, SearchListsEveryNameWWritesAndNoOther) {
-    for (const char* name : {"\x90.vrn", "caf\x82.VRN", "!#$%&'().vrn", "-@^_`{}~.vrn", "a+b.vrn", "a,b.vrn", "a=b.vrn",
-                             "a[1].vrn", "\x7F.vrn"})
+    for (const char* name : {"\u00C9.vrn", "caf\u00E9.VRN", "!#$%&'().vrn", "-@^_`{}~.vrn", "a+b.vrn", "a,b.vrn",
+                             "a=b.vrn", "a[1].vrn", "\x7F.vrn", "\u20AC.vrn", "x\x90.vrn"})
         writeTextFile(name, "x");
     EXPECT_EQ(found(), (std::set<std::string>{"\x90.VRN", "CAF\x82.VRN", "!#$%&'().VRN", "-@^_`{}~.VRN"}));
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using pc::sdl::BiosKey;
+using pc::BiosKey;
 
 struct Case {
     const char* what;

@@ -32,6 +32,21 @@ TEST(KeyStream, ExtendedKeysArriveAsZeroThenTheScanCode) {
     EXPECT_EQ(readAll(12), (std::vector<int>{0, 0x48, 'q', 0, 0x44, 0, 0x72, 0xE9, 0, 0x3B, 13, 27}));
 }
 
+TEST(KeyStream, AKeyPressIsTheCharacterOrTheWholeExtendedKey) {
+    useScript("key Up\nkey q\nkey F1\n");
+    const pc::KeyPress up = pc::readKeyPress();
+    EXPECT_TRUE(up.extended);
+    EXPECT_EQ(up.code, 0x48);
+    const pc::KeyPress q = pc::readKeyPress();
+    EXPECT_FALSE(q.extended);
+    EXPECT_EQ(q.code, 'q');
+    // Its 0 read alone, the scan code is then a character of its own.
+    EXPECT_EQ(pc::readKey(), 0);
+    const pc::KeyPress scan = pc::readKeyPress();
+    EXPECT_FALSE(scan.extended);
+    EXPECT_EQ(scan.code, 0x3B);
+}
+
 TEST(KeyStream, TestingRemovesNothingAndSeesAnUnreadScanCode) {
     useScript("key PgDn\n");
     EXPECT_EQ(pc::readKey(), 0);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using pc::web::BiosKey;
+using pc::BiosKey;
 using pc::web::KeyModifiers;
 
 struct Case {

@@ -369,11 +369,14 @@ test('a print gives the native print stream and its preview', async () => {
   await page.close();
 });
 
-// The page around the program: storage, touch, focus, offline (page_tests.js).
-require('./page_tests')({
+// The page around the program: storage, touch, focus, offline (page_tests.js);
+// by touch and for newcomers: zoom, print, text, targets, start again, install (touch_tests.js).
+const helpers = {
   test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
   options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
-});
+};
+require('./page_tests')(helpers);
+require('./touch_tests')(helpers);
 
 // ---- run ----
 (async () => {

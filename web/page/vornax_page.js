@@ -1,22 +1,27 @@
 // The page around the web edition of VORNAX: it loads the program, keeps the
 // data directory in the browser's storage (IndexedDB), draws the display into
 // the first canvas, hands keys and pointer motion to the program, plays the
-// speaker and offers the files, the last print and screenshots for download.
+// speaker and offers the files, the last print (on paper through the
+// browser's print dialog, and as a download) and screenshots. Its hint and
+// on-screen keys follow the screens the program tells it of, from the key
+// tables the program hands over; a program that has ended can start again.
 'use strict';
 (() => {
   const DATA_DIRECTORY = '/vornax';
   const SCREENS = { 0: 'quit', 1: 'view', 2: 'info', 3: 'file' };
   const MAX_UPLOAD_BYTES = 16 * 1024 * 1024;
   // A name DOS can hold, the rule the program keeps for W, R, P and its listing:
-  // 1 to 8 bytes (of the name as the file system holds it, UTF-8) of letters,
-  // digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and bytes from 80h up, then .vrn in any case.
-  const DOS_NAME_BYTE = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
+  // 1 to 8 characters of letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and the
+  // PC's characters from 80h up (code page 437 as the screen shows them, which is
+  // how the program names them on the host), then .vrn in any case.
+  const DOS_NAME_CHARACTER = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
+  const PC_CHARACTERS_FROM_80H = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0';
   const DATA_FILE_NAME = {
     test(name) {
       if (typeof name !== 'string' || !/\.[vV][rR][nN]$/.test(name)) return false;
-      const bytes = new TextEncoder().encode(name.slice(0, -4));
-      if (bytes.length < 1 || bytes.length > 8) return false;
-      return bytes.every((b) => b >= 0x80 || DOS_NAME_BYTE.test(String.fromCharCode(b)));
+      const characters = Array.from(name.slice(0, -4));
+      if (characters.length < 1 || characters.length > 8) return false;
+      return characters.every((c) => DOS_NAME_CHARACTER.test(c) || PC_CHARACTERS_FROM_80H.includes(c));
     },
   };
 
@@ -32,13 +37,17 @@
   let module = null;
   const state = {
     ready: false, ended: false, exitCode: null, error: null,
-    frames: 0, prints: 0, printError: null, saves: 0, kept: 0,
+    frames: 0, prints: 0, printError: null, saves: 0, kept: 0, screenChanges: 0, paperPrints: 0, starts: 0,
   };
   let wake = null;            // ends the program's current wait early
   let captured = false;       // the pointer belongs to the display
   let audio = null;
   let lastPrint = null;       // { stream: Uint8Array, pages, error }
   let closed = false;         // the program was ended because the page goes away
+  let keyTables = null;       // every screen's keys, from the program's tables
+  // What the program shows, as it last told the page.
+  let view = { screen: 'loading', textMode: true, cursorShown: false, lineEntry: false, pictureValid: false };
+  let touch = null;           // the on-screen keys and touch (vornax_touch.js)
 
   // ---- messages ----
   let messageTimer = 0;
@@ -50,11 +59,12 @@
   }
   function defaultMessage() {
     if (state.error) return state.error;
-    if (state.ended) return 'The program has ended. Reload the page to start it again.';
+    if (state.ended) return 'The program has ended. "Start again" starts it anew, with every file kept.';
     if (captured) {
-      return document.pointerLockElement === canvas ? 'The mouse is captured: Esc releases it'
+      return document.pointerLockElement === canvas || lockAsked ? 'The mouse is captured: Esc releases it'
         : 'The mouse is captured: moving it off the display releases it';
     }
+    if (window.VornaxTouch.touchDevice()) return 'Tap the keys on the screen, or the picture for the zoom frame';
     return 'Click the display to use the mouse';
   }
 
@@ -67,7 +77,68 @@
     canvas.style.height = shownHeight + 'px';
     canvas.style.left = Math.floor((width - shownWidth) / 2) + 'px';
     canvas.style.top = Math.floor((height - shownHeight) / 2) + 'px';
+    // Text is read as the page's own text where its cells would be narrower than 8 px.
+    showTextView(view.textMode && shownWidth / TEXT_COLUMNS < MIN_CELL_PX);
   }
+  // ---- text screens as the page's text, where the display is too small to read ----
+  const TEXT_COLUMNS = 80, TEXT_ROWS = 25, MIN_CELL_PX = 8;
+  // The 16 text colours as the BIOS loads them.
+  const TEXT_COLOURS = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
+  const textView = $('text-view');
+  let textShown = false, textSerial = -1;
+  function showTextView(on) {
+    if (on === textShown) return;
+    textShown = on;
+    textView.hidden = !on;
+    document.body.classList.toggle('text-view', on);
+    textSerial = -1;
+    if (on) drawTextView();
+  }
+  function textRun(text, attribute, cursor) {
+    const span = document.createElement('span');
+    span.textContent = text;
+    span.style.color = TEXT_COLOURS[attribute & 15];
+    span.style.backgroundColor = TEXT_COLOURS[(attribute >> 4) & 7];
+    if (attribute & 128) span.className = 'blink';
+    if (cursor) span.classList.add('text-cursor');
+    return span;
+  }
+  function drawTextView() {
+    if (!textShown || !module || !state.ready || state.ended) return;
+    const serial = module._vornax_frame_serial() + ':' + module._vornax_text_cursor();
+    if (serial === textSerial) return;
+    textSerial = serial;
+    const lines = module.UTF8ToString(module._vornax_text_rows()).split('\n');
+    const address = module._vornax_text_attributes();
+    const attributes = module.HEAPU8.slice(address, address + TEXT_COLUMNS * TEXT_ROWS);
+    const cursor = module._vornax_text_cursor();
+    const cursorColumn = cursor < 0 ? -1 : cursor & 255, cursorRow = cursor < 0 ? -1 : cursor >> 8;
+    const pre = document.createElement('pre');
+    for (let r = 0; r < TEXT_ROWS; r++) {
+      const cells = Array.from(lines[r] || '');
+      let start = 0;
+      for (let c = 1; c <= TEXT_COLUMNS; c++) {
+        const cut = c === TEXT_COLUMNS || attributes[r * TEXT_COLUMNS + c] !== attributes[r * TEXT_COLUMNS + start] ||
+          (r === cursorRow && (c === cursorColumn || c === cursorColumn + 1));
+        if (!cut) continue;
+        pre.append(textRun(cells.slice(start, c).join(''), attributes[r * TEXT_COLUMNS + start],
+          r === cursorRow && start === cursorColumn));
+        start = c;
+      }
+      pre.append('\n');
+    }
+    textView.replaceChildren(pre);
+    if (view.lineEntry && cursorColumn >= 0) keepInView(cursorColumn);
+  }
+  // The typing's place in sight: the text view panned to it, the page scrolled to it.
+  function keepInView(column) {
+    const cell = textView.querySelector('.text-cursor');
+    const cellWidth = textView.scrollWidth / TEXT_COLUMNS;
+    textView.scrollLeft = Math.max(0, (column + 1) * cellWidth - textView.clientWidth / 2);
+    if (cell) cell.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+
   new ResizeObserver(layout).observe(stage);
   layout();
 
@@ -89,6 +160,7 @@
       frame.data.set(bytes);
       context.putImageData(frame, 0, 0);
       state.frames++;
+      if (textShown) drawTextView();
     },
     tone(hertz, milliseconds) {
       if (!audio || milliseconds <= 0) return;
@@ -132,6 +204,19 @@
       showPreview(grey, width, height, pages, error);
       state.prints++;
       state.printError = error || null;
+      // The program frees its copy once this returns.
+      printOnPaper(grey ? grey.slice() : null, width, pages, error);
+    },
+    // The program asks for input with another screen, cursor, line entry or picture.
+    screenChanged(shown) {
+      view = { ...shown, screen: SCREENS[shown.screen] || 'quit' };
+      state.screenChanges++;
+      layout();
+      updateHint();
+      if (touch) touch.update(status.view);
+      // A line to type: the device's keyboard, with the prompt in sight.
+      if (view.lineEntry && touch && touch.touchDevice) touch.openKeyboard();
+      if (textShown) drawTextView();
     },
     screenshotTaken(bytes, width, height) {
       const shot = document.createElement('canvas');
@@ -152,10 +237,12 @@
       releasePointer();
       syncStorage();
       say(defaultMessage());
+      offerStartAgain();
     },
     failed(message) {
       state.error = message;
       say(message);
+      if (module) offerStartAgain();
     },
     // A data file was synced: it is stored once the program has renamed its
     // temporary, which it does before it next gives the browser its turn.
@@ -233,14 +320,32 @@
     if (target.isContentEditable || target instanceof HTMLTextAreaElement) return true;
     return target instanceof HTMLInputElement && !NOT_TEXT.has(target.type);
   }
+  // A key that would end the program and drop the held picture (X on the
+  // INFO screen) goes only once the user says so.
+  function dropsPicture(character) {
+    if (!module || !state.ready || state.ended || !module._vornax_key_drops_picture(character)) return false;
+    const sure = window.confirm('X ends the program without keeping the picture (temp.vrn keeps the last one ' +
+      'generated). End it? Q ends it keeping the picture.');
+    focusDisplay();
+    return !sure;
+  }
   function takeKey(code, key, modifiers, repeat) {
     if (!module || !state.ready || state.ended) return false;
+    if (key.length === 1 && !(modifiers & 6) && dropsPicture(key.charCodeAt(0))) return true;
     const codeText = cString(code), keyText = cString(key);
     const taken = module._vornax_key(codeText, keyText, modifiers, repeat ? 1 : 0);
     module._free(codeText);
     module._free(keyText);
     if (wake) wake();
     return taken !== 0;
+  }
+  // A key of the program's tables (the on-screen keys), as the keyboard BIOS gives it.
+  function pressKey(key) {
+    if (!module || !state.ready || state.ended) return;
+    startAudio();
+    if (key.character !== 0 && dropsPicture(key.character)) return;
+    module._vornax_bios_key(key.character, key.scan);
+    if (wake) wake();
   }
   window.addEventListener('keydown', (e) => {
     startAudio();
@@ -253,14 +358,15 @@
   function focusDisplay() { canvas.focus({ preventScroll: true }); }
   document.addEventListener('click', (e) => {
     const control = e.target instanceof Element ? e.target.closest('button, a') : null;
-    if (control && control.id !== 'open-keyboard' && !control.closest('#keys')) focusDisplay();
+    // (An on-screen key may be gone already: the screen it served has changed.)
+    if (control && control.id !== 'open-keyboard' && !control.closest('#keys') && !control.classList.contains('key')) focusDisplay();
   });
   $('show-files').addEventListener('click', () => {
     $('files').scrollIntoView({ behavior: 'smooth', block: 'start' });
   });
   $('print').addEventListener('click', () => {
-    startAudio();
-    takeKey('PrintScreen', 'PrintScreen', 2, false);
+    const print = keyTables && keyTables.view.find((key) => key.name === 'Ctrl+PrtSc');
+    if (print) pressKey(print);
     canvas.focus();
   });
   $('screenshot').addEventListener('click', () => {
@@ -268,15 +374,26 @@
   });
 
   // ---- mouse: captured by a click, relative motion in mickeys ----
+  let lockAsked = false;  // pointer lock asked for and neither granted nor refused yet
   function capturePointer() {
     if (captured || !state.ready || state.ended) return;
     captured = true;
     canvas.classList.add('captured');
-    // Without pointer lock the motion over the display still counts.
+    // Without pointer lock the motion over the display still counts. While
+    // the lock is on its way the status line already says how it ends.
+    const settled = () => {
+      if (!lockAsked) return;
+      lockAsked = false;
+      if (captured) say(defaultMessage(), 0);
+    };
+    lockAsked = true;
     try {
       const request = canvas.requestPointerLock();
-      if (request && request.catch) request.catch(() => {});
-    } catch (e) { /* no pointer lock here */ }
+      if (request && request.then) request.then(settled, settled);
+      else setTimeout(settled, 1000);
+    } catch (e) {
+      lockAsked = false;  // no pointer lock here
+    }
     say(defaultMessage(), 0);
   }
   function releasePointer() {
@@ -290,11 +407,14 @@
     }
     say(defaultMessage(), 0);
   }
-  let wasLocked = false;
+  document.addEventListener('pointerlockerror', () => {
+    lockAsked = false;
+    if (captured) say(defaultMessage(), 0);
+  });
   document.addEventListener('pointerlockchange', () => {
-    const locked = document.pointerLockElement === canvas;
-    if (wasLocked && !locked) releasePointer();
-    wasLocked = locked;
+    lockAsked = false;
+    // The lock ended (Esc, or a lock and its end seen in one event): so does the capture.
+    if (document.pointerLockElement !== canvas) releasePointer();
     if (captured) say(defaultMessage(), 0);
   });
   // Without pointer lock the capture ends at the display's edge, so the
@@ -513,6 +633,62 @@
     info.textContent = 'The last print: ' + pages + (pages === 1 ? ' page, ' : ' pages, ') +
       lastPrint.stream.length + ' bytes of PCL for an HP LaserJet II.';
   }
+  // ---- the print on paper: the browser's print dialog ----
+  // Each page's printable area (8 x 10.5 inches at 300 dpi, from the
+  // printer's origin on the sheet) printed at its true size, one per sheet.
+  const DOTS_PER_INCH = 300, SHEET_DOTS = [2550, 3300], PAGE_GAP = 40, ORIGIN = [75, 150];
+  const AREA_DOTS = [8 * DOTS_PER_INCH, 10.5 * DOTS_PER_INCH];
+  let paperSerial = 0;
+  async function printOnPaper(grey, width, pages, error) {
+    const serial = ++paperSerial;
+    const paper = $('print-pages');
+    paper.replaceChildren();
+    if (error || !grey || pages === 0 || width !== SHEET_DOTS[0]) {
+      say('Printed ' + lastPrint.stream.length + ' bytes for the LaserJet (Files: Download the print stream); ' +
+        'nothing for the print dialog: ' + (error || 'no page'), 10000);
+      return;
+    }
+    const [areaWidth, areaHeight] = AREA_DOTS;
+    const urls = [];
+    for (let p = 0; p < pages; p++) {
+      const sheet = document.createElement('canvas');
+      sheet.width = areaWidth;
+      sheet.height = areaHeight;
+      const sheetContext = sheet.getContext('2d', { alpha: false });
+      const image = sheetContext.createImageData(areaWidth, areaHeight);
+      const rgba = image.data;
+      const top = p * (SHEET_DOTS[1] + PAGE_GAP) + ORIGIN[1];
+      for (let y = 0; y < areaHeight; y++) {
+        const from = (top + y) * width + ORIGIN[0];
+        for (let x = 0, j = y * areaWidth * 4; x < areaWidth; x++, j += 4) {
+          const v = grey[from + x];
+          rgba[j] = v; rgba[j + 1] = v; rgba[j + 2] = v; rgba[j + 3] = 255;
+        }
+      }
+      sheetContext.putImageData(image, 0, 0);
+      const blob = await new Promise((resolve) => sheet.toBlob(resolve, 'image/png'));
+      if (!blob) { say('The print cannot be shown for the print dialog', 8000); return; }
+      urls.push(URL.createObjectURL(blob));
+    }
+    if (serial !== paperSerial) return;  // a newer print came meanwhile
+    const images = urls.map((url, p) => {
+      const img = document.createElement('img');
+      img.src = url;
+      img.alt = 'Page ' + (p + 1) + ' of the print';
+      img.className = 'print-page';
+      return img;
+    });
+    paper.append(...images);
+    await Promise.all(images.map((img) => img.decode().catch(() => {})));
+    if (serial !== paperSerial) return;
+    const what = pages + (pages === 1 ? ' page' : ' pages');
+    say('Printing ' + what + ': the browser\'s print dialog is open (8 x 10.5 in at 300 dpi per sheet)', 0);
+    state.paperPrints++;
+    window.print();
+    say('Printed ' + what + ' through the browser\'s print dialog; the LaserJet stream (.prn) is under Files', 10000);
+    setTimeout(() => urls.forEach((url) => URL.revokeObjectURL(url)), 60000);
+  }
+
   $('download-print').addEventListener('click', () => {
     if (lastPrint) download(new Blob([lastPrint.stream], { type: 'application/vnd.hp-pcl' }), program + '.prn');
   });
@@ -529,15 +705,41 @@
   function screenshotName() { return program + '-' + stamp() + '.png'; }
 
   // ---- the line under the display: what the keys of this screen do ----
-  const HINTS = {
-    info: 'INFO screen: the arrow keys (\u2191 \u2193 \u2190 \u2192) choose a setting, Enter changes it, G draws the picture; F the data files, or the Files button',
-    view: 'VIEW screen: C shows the frame cursor, the arrow keys or the mouse move it, M magnifies, I the settings, F the files, H help',
-    file: 'FILE screen: R reads a file, W writes the picture, P reads its parent, V the picture, I the settings',
-  };
+  // Made from the screen's key table: its keys with a label, in the table's
+  // order, a run of keys with one label (the arrows) named together.
+  const SCREEN_NAMES = { info: 'INFO screen', view: 'VIEW screen', file: 'FILE screen' };
+  const ARROWS = new Set(['Left', 'Right', 'Up', 'Down']);
+  const TOUCH_VIEW = 'tap the picture for the zoom frame, drag it with a finger, pinch it with two to size it, ' +
+    'double-tap it (or M) to zoom in';
+  function hintText() {
+    if (!keyTables || state.ended) return '';
+    if (view.lineEntry) {
+      return 'Typing: type on the keyboard; Enter ends the line, Backspace takes back a character, Esc the whole line';
+    }
+    if (view.screen === 'view' && view.textMode) return 'Help: any key returns to the picture';
+    const keys = (keyTables[view.screen] || []).filter((key) => key.label !== null);
+    if (keys.length === 0) return '';
+    const parts = [];
+    for (let i = 0; i < keys.length;) {
+      let j = i + 1;
+      while (j < keys.length && keys[j].label === keys[i].label) j++;
+      const names = keys.slice(i, j).map((key) => key.name);
+      const named = names.every((name) => ARROWS.has(name)) && names.length > 1 ? 'the arrow keys' : names.join('/');
+      parts.push(named + ' ' + keys[i].label);
+      i = j;
+    }
+    // By touch the strip shows the keys with their words: the hint names the fingers.
+    if (view.screen === 'view' && touch && touch.touchDevice) return SCREEN_NAMES.view + ': ' + TOUCH_VIEW;
+    const mouse = view.screen === 'view' ? ' (the mouse moves the frame, with a button held it sizes it)' : '';
+    return SCREEN_NAMES[view.screen] + mouse + ': ' + parts.join(' \u00b7 ');
+  }
   let shownHint = null;
   function updateHint() {
-    const text = HINTS[status.screen] || '';
-    if (text !== shownHint) $('hint').textContent = shownHint = text;
+    const text = hintText();
+    if (text === shownHint) return;
+    const hint = $('hint');
+    hint.textContent = shownHint = text;
+    hint.title = text;
   }
 
   // ---- the status the tests (and anyone curious) can read ----
@@ -549,6 +751,18 @@
     get exitCode() { return state.exitCode; },
     get error() { return state.error; },
     get screen() { return state.ready ? SCREENS[call('vornax_status_screen')] || 'quit' : 'loading'; },
+    // What the program last told the page it shows, with the generation now.
+    get view() { return Object.freeze({ ...view, generating: this.generating }); },
+    // The frame cursor: shown, and its centre and half-height in the picture's pixels.
+    get cursor() {
+      if (!module || !state.ready) return Object.freeze({ shown: false, x: 0, y: 0, halfHeight: 0 });
+      const at = module._vornax_status_cursor() >> 2;
+      const c = module.HEAP32.subarray(at, at + 4);
+      return Object.freeze({ shown: c[0] !== 0, x: c[1], y: c[2], halfHeight: c[3] });
+    },
+    get screenChanges() { return state.screenChanges; },
+    get paperPrints() { return state.paperPrints; },
+    get starts() { return state.starts; },
     get pictureValid() { return call('vornax_status_picture_valid') !== 0; },
     get generating() { return call('vornax_status_generating') !== 0; },
     get mode() { return call('vornax_status_mode'); },
@@ -582,19 +796,10 @@
     });
   }
   const notes = [];  // what the storage said before the program started
-  async function start() {
-    const select = $('program');
-    select.value = program;
-    select.addEventListener('change', () => {
-      const next = new URL(location.href);
-      next.searchParams.set('program', select.value);
-      location.href = next.href;
-    });
-    document.title = program.toUpperCase() + ' - VORNAX';
-    const build = chooseBuild();
-    state.pool = build.pool;
+  let build = null;
+  // The program: a new instance of the module over the stored directory.
+  async function startProgram() {
     try {
-      await loadScript(build.script);
       module = await window[build.factory]({
         vornaxPage: page,
         vornaxPoolSize: build.pool,
@@ -611,23 +816,78 @@
         note: (text) => { if (state.ready) say(text, 10000); else notes.push(text); }, changed: refreshFileList,
       });
       await syncStorage();
+      keyTables = JSON.parse(module.UTF8ToString(module._vornax_key_tables()));
     } catch (e) {
       page.failed('VORNAX cannot start: ' + (e && e.message ? e.message : e));
       return;
     }
+    shownList = '';
     refreshFileList();
+    state.ready = true;
+    state.starts++;
+    say(defaultMessage());
+    if (notes.length) say(notes.splice(0).join('. '), 15000);
+    canvas.focus();
+    try {
+      module.callMain([]);
+    } catch (e) {
+      if (!(e && e.name === 'ExitStatus')) page.failed('The program stopped: ' + e);
+    }
+  }
+
+  // ---- no dead end: a program that has ended starts again in place ----
+  function offerStartAgain() {
+    $('ended').hidden = false;
+    updateHint();
+  }
+  async function startAgain() {
+    const button = $('start-again');
+    if (button.disabled) return;
+    button.disabled = true;
+    await syncStorage();
+    const old = module;
+    if (storage && typeof storage.close === 'function') storage.close();
+    // The workers of the threaded build end with their program.
+    try { if (old && old.PThread) old.PThread.terminateAllThreads(); } catch (e) { /* gone already */ }
+    module = null;
+    storage = null;
+    wake = null;
+    Object.assign(state, { ready: false, ended: false, exitCode: null, error: null });
+    view = { screen: 'loading', textMode: true, cursorShown: false, lineEntry: false, pictureValid: false };
+    $('ended').hidden = true;
+    button.disabled = false;
+    say('Starting again...');
+    await startProgram();
+  }
+  $('start-again').addEventListener('click', startAgain);
+
+  async function start() {
+    const select = $('program');
+    select.value = program;
+    select.addEventListener('change', () => {
+      const next = new URL(location.href);
+      next.searchParams.set('program', select.value);
+      location.href = next.href;
+    });
+    document.title = program.toUpperCase() + ' - VORNAX';
+    document.body.classList.toggle('touch', window.VornaxTouch.touchDevice());
+    build = chooseBuild();
+    state.pool = build.pool;
+    if (build.note) notes.push(build.note);
+    try {
+      await loadScript(build.script);
+    } catch (e) {
+      page.failed('VORNAX cannot start: ' + (e && e.message ? e.message : e));
+      return;
+    }
     setInterval(() => {
       if (!module) return;
       refreshFileList();
       if (!state.ended) syncStorage();
     }, 1500);
-    state.ready = true;
-    say(defaultMessage());
-    if (build.note) notes.unshift(build.note);
-    if (notes.length) say(notes.join('. '), 15000);
-    setInterval(updateHint, 250);
-    window.VornaxTouch.attach({
-      canvas, focusDisplay,
+    touch = window.VornaxTouch.attach({
+      canvas, focusDisplay, pressKey,
+      keyTables: () => keyTables,
       takeKey: (code, key, modifiers) => { startAudio(); return takeKey(code, key, modifiers, false); },
       motion: (dx, dy) => {
         if (!module || state.ended) return;
@@ -635,15 +895,16 @@
         module._vornax_motion(dx, dy, shown.width, shown.height);
         if (wake) wake();
       },
+      mickeys: (dx, dy) => {
+        if (!module || state.ended) return;
+        module._vornax_mickeys(dx, dy);
+        if (wake) wake();
+      },
       buttons: sendButtons,
-      screen: () => status.screen,
+      view: () => status.view,
+      cursor: () => status.cursor,
     });
-    canvas.focus();
-    try {
-      module.callMain([]);
-    } catch (e) {
-      if (!(e && e.name === 'ExitStatus')) page.failed('The program stopped: ' + e);
-    }
+    await startProgram();
   }
   start();
 })();

@@ -4,7 +4,7 @@
 // shutdown; the printer prints into a file in memory that the page is handed.
 // A main of its own (not programs/main.cpp) for what only the page needs:
 // the data directory (the data path kept inside it), the printer file, the
-// idle hook, every complete picture kept, and the page told the exit code.
+// idle hook (prints and screen changes to the page), every complete picture kept, and the page told the exit code.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "programs/launcher.h"
 #include "web/src/picture_keeper.h"
 #include "web/src/print_capture.h"
+#include "web/src/screen_notice.h"
 #include "web/src/web_build.h"
 
 EM_JS(void, vornax_js_ended, (int exitCode), { Module.vornaxPage.ended(exitCode); });
@@ -24,6 +25,13 @@ EM_JS(void, vornax_js_failed, (const char* message), { Module.vornaxPage.failed(
 
 namespace {
 constexpr const char* kDataDirectory = "/vornax";
+
+// Whatever the program did before it asked for input is finished: a print
+// goes to the page, and so does a change of the screen.
+void whenIdle() {
+    web::takeFinishedPrint();
+    web::tellScreenChanges();
+}
 }  // namespace
 
 int main() {
@@ -41,7 +49,7 @@ int main() {
     // When the directory cannot be made the printer cannot be opened: the
     // launcher then runs the program on, and every print reports a write error.
     web::preparePrintFile();
-    pc::web::setIdleHook(&web::takeFinishedPrint);
+    pc::web::setIdleHook(&whenIdle);
     std::string program = web::programName();
     std::string printerOption = "--printer";
     std::string printer = web::printFilePath();

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/interrupt_cleanup.h"
 #include "pc/backends/headless/script.h"
 #include "pc/backends/headless/snapshot.h"
 #include "pc/backends/headless/virtual_clock.h"
@@ -22,6 +23,22 @@
 namespace pc {
 
 namespace {
+std::string snapBase(const ScriptCommand& command, const std::string& startDirectory) {
+    return command.snapName.front() == '/' ? command.snapName : startDirectory + "/" + command.snapName;
+}
+
+// "FILE:LINE: ..." when a snap would write over one of the run's own files
+// (its script, log or printer file); else empty.
+std::string snapOverKeptFile(const ScriptCommand& command, const std::string& base, const std::string& scriptPath) {
+    for (const char* ending : {".txt", ".png"}) {
+        const std::string kept = keptFileAt(base + ending);
+        if (!kept.empty())
+            return scriptPath + ":" + std::to_string(command.line) + ": snap " + command.snapName + ": " +
+                   command.snapName + ending + " is the same file as " + kept + ": nothing is written";
+    }
+    return {};
+}
+
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(std::vector<ScriptCommand> commands, bool scripted, std::string scriptPath, WallTime start,
@@ -125,10 +142,13 @@ private:
     }
 
     void snap(const ScriptCommand& command) {
-        const std::string base =
-            command.snapName.front() == '/' ? command.snapName : startDirectory_ + "/" + command.snapName;
+        const std::string base = snapBase(command, startDirectory_);
         logEvent("snap " + command.snapName);
-        std::string error;
+        std::string error = snapOverKeptFile(command, base, scriptPath_);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+            return;
+        }
         if (adapter_ != nullptr && !writeSnapshot(*adapter_, base, error)) {
             std::fprintf(stderr, "%s: %s:%d: %s\n", program_invocation_short_name, scriptPath_.c_str(), command.line,
                          error.c_str());
@@ -205,6 +225,9 @@ std::string workingDirectory() {
 }  // namespace
 
 std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std::string& error) {
+    // No window takes SIGINT, SIGTERM or SIGHUP here: they end the run as
+    // they would, but no half-written temporary file outlives it.
+    host::removeTemporariesOnInterrupt();
     WallTime start = hostLocalTime();
     if (!options.clockStart.empty()) {
         const std::optional<WallTime> parsed = parseClockStart(options.clockStart);
@@ -220,6 +243,11 @@ std::unique_ptr<Backend> makeHeadlessBackend(const HeadlessOptions& options, std
         std::string text;
         if (!readScriptFile(options.scriptPath, text, error)) return nullptr;
         if (!parseScript(text, options.scriptPath, commands, error)) return nullptr;
+    }
+    for (const ScriptCommand& command : commands) {
+        if (command.kind != ScriptCommand::Kind::Snap) continue;
+        error = snapOverKeptFile(command, snapBase(command, workingDirectory()), options.scriptPath);
+        if (!error.empty()) return nullptr;
     }
     return std::make_unique<HeadlessBackend>(std::move(commands), scripted, options.scriptPath, start,
                                              workingDirectory());

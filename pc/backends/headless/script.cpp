@@ -52,42 +52,6 @@ std::optional<T> parseNumber(std::string_view text, int base = 10) {
     return value;
 }
 
-// Decodes one UTF-8 sequence at `text[i]`; false when it is malformed.
-bool decodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        codePoint = lead & 0x1F;
-        extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-        codePoint = lead & 0x0F;
-        extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-        codePoint = lead & 0x07;
-        extra = 3;
-    } else {
-        return false;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char next = byte(i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) return false;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // An overlong form (C0 AF for '/') would smuggle in a character its
-    // shortest form names; surrogates and values past U+10FFFF are no
-    // characters at all.
-    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < kShortest[extra] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        return false;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    return true;
-}
-
 // The code page 437 characters of a UTF-8 text; false when one has no such form.
 bool toCp437(std::string_view text, std::string& out, std::string& problem) {
     std::size_t i = 0;

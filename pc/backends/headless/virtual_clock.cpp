@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "pc/calendar.h"
+
 namespace pc {
 
 namespace {
@@ -34,12 +36,6 @@ bool number(std::string_view text, std::size_t at, std::size_t digits, int& valu
     }
     std::from_chars(text.data() + at, text.data() + at + digits, value);
     return true;
-}
-
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 }  // namespace
 

@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-namespace pc::sdl {
+#include "pc/event_queue.h"
 
-struct BiosKey {
-    enum class Kind { None, Character, Extended };
-    Kind kind = Kind::None;
-    std::uint8_t value = 0;  // the character, or the scan code of an extended key
-};
+namespace pc::sdl {
 
 // Characters follow the US keyboard of a PC without a keyboard driver, except
 // letters, which follow the desktop layout. The keypad gives digits with Shift

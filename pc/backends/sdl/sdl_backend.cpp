@@ -32,14 +32,12 @@
 namespace pc {
 namespace {
 
-using sdl::BiosKey;
 using sdl::Rect;
 
 constexpr int kIdlePollWaitMs = 4;                                // an idle poll yields the processor this long at most
 constexpr int kLongestWaitSliceMs = 50;                           // waits look at the window at least this often
 constexpr std::uint64_t kLongestSleepSliceMicros = 1000000 / 70;  // sleeps do so once per retrace
 constexpr std::uint64_t kStatusMicros = 3000000;
-constexpr std::size_t kKeyBufferSize = 15;
 constexpr const char* kReleaseHint = "Ctrl+Alt releases the mouse";
 
 // SDL takes SIGINT and SIGTERM as a close of the window; a hang-up (the
@@ -187,25 +185,7 @@ private:
 
     void takeKey(const SDL_KeyboardEvent& key) {
         if (takeHotKey(key)) return;
-        const BiosKey bios = sdl::mapKey(key.keysym);
-        if (bios.kind == BiosKey::Kind::None) return;
-        // Like the BIOS's 15-key buffer, a held key does not pile up presses
-        // the program has not taken yet; keys pressed one by one are all kept.
-        if (key.repeat != 0 && waitingKeys() >= kKeyBufferSize) return;
-        InputEvent event;
-        event.kind = InputEvent::Kind::Key;
-        if (bios.kind == BiosKey::Kind::Character) {
-            event.character = bios.value;
-        } else {
-            event.character = 0;
-            event.scanCode = bios.value;
-        }
-        events_.push_back(event);
-    }
-
-    std::size_t waitingKeys() const {
-        return static_cast<std::size_t>(std::count_if(
-            events_.begin(), events_.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; }));
+        queueBiosKey(events_, sdl::mapKey(key.keysym), key.repeat != 0);
     }
 
     // The backend's own keys; true when the key was one of them (it never reaches the program).

@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pc::web {
+#include "pc/event_queue.h"
 
-struct BiosKey {
-    enum class Kind { None, Character, Extended };
-    Kind kind = Kind::None;
-    std::uint8_t value = 0;  // the character, or the scan code of an extended key
-};
+namespace pc::web {
 
 struct KeyModifiers {
     bool shift = false, ctrl = false, alt = false, capsLock = false, numLock = false;

@@ -28,7 +28,6 @@ namespace {
 constexpr double kYieldEveryMs = 30;
 constexpr int kIdlePollWaitMs = 4;
 constexpr int kLongestWaitMs = 50;
-constexpr std::size_t kKeyBufferSize = 15;
 
 // Page pixels of motion into mickeys (one per emulated pixel), keeping the fractions.
 class MickeyCounter {
@@ -58,11 +57,6 @@ struct PageInput {
     bool idle = false;  // the program's last wait for the browser was an idle one
 };
 PageInput input;
-
-std::size_t waitingKeys() {
-    return static_cast<std::size_t>(std::count_if(input.events.begin(), input.events.end(),
-                                                  [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; }));
-}
 
 void queueMouse(int dx, int dy) { queueMouseMotion(input.events, dx, dy, input.buttons); }
 
@@ -197,19 +191,8 @@ std::unique_ptr<Backend> makeWebBackend() {
 }
 
 void queueKey(const BiosKey& key, bool repeat) {
-    if (key.kind == BiosKey::Kind::None || input.quitQueued) return;
-    // Like the BIOS's 15-key buffer, a held key does not pile up presses the
-    // program has not taken yet; keys pressed one by one are all kept.
-    if (repeat && waitingKeys() >= kKeyBufferSize) return;
-    InputEvent event;
-    event.kind = InputEvent::Kind::Key;
-    if (key.kind == BiosKey::Kind::Character) {
-        event.character = key.value;
-    } else {
-        event.character = 0;
-        event.scanCode = key.value;
-    }
-    input.events.push_back(event);
+    if (input.quitQueued) return;
+    queueBiosKey(input.events, key, repeat);
 }
 
 void queueMotion(double dx, double dy, double shownWidth, double shownHeight) {
@@ -217,6 +200,11 @@ void queueMotion(double dx, double dy, double shownWidth, double shownHeight) {
     const int mx = input.mickeysX.take(dx, input.frameWidth, shownWidth);
     const int my = input.mickeysY.take(dy, input.frameHeight, shownHeight);
     if (mx != 0 || my != 0) queueMouse(mx, my);
+}
+
+void queueMickeys(int dx, int dy) {
+    if (input.quitQueued || (dx == 0 && dy == 0)) return;
+    queueMouse(dx, dy);
 }
 
 void queueButtons(std::uint8_t buttons) {

@@ -20,6 +20,8 @@ void queueKey(const BiosKey& key, bool repeat);
 // Pointer motion while the pointer is locked to the display: `dx`, `dy` in
 // the page's pixels, over a display shown `shownWidth` x `shownHeight` of them.
 void queueMotion(double dx, double dy, double shownWidth, double shownHeight);
+// Motion of `dx`, `dy` mickeys with the buttons held now.
+void queueMickeys(int dx, int dy);
 // The buttons held now: bit 0 left, bit 1 right.
 void queueButtons(std::uint8_t buttons);
 // The page is being closed: the program's next input is its end.
