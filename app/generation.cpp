@@ -14,19 +14,10 @@
 #include "core/run_store.h"
 #include "core/screen_flow.h"
 #include "core/settings.h"
-#include "display/mode_table.h"
 #include "display/row_renderer.h"
 #include "display/video_modes.h"
 #include "pc/adapter.h"
 #include "pc/pc.h"
-
-// The engines take frames up to their own limits; every mode's picture must fit.
-static_assert(mostModeWidth() <= kMaxFrameColumns,
-              "a mode of display/mode_table.h is wider than the engines take: raise kMaxFrameColumns in "
-              "compute/row_engine.h");
-static_assert(mostModeHeight() <= kMaxFrameRows,
-              "a mode of display/mode_table.h is taller than the engines take: raise kMaxFrameRows in "
-              "compute/row_engine.h");
 
 namespace {
 

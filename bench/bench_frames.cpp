@@ -8,8 +8,8 @@
 #include "compute/frame_geometry.h"
 
 namespace {
-constexpr int kColumns = 640;
-constexpr int kRows = 480;
+constexpr int kColumns = kBenchColumns;
+constexpr int kRows = kBenchRows;
 }  // namespace
 
 const BenchFrame& escapingFrame() {

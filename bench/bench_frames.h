@@ -12,6 +12,10 @@
 #include "compute/fast_kernels.h"
 #include "compute/row_engine.h"
 
+// The frames' size.
+constexpr int kBenchColumns = 640;
+constexpr int kBenchRows = 480;
+
 struct BenchFrame {
     std::string name;
     double centerX, centerY, frameLength;
@@ -44,7 +48,7 @@ private:
     static void done(void*, int) {}
 
     const FrameCoordinates* frame_ = nullptr;
-    std::array<Fixed28, kMaxFrameColumns> rowY_{};
+    std::array<Fixed28, kBenchColumns> rowY_{};
     std::vector<std::uint16_t> depths_;
     int nextRow_ = 0;
     FixedPointFeed feed_;

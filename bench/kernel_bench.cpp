@@ -49,8 +49,8 @@ void fastFrame(BenchKernel kernel, Variant variant, const FrameCoordinates& f, s
                std::uint16_t* depths) {
     const FastKernels& fast = *buildOf(kernel).fast;
     const FixedRowKernel fixedKernel = variant == Variant::Scalar ? fast.fixedScalar : chooseFixedKernel(fast);
-    std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
-    std::array<double, kMaxFrameColumns> rowRealY{};
+    std::array<Fixed28, kBenchColumns> rowFixedY{};
+    std::array<double, kBenchColumns> rowRealY{};
     for (int r = 0; r < f.rows; ++r) {
         if (usesFixedPoint(kernel)) {
             std::fill_n(rowFixedY.begin(), f.columns, f.fixedY[r]);
@@ -75,7 +75,7 @@ void registerKernel(BenchKernel kernel, const BenchFrame& frame, Variant variant
     benchmark::RegisterBenchmark(name.c_str(),
                                  [kernel, &frame, variant](benchmark::State& state) {
                                      const FrameCoordinates& f = coordinatesOf(frame, usesFixedPoint(kernel));
-                                     std::array<std::uint16_t, kMaxFrameColumns> depths{};
+                                     std::array<std::uint16_t, kBenchColumns> depths{};
                                      for (auto _ : state) {
                                          if (variant == Variant::Plain) {
                                              plainFrame(kernel, f, frame.depthLimit, depths.data());

@@ -1,6 +1,6 @@
 // Each fast kernel against the plainest loop of its own arithmetic, on one
 // thread, on the boundary, the shallow and (fixed point) the start-up frame:
-//   peak/<family>/<frame>/vN    the peak loop (compute/peak_loops.h) with N
+//   peak/<family>/<frame>/vN    the peak loop (bench/measured_kernels.h) with N
 //                               vectors in flight, 2 to 8 (x87: its three orbits)
 //   work/<family>/<frame>/vN    the kernel with N vectors over the frame, row by row
 //   work/<family>/<frame>       the kernel as dispatched, fed the whole frame
@@ -29,10 +29,10 @@
 
 #include "bench/bench_frames.h"
 #include "bench/bench_registry.h"
+#include "bench/measured_kernels.h"
 #include "compute/fast_kernels.h"
 #include "compute/kernels16/fixed_orbit16.h"
 #include "compute/kernels32/fixed_orbit32.h"
-#include "compute/peak_loops.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ std::uint64_t frameWork(const FamilyInfo& info, const BenchFrame& frame) {
     std::uint64_t work = 0;
     for (int r = 0; r < f.rows; ++r) {
         if (info.realMethod) {
-            std::array<double, kMaxFrameColumns> rowY{};
-            std::array<std::uint16_t, kMaxFrameColumns> depths{};
-            std::array<std::uint32_t, kMaxFrameColumns> iterations{};
+            std::array<double, kBenchColumns> rowY{};
+            std::array<std::uint16_t, kBenchColumns> depths{};
+            std::array<std::uint32_t, kBenchColumns> iterations{};
             std::fill_n(rowY.begin(), f.columns, f.realY[r]);
             depthRealRowCounted(f.realX.data(), rowY.data(), f.columns, frame.depthLimit, depths.data(),
                                 iterations.data());
@@ -174,9 +174,9 @@ void registerWork(Family family, const BenchFrame& frame, int vectors) {
                                  [family, info, &frame, vectors](benchmark::State& state) {
                                      const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
                                      const FixedRowKernel fixed = kernelOf(family, vectors);
-                                     std::array<std::uint16_t, kMaxFrameColumns> depths{};
-                                     std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
-                                     std::array<double, kMaxFrameColumns> rowRealY{};
+                                     std::array<std::uint16_t, kBenchColumns> depths{};
+                                     std::array<Fixed28, kBenchColumns> rowFixedY{};
+                                     std::array<double, kBenchColumns> rowRealY{};
                                      const FixedFeedKernel fed = vectors == 0 ? feedKernelOf(family) : nullptr;
                                      auto rows = std::make_unique<FedFrame>();
                                      for (auto _ : state) {
@@ -217,8 +217,8 @@ void registerPeak(Family family, const BenchFrame& frame, int vectors) {
         [family, info, &frame, vectors](benchmark::State& state) {
             const FrameCoordinates& f = coordinatesOf(frame, !info.realMethod);
             const FixedPeakLoop peak = peakOf(family, vectors);
-            std::array<Fixed28, kMaxFrameColumns> rowFixedY{};
-            std::array<double, kMaxFrameColumns> rowRealY{};
+            std::array<Fixed28, kBenchColumns> rowFixedY{};
+            std::array<double, kBenchColumns> rowRealY{};
             std::uint64_t checksum = 0;
             for (auto _ : state) {
                 for (int r = 0; r < f.rows; ++r) {

@@ -43,10 +43,10 @@ foreach(layer ${VORNAX_LAYERS})
 endforeach()
 
 # Two modules of a folder that include each other are one job split in two,
-# or a job on the wrong side: one of them must do without the other. The
-# pairs below are still to be taken apart; a pair that no longer includes
-# each other is to be taken off the list.
-set(mutual_includes_left "compute/plain_engine+compute/row_engine")
+# or a job on the wrong side: one of them must do without the other. A pair
+# still to be taken apart may be listed here for a while ("a/x+a/y"); the
+# check says when a listed pair no longer includes each other.
+set(mutual_includes_left "")
 list(REMOVE_DUPLICATES modules)
 foreach(module ${modules})
   string(MAKE_C_IDENTIFIER "${module}" key)

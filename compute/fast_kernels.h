@@ -87,6 +87,13 @@ struct FastKernels {
     FixedFeedKernel fixedAvx512Feed = nullptr;
 };
 
+// The kernels a frame's rows are computed with (compute/frame_rows.h).
+struct FrameKernels {
+    FixedRowKernel fixed = nullptr;  // nullptr: the build's plain kernels
+    RealRowKernel real = nullptr;
+    FixedFeedKernel fed = nullptr;  // nullptr: fixed point row by row
+};
+
 // Instruction sets the fixed-point kernels can be chosen by.
 enum class SimdLevel { Scalar, Avx2, Avx512 };
 
@@ -102,6 +109,8 @@ FixedRowKernel chooseFixedKernel(const FastKernels& kernels);
 // Its kernel over a feed of rows; nullptr at the scalar level (one point at a
 // time has no lanes to keep full).
 FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels);
+// A build's kernels for the active level; none (the plain kernels) without fast kernels.
+FrameKernels chooseFrameKernels(const Build& build);
 // The fixed-point kernel of `level`, whatever the CPU offers (callers check).
 FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level);
 // "scalar", "avx2", "avx512".
@@ -117,10 +126,6 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
-// otherwise), to measure them.
-FixedRowKernel depthFixedRowAvx512On(int vectors);
-FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
@@ -131,10 +136,6 @@ void depthFixedRowScalar(const Fixed28* cx, const Fixed28* cy, int count, std::i
 void depthFixedRowAvx2(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit, std::uint16_t* depths);
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths);
-// The AVX-512 and AVX2 kernels with 2 to 8 vectors in flight (nullptr
-// otherwise), to measure them.
-FixedRowKernel depthFixedRowAvx512On(int vectors);
-FixedRowKernel depthFixedRowAvx2On(int vectors);
 }  // namespace kernels32
 
 // The real method is the same in both builds.

@@ -1,6 +1,7 @@
 #include "compute/frame_geometry.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -71,14 +72,22 @@ long double accumulateFixedAxis(long double startUnits, long double stepUnits, i
 }
 
 void accumulateCoordinates(const FrameGeometry& g, bool fixedPoint, int columns, int rows, FrameCoordinates& frame) {
+    columns = columns > 0 ? columns : 0;
+    rows = rows > 0 ? rows : 0;
     frame.fixedPoint = fixedPoint;
     frame.columns = columns;
     frame.rows = rows;
+    const auto across = static_cast<std::size_t>(columns);
+    const auto down = static_cast<std::size_t>(rows);
     if (fixedPoint) {
+        frame.fixedX.resize(across);
+        frame.fixedY.resize(down);
         accumulateFixedAxis(g.x0Units, g.stepUnits, columns, frame.fixedX.data());
         accumulateFixedAxis(g.y0Units, g.stepUnits, rows, frame.fixedY.data());
         return;
     }
+    frame.realX.resize(across);
+    frame.realY.resize(down);
     accumulateRealAxis(g.x0, g.step, columns, frame.realX.data());
     accumulateRealAxis(g.y0, g.step, rows, frame.realY.data());
 }

@@ -3,8 +3,8 @@
 // accumulates them.
 #pragma once
 
+#include "compute/frame_coordinates.h"
 #include "compute/kernels.h"
-#include "compute/row_engine.h"
 
 struct FrameGeometry {
     // Real method: the step and the first column's and row's coordinates,
@@ -31,7 +31,7 @@ FrameGeometry frameGeometry(double centerX, double centerY, double frameLength, 
 // the Fixed28 range saturate to its ends; a NaN gives 80000000h (-8.0).
 Fixed28 toFixed28(long double value);
 
-// Fills `frame` (at most kMaxFrameColumns x kMaxFrameRows): in the real
+// Fills `frame` (the method's two axes sized to columns and rows): in the real
 // method x = (double)((long double)x + step) column by column from x0, and y
 // likewise row by row from y0; in the integer method x0F plus stepF once per
 // column (y0F plus stepF once per row). Those integer sums are exact (in

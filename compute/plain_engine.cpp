@@ -2,6 +2,12 @@
 // one pixel at a time with the build's plain kernels, on the driver's thread.
 #include "compute/plain_engine.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "compute/frame_rows.h"
+
 namespace {
 
 class PlainRowEngine final : public RowEngine {
@@ -10,18 +16,12 @@ public:
         frame_ = &frame;
         build_ = &build;
         depthLimit_ = depthLimit;
+        depths_.resize(std::max<std::size_t>(static_cast<std::size_t>(std::max(frame.columns, 0)), 1));
     }
 
     const std::uint16_t* row(int r) override {
-        const FrameCoordinates& f = *frame_;
-        if (f.fixedPoint) {
-            const Fixed28 y = f.fixedY[r];
-            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthFixed(f.fixedX[j], y, depthLimit_);
-        } else {
-            const double y = f.realY[r];
-            for (int j = 0; j < f.columns; ++j) depths_[j] = build_->depthReal(f.realX[j], y, depthLimit_);
-        }
-        return depths_;
+        plainRowDepths(*frame_, *build_, r, 0, frame_->columns, depthLimit_, depths_.data());
+        return depths_.data();
     }
 
     void stop() override {
@@ -33,7 +33,7 @@ private:
     const FrameCoordinates* frame_ = nullptr;
     const Build* build_ = nullptr;
     std::int16_t depthLimit_ = 1;
-    std::uint16_t depths_[kMaxFrameColumns]{};
+    std::vector<std::uint16_t> depths_;
 };
 
 }  // namespace

@@ -50,6 +50,16 @@ if command -v clang-format >/dev/null 2>&1 &&
   format="formatted"
 fi
 
+# The page's JavaScript (web/, tests/web/) with ESLint, pinned in
+# tests/web/package-lock.json beside the browser tests' puppeteer-core.
+step="checking the page's JavaScript (ESLint)"
+lint="JavaScript check skipped (no npm)"
+if command -v npm >/dev/null 2>&1; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  tests/web/node_modules/.bin/eslint -c tests/web/eslint.config.js web tests/web
+  lint="JavaScript linted"
+fi
+
 step="building build/"
 scripts/configure-build.sh
 cmake --build build -j"$jobs"
@@ -105,7 +115,6 @@ if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && com
   step="building build-web/"
   scripts/web.sh --build-only
   step="testing the web edition in a browser"
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   node tests/web/run.js --web build-web --native build
   web="the web edition in a browser"
 fi
@@ -152,4 +161,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${format}, ${tests} tests, ${packaged}, ${crossed}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${lint}, ${tests} tests, ${packaged}, ${crossed}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"

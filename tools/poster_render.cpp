@@ -1,20 +1,18 @@
 #include "tools/poster_render.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/compute_settings.h"
 #include "compute/fast_kernels.h"
 #include "compute/frame_geometry.h"
-#include "compute/row_engine.h"
+#include "compute/frame_rows.h"
+#include "compute/row_pool.h"
 #include "host/large_buffer.h"
 #include "tools/png_stream.h"
 
@@ -26,68 +24,26 @@ namespace {
 constexpr int kBands = 4;
 constexpr int kBandRows = 240;
 
-// The columns of the sample grid in pieces of at most the engine's frame
-// width: the coordinate at the start of each piece, so that every piece
-// continues the additions exactly where the previous one ended.
-class ColumnAxis {
-public:
-    ColumnAxis(const FrameGeometry& g, bool fixedPoint, int columns)
-        : geometry_(g), fixedPoint_(fixedPoint), columns_(columns) {
-        std::array<double, kMaxFrameColumns> real{};
-        std::array<Fixed28, kMaxFrameColumns> fixed{};
-        double x = g.x0;
-        long double units = g.x0Units;
-        for (int first = 0; first < columns; first += kMaxFrameColumns) {
-            realStarts_.push_back(x);
-            fixedStarts_.push_back(units);
-            const int count = pieceWidth(pieces() - 1);
-            if (fixedPoint) {
-                units = accumulateFixedAxis(units, g.stepUnits, count, fixed.data());
-            } else {
-                x = accumulateRealAxis(x, g.step, count, real.data());
-            }
-        }
-    }
-    int pieces() const { return static_cast<int>(realStarts_.size()); }
-    int pieceWidth(int piece) const { return std::min(kMaxFrameColumns, columns_ - piece * kMaxFrameColumns); }
-    void fill(int piece, FrameCoordinates& frame) const {
-        const auto p = static_cast<std::size_t>(piece);
-        if (fixedPoint_) {
-            accumulateFixedAxis(fixedStarts_[p], geometry_.stepUnits, pieceWidth(piece), frame.fixedX.data());
-        } else {
-            accumulateRealAxis(realStarts_[p], geometry_.step, pieceWidth(piece), frame.realX.data());
-        }
-    }
-
-private:
-    FrameGeometry geometry_;
-    bool fixedPoint_;
-    int columns_;
-    std::vector<double> realStarts_;
-    std::vector<long double> fixedStarts_;
-};
-
-// A band of sample rows: each sample's depth, sample row by sample row, and
-// the rows' coordinates. The workers only write the depths; their colours
-// are looked up on the PNG writer's threads.
+// A band of sample rows: each sample's depth, sample row by sample row. The
+// workers only write the depths; their colours are looked up on the PNG
+// writer's threads.
 struct Band {
     // In the run's sample memory, not zeroed: each worker first touches the
     // pages of the rows it writes, so that no thread spends the start
     // clearing megabytes for the others.
     std::uint16_t* samples = nullptr;
-    std::vector<Fixed28> fixedY;
-    std::vector<double> realY;
     int first = 0;  // the band's first sample row
     int sampleRows = 0;
-    std::atomic<int> pending{0};  // rows not yet computed
 };
 
-// The poster's sample rows are computed by workers of its own, each taking
-// the next whole row (all its columns) in order, through the kBands bands
-// open at once: while this thread writes the oldest, the workers compute the
-// next ones, and a worker whose row is in a band not yet open waits only for
-// that. No tile or band ends in a barrier that leaves cores idle.
-class PosterRun {
+// The poster's sample rows are computed by a row pool's workers
+// (compute/row_pool.h), each taking the next whole row (all its columns) in
+// order, through the kBands bands open at once: while this thread writes the
+// oldest, the workers compute the next ones, and a worker whose row is in a
+// band not yet open waits only for that (its kernel's lanes drain first, so
+// that it never waits holding points of the band being written). No tile or
+// band ends in a barrier that leaves cores idle.
+class PosterRun final : public RowClient {
 public:
     PosterRun(const PosterJob& job, const PosterProgress& progress)
         : job_(job),
@@ -103,39 +59,15 @@ public:
         bandCount_ = (rows_ - 1) / bandRows_ + 1;
         const std::size_t bandSamples = static_cast<std::size_t>(columns_) * bandRows_;
         sampleMemory_ = host::LargeBuffer(kBands * bandSamples * sizeof(std::uint16_t));
-        for (std::size_t b = 0; b < kBands; ++b) {
-            Band& band = bands_[b];
-            band.samples = reinterpret_cast<std::uint16_t*>(sampleMemory_.data()) + b * bandSamples;
-            band.fixedY.resize(job.fixedPoint ? static_cast<std::size_t>(bandRows_) : 0);
-            band.realY.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(bandRows_));
-        }
-        // The columns in pieces of the engine's frame width, each continuing
-        // the additions where the previous one ended, as in a generation.
-        const ColumnAxis axis(geometry_, job.fixedPoint, columns_);
-        FrameCoordinates piece;
-        fixedX_.resize(job.fixedPoint ? static_cast<std::size_t>(columns_) : 0);
-        realX_.resize(job.fixedPoint ? 0 : static_cast<std::size_t>(columns_));
-        for (int p = 0; p < axis.pieces(); ++p) {
-            axis.fill(p, piece);
-            const auto at = static_cast<std::size_t>(p) * kMaxFrameColumns;
-            if (job.fixedPoint) {
-                std::copy_n(piece.fixedX.begin(), axis.pieceWidth(p),
-                            fixedX_.begin() + static_cast<std::ptrdiff_t>(at));
-            } else {
-                std::copy_n(piece.realX.begin(), axis.pieceWidth(p), realX_.begin() + static_cast<std::ptrdiff_t>(at));
-            }
-        }
-        nextY_ = geometry_.y0;
-        nextYUnits_ = geometry_.y0Units;
+        for (std::size_t b = 0; b < kBands; ++b)
+            bands_[b].samples = reinterpret_cast<std::uint16_t*>(sampleMemory_.data()) + b * bandSamples;
+        // Every column's and row's coordinate, by the same additions as a
+        // generation's.
+        accumulateCoordinates(geometry_, job.fixedPoint, columns_, rows_, frame_);
         // Each depth's colour, for one look-up a pixel.
         for (std::size_t depth = 0; depth < rgbOfDepth_.size(); ++depth) {
             const auto& color = job.colors->srgb[job.colors->indexOfDepth[depth]];
             rgbOfDepth_[depth] = {color[0], color[1], color[2], 0};
-        }
-        if (job.build->fast != nullptr) {
-            fixedKernel_ = chooseFixedKernel(*job.build->fast);
-            fixedFeedKernel_ = chooseFixedFeedKernel(*job.build->fast);
-            realKernel_ = job.build->fast->real;
         }
     }
 
@@ -145,33 +77,43 @@ public:
         // threads of its own to compete with them for the cores (a thread
         // woken onto a busy core may wait milliseconds for it); with fewer,
         // it has as many of its own on the cores left.
-        const int wanted = std::clamp(workerCount(), 1, std::min(kMaxWorkers, rows_));
+        const int wanted = std::clamp(workerCount(), 1, std::min(kMaxRowWorkers, rows_));
         const host::PngWorkers encoding = 2 * wanted > coreCount() ? host::PngWorkers::Helpers : host::PngWorkers::Own;
         if (!png_.open(path, job_.width, job_.height, wanted, error, encoding)) return false;
         for (int index = 0; index < std::min(bandCount_, kBands); ++index) openBand(index);
-        std::vector<std::thread> workers;
-        for (int i = 0; i < wanted; ++i) {
-            try {
-                workers.emplace_back([this] { computeRows(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        if (workers.empty()) {
+        // The bands' samples are a ring of kBands bands of rows.
+        const DepthRows depths{reinterpret_cast<std::uint16_t*>(sampleMemory_.data()),
+                               static_cast<std::size_t>(columns_), kBands * bandRows_};
+        FrameRows rows(frame_, *job_.build, job_.maxDepth, chooseFrameKernels(*job_.build), depths);
+        RowPool pool;
+        if (pool.start(rows_, wanted, rows, *this) == 0) {
             error = "the system refused a thread for computing " + path;
             return false;
         }
-        const bool written = writeBands(error);
-        if (!written) failed_.store(true);
+        const bool written = writeBands(pool, error);
+        if (!written) {
+            failed_.store(true);
+            pool.cancel();
+        }
         handedOver_.store(true);
         png_.wakeHelpers();
-        for (std::thread& worker : workers) worker.join();
+        pool.finish();
         return written && png_.finish(error);
     }
 
-private:
-    static constexpr int kMaxWorkers = 64;
+    // The pool's questions: a row may start once its band is open; until
+    // then, and before each row, the workers help the encoder.
+    bool mayStart(int r) override { return bandOpen(r); }
+    bool awaitStart(int r) override { return waitForBand(r); }
+    void wakeWaiting() override { png_.wakeHelpers(); }
+    void beforeRow() override {
+        // The encoder's work first, so that the band being written is never
+        // kept waiting for a row of a later one.
+        while (png_.help()) {}
+    }
+    void workerFinished() override { helpToTheEnd(); }
 
+private:
     static int coreCount() {
         const unsigned cores = std::thread::hardware_concurrency();
         return cores > 0 ? static_cast<int>(cores) : 1;
@@ -180,27 +122,16 @@ private:
 
     Band& bandOf(int index) { return bands_[static_cast<std::size_t>(index % kBands)]; }
 
-    // Gives band `index` its rows and their coordinates, then lets the
-    // workers in; its slot's previous band is written by then.
+    // Gives band `index` its rows, then lets the workers in; its slot's
+    // previous band is written by then.
     void openBand(int index) {
         Band& band = bandOf(index);
         band.first = index * bandRows_;
         band.sampleRows = std::min(bandRows_, rows_ - band.first);
-        if (job_.fixedPoint) {
-            nextYUnits_ = accumulateFixedAxis(nextYUnits_, geometry_.stepUnits, band.sampleRows, band.fixedY.data());
-        } else {
-            nextY_ = accumulateRealAxis(nextY_, geometry_.step, band.sampleRows, band.realY.data());
-        }
-        band.pending.store(band.sampleRows);
         opened_.store(index + 1);
         png_.wakeHelpers();
     }
 
-    // The next sample row in order; -1 when all are taken or the writing failed.
-    int claimRow() {
-        const int r = nextRow_.fetch_add(1);
-        return r >= rows_ || failed_.load() ? -1 : r;
-    }
     bool bandOpen(int r) const { return opened_.load() > r / bandRows_; }
     // Helps the encoder until row r's band is open; false when the writing failed.
     bool waitForBand(int r) {
@@ -222,110 +153,17 @@ private:
         }
     }
 
-    void rowDone(int r) {
-        Band& band = bandOf(r / bandRows_);
-        if (band.pending.fetch_sub(1) == 1) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            changed_.notify_all();
-        }
-    }
-
-    std::uint16_t* rowDepths(int r) {
-        Band& band = bandOf(r / bandRows_);
-        return band.samples + static_cast<std::size_t>(r - band.first) * columns_;
-    }
-
-    // The rows a worker takes, one after the other through runs of the
-    // vector kernel, whose lanes go on into the next row as a row drains. A
-    // row whose band is not open yet ends the run: its lanes drain first, so
-    // that no worker waits for a band while it holds points of the band
-    // being written.
-    struct FedRows {
-        PosterRun* run;
-        std::vector<Fixed28>* rowY;
-        int held = -1;         // taken, for the next run once its band is open
-        bool pausing = false;  // this run takes no more rows
-        static bool next(void* context, FixedPointFeed::Row& row) {
-            auto* self = static_cast<FedRows*>(context);
-            PosterRun& p = *self->run;
-            if (self->pausing) return false;
-            // The encoder's work first, so that the band being written is
-            // never kept waiting for a row of a later one.
-            while (p.png_.help()) {}
-            const int r = self->held >= 0 ? std::exchange(self->held, -1) : p.claimRow();
-            if (r < 0) return false;
-            if (!p.bandOpen(r)) {
-                self->held = r;
-                self->pausing = true;
-                return false;
-            }
-            const Band& band = p.bandOf(r / p.bandRows_);
-            std::fill(self->rowY->begin(), self->rowY->end(), band.fixedY[static_cast<std::size_t>(r - band.first)]);
-            row.cx = p.fixedX_.data();
-            row.cy = self->rowY->data();
-            row.count = p.columns_;
-            row.depths = p.rowDepths(r);
-            row.id = r;
-            return true;
-        }
-        static void done(void* context, int r) { static_cast<FedRows*>(context)->run->rowDone(r); }
-    };
-
-    void computeRows() {
-        std::vector<Fixed28> rowFixedY(job_.fixedPoint ? static_cast<std::size_t>(columns_) : 0);
-        std::vector<double> rowRealY(job_.fixedPoint ? 0 : static_cast<std::size_t>(columns_));
-        if (job_.fixedPoint && fixedFeedKernel_ != nullptr) {
-            FedRows rows{this, &rowFixedY};
-            do {
-                rows.pausing = false;
-                auto feed = std::make_unique<FixedPointFeed>();
-                feed->nextRow = &FedRows::next;
-                feed->rowDone = &FedRows::done;
-                feed->context = &rows;
-                fixedFeedKernel_(*feed, job_.maxDepth);
-            } while (rows.held >= 0 && waitForBand(rows.held));
-            helpToTheEnd();
-            return;
-        }
-        for (int r = claimRow(); r >= 0 && waitForBand(r); r = claimRow()) {
-            while (png_.help()) {}
-            const Band& band = bandOf(r / bandRows_);
-            const auto inBand = static_cast<std::size_t>(r - band.first);
-            std::uint16_t* depths = rowDepths(r);
-            if (job_.fixedPoint) {
-                std::fill(rowFixedY.begin(), rowFixedY.end(), band.fixedY[inBand]);
-            } else {
-                std::fill(rowRealY.begin(), rowRealY.end(), band.realY[inBand]);
-            }
-            if (job_.build->fast == nullptr) {
-                for (int j = 0; j < columns_; ++j) {
-                    const auto column = static_cast<std::size_t>(j);
-                    depths[j] = job_.fixedPoint ? job_.build->depthFixed(fixedX_[column], rowFixedY[0], job_.maxDepth)
-                                                : job_.build->depthReal(realX_[column], rowRealY[0], job_.maxDepth);
-                }
-            } else if (job_.fixedPoint) {
-                fixedKernel_(fixedX_.data(), rowFixedY.data(), columns_, job_.maxDepth, depths);
-            } else {
-                realKernel_(realX_.data(), rowRealY.data(), columns_, job_.maxDepth, depths);
-            }
-            rowDone(r);
-        }
-        helpToTheEnd();
-    }
-
     // Colours, filters and compresses each band on the stream's threads (or
     // the workers, as its helpers) as soon as its rows are in; this thread
     // only hands the bands over, writes the file and opens the band after
     // next in the slot it frees.
-    bool writeBands(std::string& error) {
+    bool writeBands(RowPool& pool, std::string& error) {
         const int n = job_.supersample;
         int written = 0;
         for (int index = 0; index < bandCount_; ++index) {
             Band& band = bandOf(index);
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return band.pending.load() == 0; });
-            }
+            const int last = band.first + band.sampleRows - 1;
+            for (int r = band.first; r <= last; ++r) pool.waitForRows(r, last);
             const int pixelRows = band.sampleRows / n;
             const bool ok = png_.writeRows(
                 pixelRows,
@@ -384,23 +222,14 @@ private:
     int columns_;  // samples
     int rows_;
     FrameGeometry geometry_;
-    std::vector<Fixed28> fixedX_;  // every column's coordinate
-    std::vector<double> realX_;
+    FrameCoordinates frame_;  // every column's and row's coordinate
     int bandRows_ = 1;
     int bandCount_ = 1;
-    double nextY_ = 0.0;
-    long double nextYUnits_ = 0;
-    FixedRowKernel fixedKernel_ = nullptr;
-    FixedFeedKernel fixedFeedKernel_ = nullptr;  // nullptr: row by row with fixedKernel_
-    RealRowKernel realKernel_ = nullptr;
     PngStream png_;
 
     host::LargeBuffer sampleMemory_;  // the bands' samples
     std::array<Band, kBands> bands_;
-    std::atomic<int> nextRow_{0};
-    std::atomic<bool> failed_{false};  // the writing failed: the workers stop
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    std::atomic<bool> failed_{false};      // the writing failed: the workers stop
     std::atomic<int> opened_{0};           // bands opened so far
     std::atomic<bool> handedOver_{false};  // every band is with the encoder (or the writing failed)
     std::array<std::array<std::uint8_t, 4>, kHistogramSize> rgbOfDepth_{};  // sRGB and a spare byte

@@ -61,6 +61,11 @@ FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels) {
     return nullptr;
 }
 
+FrameKernels chooseFrameKernels(const Build& build) {
+    if (build.fast == nullptr) return {};
+    return {chooseFixedKernel(*build.fast), build.fast->real, chooseFixedFeedKernel(*build.fast)};
+}
+
 const char* simdLevelName(SimdLevel level) {
     switch (level) {
         case SimdLevel::Avx512: return "avx512";

@@ -1,47 +1,17 @@
-// VORN32's depthFixed on AVX-512: signed 32 × 32 → 64-bit products on the
-// even 32-bit elements (vpmuldq), eight lanes per vector, several vectors in
-// flight.
-#include "compute/engine/fixed_lanes_avx512.h"
+// VORN32's depthFixed on AVX-512: the lanes' arithmetic (lanes_avx512.h)
+// in the row and feed kernels of compute/engine/fixed_lanes_avx512.h.
 #include "compute/fast_kernels.h"
-#include "compute/peak_loops.h"
+#include "compute/kernels32/lanes_avx512.h"
 
 namespace kernels32 {
-namespace {
-
-struct Lanes {
-    // Only the low 32 bits of x and y matter: the products read only those, and
-    // a logical shift leaves the same low 32 bits as the arithmetic one.
-    VORNAX_AVX512 static inline void iterate(__m512i& x, __m512i& y, __m512i& xx, __m512i& yy, __m512i cx, __m512i cy,
-                                             __mmask8& live, __m512i& steps) {
-        const __m512i xy = _mm512_mul_epi32(x, y);
-        const __m512i difference = _mm512_sub_epi64(xx, yy);
-        y = _mm512_add_epi32(_mm512_srli_epi64(xy, 27), cy);
-        x = _mm512_add_epi32(_mm512_srli_epi64(difference, 28), cx);
-        xx = _mm512_mul_epi32(x, x);
-        yy = _mm512_mul_epi32(y, y);
-        // x² + y² < 4 ⇔ xx < 2^58 − yy: both sides fit signed 64 bits, where
-        // the sum itself (up to 2^63) would not.
-        live = _mm512_mask_cmplt_epi64_mask(live, xx, _mm512_sub_epi64(_mm512_set1_epi64(std::int64_t{1} << 58), yy));
-        steps = _mm512_mask_add_epi64(steps, live, steps, _mm512_set1_epi64(1));
-    }
-};
-
-// Vectors in flight, as measured best on this kernel's arithmetic.
-constexpr int kAvx512Vectors = 5;
-
-}  // namespace
-
-FixedRowKernel depthFixedRowAvx512On(int vectors) { return fixed_lanes::depthRow8On<Lanes>(vectors); }
 
 void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::int16_t depthLimit,
                          std::uint16_t* depths) {
-    fixed_lanes::depthRow8<Lanes, kAvx512Vectors, 16>(cx, cy, count, depthLimit, depths);
+    fixed_lanes::depthRow8<Avx512Lanes, kAvx512Vectors, 16>(cx, cy, count, depthLimit, depths);
 }
 
 void depthFixedFeedAvx512(FixedPointFeed& feed, std::int16_t depthLimit) {
-    fixed_lanes::depthFeed8<Lanes, kAvx512Vectors, 16>(feed, depthLimit);
+    fixed_lanes::depthFeed8<Avx512Lanes, kAvx512Vectors, 16>(feed, depthLimit);
 }
-
-FixedPeakLoop fixedPeakAvx512(int vectors) { return fixed_lanes::peakRow8On<Lanes>(vectors); }
 
 }  // namespace kernels32

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measured_kernels.h"
 #include "compute/fast_kernels.h"
 #include "compute/fast_kernels_simd128.h"
 #include "compute/frame_geometry.h"

@@ -67,7 +67,7 @@ module.exports = function registerPageTests(h) {
 
   test('the data path stays in the stored directory', async () => {
     const context = await h.freshContext();
-    let page = await openPage(context, 'vorn32');
+    const page = await openPage(context, 'vorn32');
     await idle(page, 'info', false);
     // Right, Down: the Data Path field.
     await keys(page, ['ArrowRight', 'ArrowDown']);

@@ -378,6 +378,12 @@ const helpers = {
 require('./page_tests')(helpers);
 require('./touch_tests')(helpers);
 
+// Storage that fails, tabs writing one name, upload names, the query (storage_tests.js).
+require('./storage_tests')({
+  test, openPage, idle, keys, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, WAIT_MS,
+  get baseUrl() { return baseUrl; },
+});
+
 // ---- run ----
 (async () => {
   let passed = 0, failed = 0;

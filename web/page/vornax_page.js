@@ -7,26 +7,29 @@
 // tables the program hands over; a program that has ended can start again.
 'use strict';
 (() => {
-  const DATA_DIRECTORY = '/vornax';
-  const SCREENS = { 0: 'quit', 1: 'view', 2: 'info', 3: 'file' };
-  const MAX_UPLOAD_BYTES = 16 * 1024 * 1024;
-  // A name DOS can hold, the rule the program keeps for W, R, P and its listing:
-  // 1 to 8 characters of letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ and the
-  // PC's characters from 80h up (code page 437 as the screen shows them, which is
-  // how the program names them on the host), then .vrn in any case.
-  const DOS_NAME_CHARACTER = /[A-Za-z0-9!#$%&'()\-@^_`{}~]/;
-  const PC_CHARACTERS_FROM_80H = 'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0';
-  const DATA_FILE_NAME = {
-    test(name) {
-      if (typeof name !== 'string' || !/\.[vV][rR][nN]$/.test(name)) return false;
-      const characters = Array.from(name.slice(0, -4));
-      if (characters.length < 1 || characters.length > 8) return false;
-      return characters.every((c) => DOS_NAME_CHARACTER.test(c) || PC_CHARACTERS_FROM_80H.includes(c));
-    },
-  };
+  // The program's facts (web/src/page_facts.cpp): its data directory, its
+  // screens' numbers, the largest data file. Read once the program is loaded.
+  let facts = null;
 
+  // A name as text the page can show: characters that would hide or reorder
+  // it (controls, direction marks and overrides, invisible ones) as U+XXXX.
+  function shownName(name) {
+    // eslint-disable-next-line no-control-regex -- control characters are what it looks for
+    return String(name).replace(/[\u0000-\u001f\u007f-\u009f\u061c\u200b-\u200f\u202a-\u202e\u2060-\u2069\ufeff]/g,
+      (c) => 'U+' + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0'));
+  }
+
+  // ---- the query: ?program=vorn16|vorn32 (any case), ?threads=1..16, ?simd=scalar ----
   const params = new URLSearchParams(location.search);
-  const program = params.get('program') === 'vorn16' ? 'vorn16' : 'vorn32';
+  const queryNotes = [];  // what the page did not take from the query, said at the start
+  const PROGRAMS = ['vorn32', 'vorn16'];
+  const program = (() => {
+    if (!params.has('program')) return 'vorn32';
+    const asked = params.get('program').toLowerCase();
+    if (PROGRAMS.includes(asked)) return asked;
+    queryNotes.push('?program=' + shownName(params.get('program')) + ' is not a program of this page (vorn16, vorn32): VORN32 runs');
+    return 'vorn32';
+  })();
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage');
@@ -60,6 +63,7 @@
   function defaultMessage() {
     if (state.error) return state.error;
     if (state.ended) return 'The program has ended. "Start again" starts it anew, with every file kept.';
+    if (state.storageProblem && !captured) return state.storageProblem;
     if (captured) {
       return document.pointerLockElement === canvas || lockAsked ? 'The mouse is captured: Esc releases it'
         : 'The mouse is captured: moving it off the display releases it';
@@ -209,7 +213,7 @@
     },
     // The program asks for input with another screen, cursor, line entry or picture.
     screenChanged(shown) {
-      view = { ...shown, screen: SCREENS[shown.screen] || 'quit' };
+      view = { ...shown, screen: facts.screens[shown.screen] || 'quit' };
       state.screenChanges++;
       layout();
       updateHint();
@@ -246,7 +250,12 @@
     },
     // A data file was synced: it is stored once the program has renamed its
     // temporary, which it does before it next gives the browser its turn.
-    fileSynced() { setTimeout(syncStorage, 0); },
+    fileSynced() {
+      setTimeout(() => {
+        if (!storage && module) refreshFileList();
+        syncStorage();
+      }, 0);
+    },
     // Each complete picture is kept as temp.vrn as soon as its generation ends.
     pictureKept(kept) {
       if (kept) state.kept++;
@@ -260,13 +269,29 @@
   // computes on the program's own thread. ?threads=N holds the pool to N;
   // ?simd=scalar holds the threaded build's fixed-point kernels to the scalar ones.
   const MAX_POOL = 8;
+  const MAX_ASKED_POOL = 16;
   // A module of one function with SIMD128 instructions (i8x16.splat, i8x16.popcnt).
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
     0, 65, 0, 253, 15, 253, 98, 11]);
+  // ?threads= as a whole number from 1 to MAX_ASKED_POOL, else null (and said).
+  function askedPool() {
+    if (!params.has('threads')) return null;
+    const text = params.get('threads');
+    if (/^[0-9]{1,3}$/.test(text) && Number(text) >= 1 && Number(text) <= MAX_ASKED_POOL) return Number(text);
+    queryNotes.push('?threads=' + shownName(text) + ' is not a whole number from 1 to ' + MAX_ASKED_POOL +
+      ': the page chooses the number of threads itself');
+    return null;
+  }
+  function simdWanted() {
+    if (!params.has('simd')) return true;
+    if (params.get('simd').toLowerCase() === 'scalar') return false;
+    queryNotes.push('?simd=' + shownName(params.get('simd')) + ' is not known (only ?simd=scalar is): the vector kernels run');
+    return true;
+  }
   function chooseBuild() {
-    const asked = params.has('threads') ? Number.parseInt(params.get('threads'), 10) : NaN;
     const cores = navigator.hardwareConcurrency || 1;
-    const pool = Number.isInteger(asked) && asked >= 1 ? Math.min(asked, 16) : Math.min(cores, MAX_POOL);
+    const asked = askedPool();
+    const pool = asked !== null ? asked : Math.min(cores, MAX_POOL);
     const single = { script: program + '.js', factory: program === 'vorn16' ? 'createVorn16' : 'createVorn32', pool: 1 };
     if (pool === 1) return { ...single, note: '' };
     if (!window.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined') {
@@ -275,8 +300,7 @@
     let simd = false;
     try { simd = WebAssembly.validate(SIMD_PROBE); } catch (e) { simd = false; }
     if (!simd) return { ...single, note: 'Computing on one thread: this browser has no WebAssembly SIMD' };
-    return { script: program + '-threads.js', factory: single.factory + 'Threads', pool, note: '',
-      simd: params.get('simd') !== 'scalar' };
+    return { script: program + '-threads.js', factory: single.factory + 'Threads', pool, note: '', simd: simdWanted() };
   }
   let progressShown = false;
   // The rows done and an estimate of the time left, for a generation running
@@ -456,9 +480,28 @@
 
   // ---- storage (web/page/vornax_storage.js keeps the directory file by file) ----
   function fs() { return module.FS; }
-  let storage = null;
+  let storage = null;         // null: the files are in memory only
+  let unkeptFiles = [];       // the files the browser's storage does not hold
   function syncStorage() {
     return storage ? storage.sync().then(() => { state.saves = storage.stores; }) : Promise.resolve();
+  }
+  // The files a store could not keep are named on the status line until it keeps them.
+  function showUnkept(names, reason, copied) {
+    const had = unkeptFiles.length > 0;
+    unkeptFiles = names.slice();
+    if (names.length === 0) {
+      state.storageProblem = null;
+      if (had) say('The browser\'s storage keeps every file again', 8000);
+      else say(defaultMessage());
+      $('storage-note').hidden = true;
+      return;
+    }
+    state.storageProblem = 'Not kept, ' + reason + ': ' + names.map(shownName).join(', ') + '. ' + (copied
+      ? 'A copy of each waits in local storage and is stored when the browser takes it'
+      : 'Download them from the Files panel before this tab closes');
+    $('storage-note').textContent = state.storageProblem + '.';
+    $('storage-note').hidden = false;
+    say(state.storageProblem);
   }
   // The reader's checks, for the copies kept in local storage at a close.
   function dataFileFault(bytes) {
@@ -483,6 +526,13 @@
     try { if (storage) storage.storeNow(); } catch (e) { /* the storage is gone with the page */ }
   }
   window.addEventListener('pagehide', closing);
+  // A hidden page may be discarded without a pagehide (phones do): what is
+  // not stored yet waits in local storage too, and a pass begins.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'hidden' || !storage || closed) return;
+    try { storage.keepUnstored(); } catch (e) { /* kept at the next pass */ }
+    syncStorage();
+  });
   // A page that comes back from the back-forward cache starts again.
   window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
 
@@ -490,9 +540,9 @@
   function listDataFiles() {
     if (!module) return [];
     const files = [];
-    for (const name of fs().readdir(DATA_DIRECTORY)) {
+    for (const name of fs().readdir(facts.dataDirectory)) {
       if (name === '.' || name === '..') continue;
-      const stat = fs().stat(DATA_DIRECTORY + '/' + name);
+      const stat = fs().stat(facts.dataDirectory + '/' + name);
       if (fs().isFile(stat.mode)) files.push({ name, size: stat.size });
     }
     return files.sort((a, b) => a.name.localeCompare(b.name));
@@ -508,7 +558,7 @@
     for (const file of files) {
       const row = document.createElement('tr');
       const name = document.createElement('td');
-      name.textContent = file.name;
+      name.textContent = shownName(file.name);
       const size = document.createElement('td');
       size.textContent = String(file.size);
       const action = document.createElement('td');
@@ -536,7 +586,7 @@
   }
   function downloadDataFile(name) {
     try {
-      const bytes = fs().readFile(DATA_DIRECTORY + '/' + name);
+      const bytes = fs().readFile(facts.dataDirectory + '/' + name);
       download(new Blob([bytes], { type: 'application/octet-stream' }), name);
     } catch (e) {
       say(name + ' cannot be read', 4000);
@@ -547,7 +597,8 @@
     focusDisplay();
     if (!sure) return;
     try {
-      storage.deleteFile(name).then(() => { state.saves = storage.stores; });
+      if (storage) storage.deleteFile(name).then(() => { state.saves = storage.stores; });
+      else { fs().unlink(facts.dataDirectory + '/' + name); }
       say(name + ' deleted', 4000);
     } catch (e) {
       say(name + ' cannot be deleted', 4000);
@@ -563,11 +614,23 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
+  // '' when an upload may take `name`, else why not: the program's rule
+  // (ASCII DOS names NAME.VRN, the names the FILE screen can type).
+  function uploadNameFault(name) {
+    const text = cString(name);
+    const fault = module.UTF8ToString(module._vornax_upload_name_fault(text));
+    module._free(text);
+    return fault;
+  }
   async function uploadFiles(fileList) {
     const taken = [], refused = [];
     for (const file of fileList) {
-      if (!DATA_FILE_NAME.test(file.name)) { refused.push(file.name + ' (not a DOS name NAME.VRN)'); continue; }
-      if (file.size > MAX_UPLOAD_BYTES) { refused.push(file.name + ' (too large)'); continue; }
+      const fault = uploadNameFault(file.name);
+      if (fault) { refused.push(shownName(file.name) + ' (' + fault + ')'); continue; }
+      if (file.size > facts.largestDataFileBytes) {
+        refused.push(file.name + ' (larger than any data file, ' + facts.largestDataFileBytes + ' bytes)');
+        continue;
+      }
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
@@ -577,15 +640,15 @@
       }
       // One file per name without regard to case, as the program sees them.
       const lower = file.name.toLowerCase();
-      const temporary = DATA_DIRECTORY + '/.upload.tmp';
+      const temporary = facts.dataDirectory + '/.upload.tmp';
       try {
         fs().writeFile(temporary, bytes);
         for (const existing of listDataFiles()) {
           if (existing.name.toLowerCase() === lower && existing.name !== file.name) {
-            fs().unlink(DATA_DIRECTORY + '/' + existing.name);
+            fs().unlink(facts.dataDirectory + '/' + existing.name);
           }
         }
-        fs().rename(temporary, DATA_DIRECTORY + '/' + file.name);
+        fs().rename(temporary, facts.dataDirectory + '/' + file.name);
         taken.push(file.name);
       } catch (e) {
         try { fs().unlink(temporary); } catch (ignored) { /* not made */ }
@@ -750,7 +813,7 @@
     get ended() { return state.ended; },
     get exitCode() { return state.exitCode; },
     get error() { return state.error; },
-    get screen() { return state.ready ? SCREENS[call('vornax_status_screen')] || 'quit' : 'loading'; },
+    get screen() { return state.ready ? facts.screens[call('vornax_status_screen')] || 'quit' : 'loading'; },
     // What the program last told the page it shows, with the generation now.
     get view() { return Object.freeze({ ...view, generating: this.generating }); },
     // The frame cursor: shown, and its centre and half-height in the picture's pixels.
@@ -775,6 +838,9 @@
     // Complete pictures kept as temp.vrn since the start.
     get kept() { return state.kept; },
     get uploads() { return state.uploads || 0; },
+    // Whether the files are kept in the browser's storage, and those it does not hold now.
+    get storage() { return storage ? 'kept' : 'memory'; },
+    get unkept() { return unkeptFiles.slice(); },
     // The workers computing rows (1: the single-thread build).
     get pool() { return state.pool || 1; },
   });
@@ -796,6 +862,37 @@
     });
   }
   const notes = [];  // what the storage said before the program started
+  // The data directory from the browser's storage; where the browser gives
+  // the page none (site data blocked, some private windows), in memory.
+  let memoryFiles = [];  // { name, bytes }: what a program in memory leaves to the next
+  async function openStorage(FS) {
+    const root = facts.dataDirectory;
+    FS.mkdir(root);
+    let mounted = false;
+    state.storageProblem = null;
+    unkeptFiles = [];
+    $('storage-note').hidden = true;
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      FS.mount(FS.filesystems.IDBFS, {}, root);
+      mounted = true;
+      storage = await window.VornaxStorage.open({
+        FS, IDBFS: FS.filesystems.IDBFS, root, checkFile: dataFileFault, largestFileBytes: facts.largestDataFileBytes,
+        note: (text) => { if (state.ready) say(text, 10000); else notes.push(text); },
+        changed: refreshFileList, unkept: showUnkept,
+      });
+    } catch (e) {
+      storage = null;
+      if (mounted) FS.unmount(root);
+      // The files of the program before "Start again", when they were in memory.
+      for (const file of memoryFiles.splice(0)) FS.writeFile(root + '/' + file.name, file.bytes);
+      state.storageProblem = 'Files are not kept: this browser gives the page no storage';
+      console.log(state.storageProblem + ' (' + (e && e.message ? e.message : e) + ')');
+      $('storage-note').textContent = state.storageProblem +
+        '. They last as long as this tab: download the ones to keep.';
+      $('storage-note').hidden = false;
+    }
+  }
   let build = null;
   // The program: a new instance of the module over the stored directory.
   async function startProgram() {
@@ -808,13 +905,8 @@
         printErr: (text) => console.error(text),
         onAbort: (what) => page.failed('The program stopped: ' + what),
       });
-      const FS = module.FS;
-      FS.mkdir(DATA_DIRECTORY);
-      FS.mount(FS.filesystems.IDBFS, {}, DATA_DIRECTORY);
-      storage = await window.VornaxStorage.open({
-        FS, IDBFS: FS.filesystems.IDBFS, root: DATA_DIRECTORY, checkFile: dataFileFault,
-        note: (text) => { if (state.ready) say(text, 10000); else notes.push(text); }, changed: refreshFileList,
-      });
+      facts = JSON.parse(module.UTF8ToString(module._vornax_page_facts()));
+      await openStorage(module.FS);
       await syncStorage();
       keyTables = JSON.parse(module.UTF8ToString(module._vornax_key_tables()));
     } catch (e) {
@@ -826,6 +918,7 @@
     state.ready = true;
     state.starts++;
     say(defaultMessage());
+    if (!storage) notes.unshift(state.storageProblem);
     if (notes.length) say(notes.splice(0).join('. '), 15000);
     canvas.focus();
     try {
@@ -846,7 +939,8 @@
     button.disabled = true;
     await syncStorage();
     const old = module;
-    if (storage && typeof storage.close === 'function') storage.close();
+    if (storage) storage.close();
+    else if (old) memoryFiles = listDataFiles().map((file) => ({ name: file.name, bytes: fs().readFile(facts.dataDirectory + '/' + file.name) }));
     // The workers of the threaded build end with their program.
     try { if (old && old.PThread) old.PThread.terminateAllThreads(); } catch (e) { /* gone already */ }
     module = null;
@@ -873,6 +967,7 @@
     document.body.classList.toggle('touch', window.VornaxTouch.touchDevice());
     build = chooseBuild();
     state.pool = build.pool;
+    notes.push(...queryNotes);
     if (build.note) notes.push(build.note);
     try {
       await loadScript(build.script);

@@ -10,7 +10,6 @@ window.VornaxStorage = (() => {
   const STORE = 'FILE_DATA';
   const KEPT_PREFIX = 'vornax-kept:';        // a closing copy: "TIME:BYTES"
   const LEGACY_PREFIX = 'vornax-closing:';   // a closing copy of earlier pages: "BYTES"
-  const MAX_FILE_BYTES = 16 * 1024 * 1024;
 
   function request(r) {
     return new Promise((resolve, reject) => {
@@ -30,6 +29,15 @@ window.VornaxStorage = (() => {
   function openDatabase(IDBFS, name) {
     return new Promise((resolve, reject) => IDBFS.getDB(name, (error, db) => (error ? reject(error) : resolve(db))));
   }
+  function localStorageOrNull() {
+    try { return window.localStorage || null; } catch (e) { return null; }
+  }
+  // What a failed store says: its error's name where it has one.
+  function reasonOf(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return 'the browser\'s storage is full';
+    return 'the browser\'s storage failed (' + (name || (error && error.message) || String(error)) + ')';
+  }
   function bytesToText(bytes) {
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -43,11 +51,19 @@ window.VornaxStorage = (() => {
 
   class DirectoryStore {
     // checkFile(bytes) gives '' for a data file the reader takes, else what is
-    // wrong with it; note(text) tells the user; changed() follows every change.
-    constructor(FS, IDBFS, root, db, checkFile, note, changed) {
-      Object.assign(this, { FS, IDBFS, root, db, checkFile, note, changed });
+    // wrong with it; note(text) tells the user; changed() follows every change;
+    // unkept(names, reason, copied) follows every change of the files the
+    // database does not hold (copied: each has a closing copy waiting).
+    constructor(options, db) {
+      const { FS, IDBFS, root, checkFile, note, changed, unkept, largestFileBytes } = options;
+      Object.assign(this, { FS, IDBFS, root, db, checkFile, note, changed, unkept, largestFileBytes });
       // path -> the time of the version this tab and the database both hold
       this.known = new Map();
+      // path -> the time of the database's version at the last look
+      this.remoteTimes = new Map();
+      // path -> the time of the closing copy this tab left in local storage
+      this.copies = new Map();
+      this.unkeptShown = '';
       this.running = null;
       this.again = false;
       this.stores = 0;
@@ -157,12 +173,13 @@ window.VornaxStorage = (() => {
       }
     }
 
-    // One pass: this tab's changes out, the other tabs' changes in.
+    // One pass: this tab's changes out, the other tabs' changes in. A pass
+    // that fails leaves closing copies of what it could not store and says
+    // which files are not kept; the next pass tries them again.
     sync() {
+      if (this.closed) return Promise.resolve();
       if (this.running) { this.again = true; return this.running; }
-      this.running = this.pass().catch((e) => {
-        this.note('The browser\'s storage did not take the data directory: ' + (e && e.message ? e.message : e));
-      }).then(() => {
+      this.running = this.pass().then(() => this.reportUnkept(null), (e) => this.reportUnkept(e)).then(() => {
         this.running = null;
         if (this.again) { this.again = false; return this.sync(); }
         return undefined;
@@ -172,6 +189,7 @@ window.VornaxStorage = (() => {
     async pass() {
       const local = this.localSet();
       const remote = await this.remoteSet();
+      this.remoteTimes = remote;
       const puts = [], deletes = [], takeIns = [], removals = [];
       for (const [path, entry] of local) {
         const known = this.known.get(path);
@@ -179,7 +197,7 @@ window.VornaxStorage = (() => {
           if (!remote.has(path)) puts.push(path);
           else this.known.set(path, remote.get(path));
         } else if (known !== entry.time) {
-          if (remote.get(path) !== entry.time) puts.push(path); else this.known.set(path, entry.time);
+          puts.push(path);                         // changed here
         } else if (remote.has(path) && remote.get(path) !== known) {
           takeIns.push(path);                      // changed in another tab
         } else if (!remote.has(path)) {
@@ -198,14 +216,11 @@ window.VornaxStorage = (() => {
 
       let changedHere = false;
       if (puts.length || deletes.length) {
-        const entries = await Promise.all(puts.map((path) => this.localEntry(path)));
-        const transaction = this.db.transaction([STORE], 'readwrite');
-        const store = transaction.objectStore(STORE);
-        puts.forEach((path, i) => store.put(entries[i], path));
-        for (const path of deletes) store.delete(path);
-        await finished(transaction);
-        puts.forEach((path, i) => this.known.set(path, new Date(entries[i].timestamp).getTime()));
-        for (const path of deletes) this.known.delete(path);
+        // Until the database holds them, the changed files wait in local storage too.
+        this.keepCopies(puts.filter((path) => !local.get(path).dir), local);
+        const stored = await this.put(puts, deletes);
+        for (const [path, time] of stored) remote.set(path, time);
+        for (const path of deletes) { this.known.delete(path); remote.delete(path); this.dropCopy(path); }
         this.stores++;
         if (this.channel) this.channel.postMessage('changed');
       }
@@ -236,10 +251,100 @@ window.VornaxStorage = (() => {
       this.forgetStoredCopies(remote);
       if (changedHere || puts.length || deletes.length) this.changed();
     }
+    // Stores `puts` as they are now and deletes `deletes`, in one transaction.
+    // The store decides which version is the last: each put of a path is
+    // stamped later than the version it replaces, whatever the clocks of the
+    // tabs say, so every tab sees the same last version and knows it by its
+    // time. Gives path -> the time stored.
+    async put(puts, deletes) {
+      const FS = this.FS;
+      // (A path the program removed since the pass looked is stored at the next pass.)
+      const versions = puts.map((path) => {
+        try {
+          const stat = FS.stat(path);
+          const version = { path, time: stat.mtime.getTime(), mode: stat.mode };
+          if (FS.isFile(stat.mode)) version.contents = FS.readFile(path);
+          return version;
+        } catch (e) {
+          return null;
+        }
+      }).filter((version) => version !== null);
+      const stored = new Map();
+      const transaction = this.db.transaction([STORE], 'readwrite');
+      const store = transaction.objectStore(STORE);
+      for (const version of versions) {
+        const previous = store.get(version.path);
+        previous.onsuccess = () => {
+          const before = previous.result && previous.result.timestamp ? new Date(previous.result.timestamp).getTime() : -Infinity;
+          const time = Math.max(version.time, before + 1);
+          const entry = { timestamp: new Date(time), mode: version.mode };
+          if (version.contents) entry.contents = version.contents;
+          store.put(entry, version.path);
+          stored.set(version.path, time);
+        };
+      }
+      for (const path of deletes) store.delete(path);
+      await finished(transaction);
+      for (const version of versions) {
+        const time = stored.get(version.path);
+        // The file keeps the stored version's time, unless it changed meanwhile (then it is stored next).
+        try {
+          if (time !== version.time && FS.stat(version.path).mtime.getTime() === version.time) FS.utime(version.path, time, time);
+        } catch (e) { /* deleted meanwhile */ }
+        this.known.set(version.path, time);
+      }
+      return stored;
+    }
+
+    // The files changed here that the database does not hold.
+    pendingFiles() {
+      const pending = [];
+      for (const [path, entry] of this.localSet()) {
+        if (!entry.dir && this.known.get(path) !== entry.time) pending.push(path);
+      }
+      return pending;
+    }
+    reportUnkept(error) {
+      const pending = error ? this.pendingFiles() : [];
+      const names = pending.map((path) => path.slice(this.root.length + 1)).sort();
+      const copied = pending.every((path) => this.copies.get(path) === this.localSet().get(path).time);
+      const reason = error ? reasonOf(error) : '';
+      const shown = JSON.stringify([names, reason, copied]);
+      if (shown === this.unkeptShown) return;
+      this.unkeptShown = shown;
+      this.unkept(names, reason, copied);
+    }
+
+    // Copies of `paths` (files of this tab not yet stored) in local storage,
+    // which keeps what it is given at once: the next start restores each one
+    // the database does not hold.
+    keepCopies(paths, local = this.localSet()) {
+      const storage = localStorageOrNull();
+      if (!storage) return;
+      for (const path of paths) {
+        const time = local.get(path).time;
+        if (this.copies.get(path) === time) continue;
+        let bytes;
+        try { bytes = this.FS.readFile(path); } catch (e) { continue; }  // gone meanwhile
+        if (bytes.length > this.largestFileBytes) continue;
+        try {
+          storage.setItem(KEPT_PREFIX + path.slice(this.root.length + 1), time + ':' + bytesToText(bytes));
+          this.copies.set(path, time);
+        } catch (e) {
+          this.copies.delete(path);  // full: the database's copy is the only one
+        }
+      }
+    }
+    // The page is hidden (a phone may discard it) or goes away: copies of
+    // what is not stored yet, then a pass.
+    keepUnstored() {
+      this.keepCopies(this.pendingFiles());
+    }
 
     // The tab is closing and nothing asynchronous finishes after it: this
-    // tab's changes go into the database in one transaction begun now, and
-    // into local storage, which keeps what a closing page gives it.
+    // tab's changes go into local storage, which keeps what a closing page
+    // gives it, and into the database in one transaction begun now (stamped
+    // after the versions last seen there, as a pass stamps them).
     storeNow() {
       const local = this.localSet();
       const puts = [], deletes = [];
@@ -248,25 +353,27 @@ window.VornaxStorage = (() => {
       }
       for (const path of this.known.keys()) if (!local.has(path)) deletes.push(path);
       if (!puts.length && !deletes.length) return;
-      for (const path of puts) {
-        const bytes = this.FS.readFile(path);
-        if (bytes.length > MAX_FILE_BYTES) continue;
-        try {
-          localStorage.setItem(KEPT_PREFIX + path.slice(this.root.length + 1), local.get(path).time + ':' + bytesToText(bytes));
-        } catch (e) { /* full: the database's copy is the only one */ }
-      }
+      this.keepCopies(puts, local);
       const transaction = this.db.transaction([STORE], 'readwrite');
       const store = transaction.objectStore(STORE);
-      for (const path of puts) this.IDBFS.loadLocalEntry(path, (error, entry) => { if (!error) store.put(entry, path); });
-      for (const path of deletes) store.delete(path);
+      for (const path of puts) {
+        const stat = this.FS.stat(path);
+        const before = this.remoteTimes.has(path) ? this.remoteTimes.get(path) : -Infinity;
+        const time = Math.max(stat.mtime.getTime(), before + 1);
+        store.put({ timestamp: new Date(time), mode: stat.mode, contents: this.FS.readFile(path) }, path);
+      }
+      for (const path of deletes) { store.delete(path); this.dropCopy(path); }
       if (transaction.commit) transaction.commit();
     }
 
-    // The closing copies of the last close: each replaces the stored file of
-    // its name only when it is newer and the reader takes it.
+    // The closing copies left by earlier pages (or another tab): each
+    // replaces the stored file of its name when it is newer and the reader
+    // takes it. A copy stays in local storage until the database holds its
+    // version, so a start that ends before that (a crash, a discarded tab)
+    // finds it again.
     restoreClosingCopies() {
-      let storage;
-      try { storage = window.localStorage; } catch (e) { return; }
+      const storage = localStorageOrNull();
+      if (!storage) return;
       const copies = [];
       for (let i = 0; i < storage.length; i++) {
         const key = storage.key(i);
@@ -276,20 +383,24 @@ window.VornaxStorage = (() => {
         const legacy = key.startsWith(LEGACY_PREFIX);
         const name = key.slice((legacy ? LEGACY_PREFIX : KEPT_PREFIX).length);
         const value = storage.getItem(key) || '';
-        storage.removeItem(key);
         const colon = legacy ? -1 : value.indexOf(':');
         const time = legacy ? 0 : Number(value.slice(0, colon));
         const text = legacy ? value : value.slice(colon + 1);
         const path = this.root + '/' + name;
-        if (!/^[^/.][^/]*(\/[^/.][^/]*)*$/.test(name) || (!legacy && !(time > 0)) || text.length > MAX_FILE_BYTES) continue;
+        const drop = () => { try { storage.removeItem(key); } catch (e) { /* gone */ } };
+        if (!/^[^/.][^/]*(\/[^/.][^/]*)*$/.test(name) || (!legacy && !(time > 0)) || text.length > this.largestFileBytes) {
+          drop();
+          continue;
+        }
         let stored = null;
         try { stored = this.FS.stat(path); } catch (e) { /* none */ }
         // Not newer than the stored file: that one stays (a legacy copy has no time).
-        if (stored && (legacy || stored.mtime.getTime() >= time)) continue;
+        if (stored && (legacy || stored.mtime.getTime() >= time)) { drop(); continue; }
         const bytes = textToBytes(text);
         const fault = this.checkFile(bytes);
         if (fault) {
           this.note('The copy of ' + name + ' kept when the page last closed is damaged (' + fault + ') and was dropped');
+          drop();
           continue;
         }
         try {
@@ -300,6 +411,13 @@ window.VornaxStorage = (() => {
           this.FS.rename(temporary, path);
           const when = time > 0 ? time : Date.now();
           this.FS.utime(path, when, when);
+          if (legacy) {
+            // Kept on as a copy of today's kind, with its time, until the database holds it.
+            drop();
+            this.keepCopies([path]);
+          } else {
+            this.copies.set(path, when);
+          }
         } catch (e) {
           this.note('The copy of ' + name + ' kept when the page last closed cannot be written');
         }
@@ -307,30 +425,51 @@ window.VornaxStorage = (() => {
     }
     // A closing copy is dropped once the database holds that version or a newer one.
     forgetStoredCopies(remote) {
-      let storage;
-      try { storage = window.localStorage; } catch (e) { return; }
+      const storage = localStorageOrNull();
+      if (!storage) return;
       for (let i = storage.length - 1; i >= 0; i--) {
         const key = storage.key(i);
         if (!key || !key.startsWith(KEPT_PREFIX)) continue;
         const value = storage.getItem(key) || '';
         const time = Number(value.slice(0, value.indexOf(':')));
-        const stored = remote.get(this.root + '/' + key.slice(KEPT_PREFIX.length));
-        if (stored !== undefined && stored >= time) storage.removeItem(key);
+        const path = this.root + '/' + key.slice(KEPT_PREFIX.length);
+        const stored = remote.get(path);
+        if (stored !== undefined && stored >= time) {
+          storage.removeItem(key);
+          this.copies.delete(path);
+        }
       }
+    }
+
+    // A deleted file's copy must not bring it back at the next start.
+    dropCopy(path) {
+      const storage = localStorageOrNull();
+      try { if (storage) storage.removeItem(KEPT_PREFIX + path.slice(this.root.length + 1)); } catch (e) { /* gone */ }
+      this.copies.delete(path);
+    }
+
+    // This tab's program ends ("Start again" makes another): no more passes over its files.
+    close() {
+      this.closed = true;
+      if (this.channel) this.channel.close();
     }
 
     // The file panel's delete: gone here at once, from the storage at the next pass.
     deleteFile(name) {
       this.FS.unlink(this.root + '/' + name);
+      this.dropCopy(this.root + '/' + name);
       this.changed();
       return this.sync();
     }
   }
 
+  // options: FS, IDBFS, root (mounted with IDBFS), checkFile, note, changed,
+  // unkept (see DirectoryStore), largestFileBytes (the largest file a closing
+  // copy may hold). Fails where the browser gives the page no IndexedDB.
   async function open(options) {
+    if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('this browser gives the page no IndexedDB');
     const db = await openDatabase(options.IDBFS, options.root);
-    const store = new DirectoryStore(options.FS, options.IDBFS, options.root, db,
-      options.checkFile, options.note, options.changed);
+    const store = new DirectoryStore(options, db);
     await store.load();
     return store;
   }

@@ -15,6 +15,7 @@
 #include "pc/backends/web/web_backend.h"
 #include "pc/platform_setup.h"
 #include "programs/launcher.h"
+#include "web/src/data_directory.h"
 #include "web/src/picture_keeper.h"
 #include "web/src/print_capture.h"
 #include "web/src/screen_notice.h"
@@ -24,8 +25,6 @@ EM_JS(void, vornax_js_ended, (int exitCode), { Module.vornaxPage.ended(exitCode)
 EM_JS(void, vornax_js_failed, (const char* message), { Module.vornaxPage.failed(UTF8ToString(message)); });
 
 namespace {
-constexpr const char* kDataDirectory = "/vornax";
-
 // Whatever the program did before it asked for input is finished: a print
 // goes to the page, and so does a change of the screen.
 void whenIdle() {
@@ -38,13 +37,13 @@ int main() {
     // Emscripten's libc starts with a umask of 0777, which would make every
     // file the program writes unreadable; 022 is the usual one of a desktop.
     umask(022);
-    if (chdir(kDataDirectory) != 0) {
+    if (chdir(web::kDataDirectory) != 0) {
         vornax_js_failed("the data directory in the browser's storage cannot be opened");
         return 1;
     }
     // The data path stays in the stored directory: the browser keeps nothing
     // outside it, so a file written there would be gone at the next start.
-    pc::confineDirectoriesTo(kDataDirectory);
+    pc::confineDirectoriesTo(web::kDataDirectory);
     setPictureCompletedHook(&web::keepCompletedPicture);
     // When the directory cannot be made the printer cannot be opened: the
     // launcher then runs the program on, and every print reports a write error.

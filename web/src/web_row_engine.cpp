@@ -5,8 +5,9 @@
 // they come, also while one long row is computed. Without row kernels it
 // takes the plain kernels point by point.
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "compute/engine/fast_engine.h"
 #include "compute/fast_kernels.h"
@@ -24,12 +25,16 @@ public:
         frame_ = &frame;
         build_ = &build;
         depthLimit_ = depthLimit;
+        const auto columns = static_cast<std::size_t>(std::max(frame.columns, 0));
+        rowRealY_.resize(columns);
+        rowFixedY_.resize(columns);
+        depths_.resize(std::max<std::size_t>(columns, 1));
         progress_.start(frame.rows);
     }
 
     const std::uint16_t* row(int r) override {
         const FrameCoordinates& f = *frame_;
-        const int columns = std::clamp(f.columns, 0, kMaxFrameColumns);
+        const int columns = std::max(f.columns, 0);
         progress_.rowBegins(r);
         if (f.fixedPoint) {
             std::fill_n(rowFixedY_.begin(), columns, f.fixedY[static_cast<std::size_t>(r)]);
@@ -41,7 +46,7 @@ public:
             computePoints(j, count);
             pc::web::yieldIfDue();
         }
-        return depths_;
+        return depths_.data();
     }
 
     void stop() override {
@@ -57,9 +62,10 @@ private:
         if (fast != nullptr) {
             if (f.fixedPoint) {
                 fast->fixedScalar(f.fixedX.data() + first, rowFixedY_.data() + first, count, depthLimit_,
-                                  depths_ + first);
+                                  depths_.data() + first);
             } else {
-                fast->real(f.realX.data() + first, rowRealY_.data() + first, count, depthLimit_, depths_ + first);
+                fast->real(f.realX.data() + first, rowRealY_.data() + first, count, depthLimit_,
+                           depths_.data() + first);
             }
             return;
         }
@@ -73,9 +79,9 @@ private:
     const Build* build_ = nullptr;
     std::int16_t depthLimit_ = 1;
     web::GenerationProgress progress_;
-    std::array<double, kMaxFrameColumns> rowRealY_{};
-    std::array<Fixed28, kMaxFrameColumns> rowFixedY_{};
-    std::uint16_t depths_[kMaxFrameColumns]{};
+    std::vector<double> rowRealY_;
+    std::vector<Fixed28> rowFixedY_;
+    std::vector<std::uint16_t> depths_;
 };
 
 }  // namespace

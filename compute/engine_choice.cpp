@@ -1,5 +1,4 @@
-// The row engine of a choice of engine.
-#include "compute/row_engine.h"
+#include "compute/engine_choice.h"
 
 #include "compute/engine/fast_engine.h"
 #include "compute/plain_engine.h"

@@ -1,5 +1,7 @@
-// The plainest loops of the fast kernels' arithmetic, for the benchmark to
-// measure the kernels against: the same iteration and escape test per step
+// What the benchmark measures the fast kernels with, kept out of the
+// programs: the vector kernels on 2 to 8 vectors in flight, the real kernel
+// counting its iterations, and the plainest loops of the fast kernels'
+// arithmetic (the peak loops) to hold them against: the same iteration and escape test per step
 // over the same points, with no cycle detection, no refills and no
 // bookkeeping, every lane busy for `iterations` steps. Each returns the lane
 // iterations it did; `checksum` takes their results so nothing is optimised
@@ -8,18 +10,24 @@
 
 #include <cstdint>
 
+#include "compute/fast_kernels.h"
 #include "compute/kernels.h"
 
 using FixedPeakLoop = std::uint64_t (*)(const Fixed28* cx, const Fixed28* cy, int count, int iterations,
                                         std::uint64_t& checksum);
 
 namespace kernels16 {
-// Peak loops with 2 to 8 vectors in flight (nullptr otherwise).
+// The AVX-512 and AVX2 kernels and peak loops with 2 to 8 vectors in flight
+// (nullptr otherwise).
+FixedRowKernel depthFixedRowAvx512On(int vectors);
+FixedRowKernel depthFixedRowAvx2On(int vectors);
 FixedPeakLoop fixedPeakAvx512(int vectors);
 FixedPeakLoop fixedPeakAvx2(int vectors);
 }  // namespace kernels16
 
 namespace kernels32 {
+FixedRowKernel depthFixedRowAvx512On(int vectors);
+FixedRowKernel depthFixedRowAvx2On(int vectors);
 FixedPeakLoop fixedPeakAvx512(int vectors);
 FixedPeakLoop fixedPeakAvx2(int vectors);
 }  // namespace kernels32
