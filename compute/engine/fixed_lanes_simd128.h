@@ -25,6 +25,10 @@
 
 #include "compute/kernels.h"
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 namespace fixed_lanes128 {
 
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
@@ -42,6 +46,24 @@ inline I32x4 sub(I32x4 a, I32x4 b) {
 inline I32x4 splat(std::int32_t v) { return I32x4{v, v, v, v}; }
 
 // Exact 64-bit products of lanes 0-1 and of lanes 2-3, signed and unsigned.
+#if defined(__aarch64__)
+// NEON's widening products (smull, umull and their upper halves): arm64 has
+// no 64-bit vector product, so the compiler would multiply lane by lane.
+inline I64x2 multiplyLow(I32x4 a, I32x4 b) {
+    return reinterpret_cast<I64x2>(
+        vmull_s32(vget_low_s32(reinterpret_cast<int32x4_t>(a)), vget_low_s32(reinterpret_cast<int32x4_t>(b))));
+}
+inline I64x2 multiplyHigh(I32x4 a, I32x4 b) {
+    return reinterpret_cast<I64x2>(vmull_high_s32(reinterpret_cast<int32x4_t>(a), reinterpret_cast<int32x4_t>(b)));
+}
+inline U64x2 multiplyLow(U32x4 a, U32x4 b) {
+    return reinterpret_cast<U64x2>(
+        vmull_u32(vget_low_u32(reinterpret_cast<uint32x4_t>(a)), vget_low_u32(reinterpret_cast<uint32x4_t>(b))));
+}
+inline U64x2 multiplyHigh(U32x4 a, U32x4 b) {
+    return reinterpret_cast<U64x2>(vmull_high_u32(reinterpret_cast<uint32x4_t>(a), reinterpret_cast<uint32x4_t>(b)));
+}
+#else
 inline I64x2 multiplyLow(I32x4 a, I32x4 b) {
     return __builtin_convertvector(__builtin_shufflevector(a, a, 0, 1), I64x2) *
            __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1), I64x2);
@@ -58,6 +80,7 @@ inline U64x2 multiplyHigh(U32x4 a, U32x4 b) {
     return __builtin_convertvector(__builtin_shufflevector(a, a, 2, 3), U64x2) *
            __builtin_convertvector(__builtin_shufflevector(b, b, 2, 3), U64x2);
 }
+#endif
 // The low 32 bits of each 64-bit lane of `low` (lanes 0-1) and `high` (lanes 2-3).
 template <class Wide>
 inline I32x4 lowHalves(Wide low, Wide high) {
