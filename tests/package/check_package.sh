@@ -122,13 +122,24 @@ try_programs() {
     # shows, in both builds.
     local deep=(--mode 4 --method real --max 1000 --center -0.10109636384562,0.95628651080914 --length 4e-13)
     for build in 16 32; do
-      run vorntool render --build "$build" "${deep[@]}" --runs "deep$build.bin" --png "deep$build.png" ||
+      run vorntool render --build "$build" "${deep[@]}" --runs "deep$build.bin" --png "deep$build.png" \
+        -o "deep$build.vrn" ||
         fail "$bin/vorntool render (real method) failed"
       (cd "$work" && "$reference" render --build "$build" "${deep[@]}" --runs "reference$build.bin" \
         --png "reference$build.png") || fail "the reference vorntool failed"
       cmp -s "$work/deep$build.bin" "$work/reference$build.bin" && cmp -s "$work/deep$build.png" "$work/reference$build.png" ||
         fail "the packaged vorntool computes another real-method picture than $reference (--build $build)"
     done
+    # A poster (supersampled in linear light) and a short flight (its frames
+    # on a logarithmic path) from those pictures.
+    run vorntool poster deep32.vrn -o deep-poster.png --size 200x120 --supersample 3 &&
+      run vorntool flight startup.vrn deep32.vrn -o flight --frames 6 --size 80x60 >/dev/null ||
+      fail "$bin/vorntool poster or flight failed"
+    (cd "$work" && "$reference" poster deep32.vrn -o reference-poster.png --size 200x120 --supersample 3 &&
+      "$reference" flight startup.vrn deep32.vrn -o reference-flight --frames 6 --size 80x60 >/dev/null) ||
+      fail "the reference vorntool failed"
+    cmp -s "$work/deep-poster.png" "$work/reference-poster.png" && diff -r "$work/flight" "$work/reference-flight" >/dev/null ||
+      fail "the packaged vorntool draws another poster or flight than $reference"
   fi
 }
 try_programs "$root/usr/bin"
