@@ -92,22 +92,26 @@ checking_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBI
 # (docs/arm64.md). Then the arm64 package, tried in a scratch root under
 # qemu-user with its pictures compared with build/'s, and the programs
 # compiled for ppc64el (not run), to keep any other architecture building.
-arm64_areas=(core compute display app files print e2e)
-step="building build-arm64/ (cross-compiled for arm64)"
-cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=arm64 \
-  "${checking_flags[@]}" -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
-cmake --build build-arm64 -j"$jobs" --target "${arm64_areas[@]/#/test_}"
-step="testing build-arm64/ under qemu-user"
-emulated=$(IFS='|' && run_ctest build-arm64 -L "${arm64_areas[*]}")
-step="building the arm64 package (cross-compiled)"
-package_arm64=$(scripts/package.sh --arch arm64)
-step="trying the package ${package_arm64} under qemu-user in a scratch root"
-tests/package/check_package.sh "$package_arm64" build-package-arm64 build/vorntool
-step="compiling the programs for ppc64el"
-cmake -S . -B build-ppc64el -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=ppc64el \
-  -DCMAKE_BUILD_TYPE=Release -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
-cmake --build build-ppc64el -j"$jobs" --target vorn16 vorn32 vorntool
-crossed="${emulated} under qemu-user (arm64), the package ${package_arm64} tried under qemu-user, compiled for ppc64el"
+crossed="arm64 and ppc64el skipped (no cross compilers, qemu-user or arm64 libraries: docs/arm64.md)"
+if command -v aarch64-linux-gnu-g++ >/dev/null 2>&1 && command -v powerpc64le-linux-gnu-g++ >/dev/null 2>&1 &&
+   command -v qemu-aarch64 >/dev/null 2>&1 && [ -e /usr/lib/aarch64-linux-gnu/libSDL2.so ]; then
+  arm64_areas=(core compute display app files print e2e)
+  step="building build-arm64/ (cross-compiled for arm64)"
+  cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=arm64 \
+    "${checking_flags[@]}" -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
+  cmake --build build-arm64 -j"$jobs" --target "${arm64_areas[@]/#/test_}"
+  step="testing build-arm64/ under qemu-user"
+  emulated=$(IFS='|' && run_ctest build-arm64 -L "${arm64_areas[*]}")
+  step="building the arm64 package (cross-compiled)"
+  package_arm64=$(scripts/package.sh --arch arm64)
+  step="trying the package ${package_arm64} under qemu-user in a scratch root"
+  tests/package/check_package.sh "$package_arm64" build-package-arm64 build/vorntool
+  step="compiling the programs for ppc64el"
+  cmake -S . -B build-ppc64el -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=ppc64el \
+    -DCMAKE_BUILD_TYPE=Release -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
+  cmake --build build-ppc64el -j"$jobs" --target vorn16 vorn32 vorntool
+  crossed="${emulated} under qemu-user (arm64), the package ${package_arm64} tried under qemu-user, compiled for ppc64el"
+fi
 
 # The web edition in a real browser, compared with the native programs just built.
 web="web edition skipped (no emcc, chromium or npm)"
