@@ -54,6 +54,9 @@ string(REPLACE "powerpc64" "ppc64" vornax_qemu_cpu "${vornax_cpu}")
 find_program(vornax_qemu NAMES qemu-${vornax_qemu_cpu} qemu-${vornax_qemu_cpu}-static)
 if(vornax_qemu)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${vornax_qemu})
+else()
+  message(STATUS "No qemu-${vornax_qemu_cpu}: what is built for ${VORNAX_CROSS_ARCH} cannot run here, so neither "
+                 "its tests nor the package's icon (install qemu-user)")
 endif()
 # The package's architecture (cmake/Package.cmake).
 set(VORNAX_DEB_ARCHITECTURE ${VORNAX_CROSS_ARCH})
