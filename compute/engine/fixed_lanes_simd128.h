@@ -3,8 +3,9 @@
 // values in two vectors, lanes 0-1 and 2-3), V vectors in flight. Written
 // with the compilers' vector extensions, so the one source is wasm SIMD128
 // where built with -msimd128 (the web edition's threaded build: the products
-// are its extending multiplications, i64x2.extmul_*_i32x4) and SSE2 natively,
-// where the tests compare it with the plain kernels.
+// are its extending multiplications, i64x2.extmul_*_i32x4), SSE2 on x86-64,
+// where the tests compare it with the plain kernels, and NEON on arm64, where
+// it is the fast engine's (the products there are NEON's own, see below).
 //
 // The scheme is the AVX2 kernel's: stretches of K iterations, each testing
 // every lane's new iterate as the plain kernel does and counting, per lane,
