@@ -1,4 +1,8 @@
 // VORN16's vector kernels on every count of vectors in flight, and their peak loops.
+// Built x86-64 only (compute/target_arithmetic.h), as the kernels it measures.
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_X86_VECTORS
+
 #include "bench/measured_kernels.h"
 #include "bench/measured_lanes_avx2.h"
 #include "bench/measured_lanes_avx512.h"
@@ -13,3 +17,5 @@ FixedPeakLoop fixedPeakAvx512(int vectors) { return fixed_lanes::peakRow8On<Avx5
 FixedPeakLoop fixedPeakAvx2(int vectors) { return fixed_lanes::peakRow4On<Avx2Lanes>(vectors); }
 
 }  // namespace kernels16
+
+#endif  // VORNAX_HAVE_X86_VECTORS

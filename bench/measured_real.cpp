@@ -1,5 +1,9 @@
 // The real kernel counting its iterations, and the peak loop of its x87
 // arithmetic (compute/engine/real_orbits_x87.h).
+// Built where the x87 unit is (compute/target_arithmetic.h), as the kernels it measures.
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_X87
+
 #include <cmath>
 #include <cstdint>
 
@@ -29,3 +33,5 @@ std::uint64_t depthRealPeakInterleaved(const double* cxs, const double* cys, int
     }
     return laneIterations;
 }
+
+#endif  // VORNAX_HAVE_X87

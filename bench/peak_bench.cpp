@@ -33,6 +33,11 @@
 #include "compute/fast_kernels.h"
 #include "compute/kernels16/fixed_orbit16.h"
 #include "compute/kernels32/fixed_orbit32.h"
+#include "compute/target_arithmetic.h"
+
+// The peaks are those of the x86-64 kernels (AVX2, AVX-512, the x87 loop);
+// elsewhere there are none to measure.
+#if VORNAX_HAVE_X86_VECTORS && VORNAX_HAVE_X87
 
 namespace {
 
@@ -316,3 +321,10 @@ void printPeakFractions(const std::function<const double*(const std::string&)>& 
         }
     }
 }
+
+#else
+
+void registerPeakBenchmarks() {}
+void printPeakFractions(const std::function<const double*(const std::string&)>&, const std::string&) {}
+
+#endif  // VORNAX_HAVE_X86_VECTORS && VORNAX_HAVE_X87

@@ -3,14 +3,14 @@
 # validators where those are installed (scripts/install-deps.sh installs them).
 # The package itself is built and tried by scripts/test.sh (tests/package/).
 add_test(NAME man_pages_cover_usage
-         COMMAND ${CMAKE_COMMAND} -DVORN32=$<TARGET_FILE:vorn32> -DVORN16=$<TARGET_FILE:vorn16>
-                 -DVORNTOOL=$<TARGET_FILE:vorntool> -DMAN_DIR=${VORNAX_DATA_DIR}/man
+         COMMAND ${CMAKE_COMMAND} -DVORN32=${VORNAX_RUN_vorn32} -DVORN16=${VORNAX_RUN_vorn16}
+                 -DVORNTOOL=${VORNAX_RUN_vorntool} -DMAN_DIR=${VORNAX_DATA_DIR}/man
                  -P ${CMAKE_SOURCE_DIR}/cmake/CheckManPages.cmake)
 # The bash completions offer every option of the usage texts and complete what
 # they should (their behaviour needs bash-completion, else only the options).
 add_test(NAME completion_covers_usage
          COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check_completion.sh ${VORNAX_PACKAGING_DIR}/completion
-                 $<TARGET_FILE:vorn32> $<TARGET_FILE:vorntool>)
+                 ${VORNAX_RUN_vorn32} ${VORNAX_RUN_vorntool})
 set(install_tests man_pages_cover_usage completion_covers_usage)
 
 find_program(VORNAX_MAN man)

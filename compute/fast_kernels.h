@@ -85,6 +85,9 @@ struct FastKernels {
     // has none (its fast engine then goes row by row).
     FixedFeedKernel fixedAvx2Feed = nullptr;
     FixedFeedKernel fixedAvx512Feed = nullptr;
+    // The 128-bit vector kernel, the fast engine's where the target has no
+    // AVX2 (compute/target_arithmetic.h); nullptr: the scalar kernel instead.
+    FixedRowKernel fixedSimd128 = nullptr;
 };
 
 // The kernels a frame's rows are computed with (compute/frame_rows.h).
@@ -94,8 +97,10 @@ struct FrameKernels {
     FixedFeedKernel fed = nullptr;  // nullptr: fixed point row by row
 };
 
-// Instruction sets the fixed-point kernels can be chosen by.
-enum class SimdLevel { Scalar, Avx2, Avx512 };
+// Instruction sets the fixed-point kernels can be chosen by. x86-64 has
+// Scalar, Avx2 and Avx512 as its CPU offers them; other targets Simd128 (the
+// compiler's vector extensions) or Scalar.
+enum class SimdLevel { Scalar, Simd128, Avx2, Avx512 };
 
 // What this CPU offers, detected once.
 SimdLevel cpuSimdLevel();
@@ -113,7 +118,7 @@ FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels);
 FrameKernels chooseFrameKernels(const Build& build);
 // The fixed-point kernel of `level`, whatever the CPU offers (callers check).
 FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level);
-// "scalar", "avx2", "avx512".
+// "scalar", "simd128", "avx2", "avx512".
 const char* simdLevelName(SimdLevel level);
 // The level named `name` (as simdLevelName gives it); false when there is none.
 bool parseSimdLevel(const char* name, SimdLevel& level);
@@ -138,6 +143,7 @@ void depthFixedRowAvx512(const Fixed28* cx, const Fixed28* cy, int count, std::i
                          std::uint16_t* depths);
 }  // namespace kernels32
 
-// The real method is the same in both builds.
+// The real method is the same in both builds: on the x87 unit where there is
+// one (VORNAX_HAVE_X87), else softx87::depthRealRowWithCycles.
 void depthRealRowInterleaved(const double* cx, const double* cy, int count, std::int16_t depthLimit,
                              std::uint16_t* depths);

@@ -1,6 +1,7 @@
 // The fixed-point row kernels on 128-bit vectors (wasm SIMD128 in the web
-// edition's threaded build; SSE2 natively, where the tests run them): the
-// depths of the build's plain kernel, as the other fast kernels.
+// edition's threaded build; SSE2 on x86-64, where the tests run them; NEON on
+// arm64 and the like, where the fast engine does): the depths of the build's
+// plain kernel, as the other fast kernels.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,42 @@
 #include <cstdint>
 #include <limits>
 
+#include "compute/target_arithmetic.h"
+#if !VORNAX_HAVE_X87
+#include "compute/soft_extended.h"
+#endif
+
 namespace {
 
 constexpr long double kFixedScale = 268435456.0L;  // 2^28
+
+// The step and the frame's edges are evaluated in the x87's extended format,
+// on the unit or in software where the target has none.
+#if VORNAX_HAVE_X87
+using Extended = long double;
+inline Extended extended(double value) { return value; }
+inline double toDouble(Extended value) { return static_cast<double>(value); }
+inline long double exactly(Extended value) { return value; }
+#else
+using softx87::Extended;
+inline Extended extended(double value) { return softx87::fromDouble(value); }
+using softx87::toDouble;
+// The same value as a long double, which holds every extended value exactly
+// (IEEE quad on arm64, ppc64el with IEEE long double, riscv64 and s390x).
+long double exactly(Extended value) {
+    const bool negative = (value.signExponent & 0x8000u) != 0;
+    const int biased = value.signExponent & 0x7FFF;
+    long double magnitude;
+    if (biased == 0x7FFF) {
+        magnitude = value.significand == std::uint64_t{1} << 63 ? std::numeric_limits<long double>::infinity()
+                                                                : std::numeric_limits<long double>::quiet_NaN();
+    } else {
+        // significand · 2^(exponent − 16383 − 63); a denormal has the scale of exponent 1.
+        magnitude = std::ldexp(static_cast<long double>(value.significand), (biased == 0 ? 1 : biased) - 16446);
+    }
+    return negative ? -magnitude : magnitude;
+}
+#endif
 
 // A sum of whole Fixed28 units, held at the ends of the Fixed28 range (a NaN
 // at its lower end, like the conversion).
@@ -39,18 +72,21 @@ Fixed28 toFixed28(long double value) {
 
 FrameGeometry frameGeometry(double centerX, double centerY, double frameLength, int columns, int rows) {
     FrameGeometry g;
-    g.step = static_cast<double>(static_cast<long double>(frameLength) / columns);
-    const long double left = static_cast<long double>(centerX) - static_cast<long double>(frameLength) / 2;
+    const Extended two = extended(2);
+    g.step = toDouble(extended(frameLength) / extended(columns));
+    const Extended left = extended(centerX) - extended(frameLength) / two;
     // The rows' extent uses the step as stored, like everything after it.
-    const long double top = static_cast<long double>(centerY) - static_cast<long double>(rows) * g.step / 2;
-    g.x0 = static_cast<double>(left);
-    g.y0 = static_cast<double>(top);
+    const Extended top = extended(centerY) - extended(rows) * extended(g.step) / two;
+    g.x0 = toDouble(left);
+    g.y0 = toDouble(top);
+    // From here on every operation is exact, in any format that holds the
+    // extended values.
     g.stepF = toFixed28(g.step);
-    g.x0F = toFixed28(left);
-    g.y0F = toFixed28(top);
+    g.x0F = toFixed28(exactly(left));
+    g.y0F = toFixed28(exactly(top));
     g.stepUnits = roundTiesToEven(static_cast<long double>(g.step) * kFixedScale);
-    g.x0Units = roundTiesToEven(left * kFixedScale);
-    g.y0Units = roundTiesToEven(top * kFixedScale);
+    g.x0Units = roundTiesToEven(exactly(left) * kFixedScale);
+    g.y0Units = roundTiesToEven(exactly(top) * kFixedScale);
     return g;
 }
 
@@ -60,7 +96,7 @@ double accumulateRealAxis(double start, double step, int count, double* out) {
     double value = start;
     for (int i = 0; i < count; ++i) {
         out[i] = value;
-        value = static_cast<double>(static_cast<long double>(value) + step);
+        value = toDouble(extended(value) + extended(step));
     }
     return value;
 }

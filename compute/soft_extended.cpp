@@ -1,5 +1,6 @@
 // The rare paths of the software extended format: results outside the
-// normal range, and operands that are zeros, denormals, infinities or NaNs.
+// normal range, and operands that are zeros, denormals, infinities or NaNs;
+// the division and the conversion to a double.
 #include "compute/soft_extended.h"
 
 namespace softx87::detail {
@@ -158,3 +159,80 @@ Extended fromDoubleSpecial(double value) {
 }
 
 }  // namespace softx87::detail
+
+namespace softx87 {
+
+using namespace detail;
+
+Extended operator/(Extended a, Extended b) {
+    if (isNaN(a) || isNaN(b)) return propagateNaN(a, b);
+    const std::uint16_t sign = (a.signExponent ^ b.signExponent) & kSignBit;
+    if (isInfinity(a)) return isInfinity(b) ? kDefaultNaN : infinity(sign);
+    if (isInfinity(b)) return {0, sign};
+    if (isZero(b)) return isZero(a) ? kDefaultNaN : infinity(sign);
+    if (isZero(a)) return {0, sign};
+    const Normalized na = normalize(a), nb = normalize(b);
+    // a / b = (na / nb) · 2^(ea − eb) with na / nb between 1/2 and 2: the
+    // quotient of na · 2^64 has 64 or 65 bits.
+    const Wide numerator = static_cast<Wide>(na.significand) << 64;
+    const Wide quotient = numerator / nb.significand;
+    const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % nb.significand);
+    std::uint64_t significand, rest;
+    int exponent = na.exponent - nb.exponent + 16382;
+    if ((quotient >> 64) != 0) {
+        significand = static_cast<std::uint64_t>(quotient >> 1);
+        rest = (static_cast<std::uint64_t>(quotient) << 63) | static_cast<std::uint64_t>(remainder != 0);
+        ++exponent;
+    } else {
+        // 64 bits: the next 64 come from the remainder, the rest is sticky.
+        significand = static_cast<std::uint64_t>(quotient);
+        const Wide below = static_cast<Wide>(remainder) << 64;
+        rest = static_cast<std::uint64_t>(below / nb.significand) |
+               static_cast<std::uint64_t>(below % nb.significand != 0);
+    }
+    return roundAndPack(sign, exponent, significand, rest);
+}
+
+double toDouble(Extended v) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(v.signExponent & kSignBit) << 48;
+    const unsigned biased = v.signExponent & kExponentMask;
+    std::uint64_t bits = sign;
+    if (biased == kMaxExponent) {
+        bits |= std::uint64_t{0x7FF} << 52;
+        // A NaN keeps the 52 bits below its integer bit's, with the quiet bit set.
+        if (v.significand != kIntegerBit)
+            bits |= ((v.significand >> 11) & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 51);
+    } else if (!isZero(v)) {
+        const Normalized n = normalize(v);
+        // The double's biased exponent; below 1 the value is a denormal with
+        // more of its bits shifted out.
+        const int exponent = n.exponent - 16383 + 1023;
+        const int shift = 11 + (exponent < 1 ? 1 - exponent : 0);
+        std::uint64_t kept = 0, dropped = 0, half = 0;
+        if (shift < 64) {
+            kept = n.significand >> shift;
+            dropped = n.significand & ((std::uint64_t{1} << shift) - 1);
+            half = std::uint64_t{1} << (shift - 1);
+        } else if (shift == 64) {
+            dropped = n.significand;
+            half = kHalf;
+        } else {
+            dropped = 1;  // below half of the smallest denormal
+            half = kHalf;
+        }
+        kept += dropped > half || (dropped == half && (kept & 1) != 0);
+        if (exponent < 1) {
+            bits |= kept;  // a carry into bit 52 makes the smallest normal
+        } else {
+            // kept is 2^52 to 2^53; 2^53 carries into the exponent, 7FFh is the infinity.
+            const std::uint64_t raised = static_cast<std::uint64_t>(exponent) + (kept >> 53);
+            bits |=
+                raised >= 0x7FF ? std::uint64_t{0x7FF} << 52 : (raised << 52) | (kept & ((std::uint64_t{1} << 52) - 1));
+        }
+    }
+    double out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+}  // namespace softx87

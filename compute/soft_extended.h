@@ -43,6 +43,14 @@ Extended operator*(Extended a, Extended b);
 Extended twice(Extended v);
 // An ordered comparison: false when either side is a NaN; +0 and -0 are equal.
 bool operator>=(Extended a, Extended b);
+// a / b as the unit divides: a nonzero number over zero gives an infinity,
+// 0 / 0 and infinity / infinity the default NaN. Out of line: the frame's
+// geometry divides, the kernels never do.
+Extended operator/(Extended a, Extended b);
+// The double nearest v, ties to even, as the unit stores it: overflow to an
+// infinity, underflow to a denormal or zero, a NaN quiet with its sign and
+// the upper bits of its payload.
+double toDouble(Extended v);
 
 namespace detail {
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, the
-# Debian package (a Release build) tried in a scratch root, the web edition in
+# Debian package (a Release build) tried in a scratch root, the arm64 build
+# (cross-compiled) with the tests that prove it exact under qemu-user and its
+# package, a compilation for ppc64el, the web edition in
 # a browser, then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the engine's tests under ThreadSanitizer, then a
 # short fuzzing run of each fuzz target. Warnings are errors in every build.
@@ -73,6 +75,44 @@ step="trying the package ${package} in a scratch root"
 tests/package/check_package.sh "$package" build-package build/vorntool
 packaged="the package ${package} tried in a scratch root"
 
+# Optimised like the normal build: the x87 row code's inline assembly needs
+# the optimiser to find registers for its operands. The checking builds keep
+# only line tables (-g1): a report still names the function and the line, and
+# the builds take much less time on a small machine.
+checking_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
+# arm64 without an arm64 machine: cross-compiled with Debian's cross compiler
+# and the arm64 libraries (cmake/DebianCross.cmake), the tests that prove the
+# build exact run under qemu-user: the state's formats, the kernels against
+# the plain ones and the software extended format, the display, the fast
+# engine under the generation driver, the data files, the print and the
+# end-to-end tests with their pictures. The host's plumbing, the PC services
+# and the install checks are the same code on any processor and stay native
+# (docs/arm64.md). Then the arm64 package, tried in a scratch root under
+# qemu-user with its pictures compared with build/'s, and the programs
+# compiled for ppc64el (not run), to keep any other architecture building.
+crossed="arm64 and ppc64el skipped (no cross compilers, qemu-user or arm64 libraries: docs/arm64.md)"
+if command -v aarch64-linux-gnu-g++ >/dev/null 2>&1 && command -v powerpc64le-linux-gnu-g++ >/dev/null 2>&1 &&
+   command -v qemu-aarch64 >/dev/null 2>&1 && [ -e /usr/lib/aarch64-linux-gnu/libSDL2.so ]; then
+  arm64_areas=(core compute display app files print e2e)
+  step="building build-arm64/ (cross-compiled for arm64)"
+  cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=arm64 \
+    "${checking_flags[@]}" -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
+  cmake --build build-arm64 -j"$jobs" --target "${arm64_areas[@]/#/test_}"
+  step="testing build-arm64/ under qemu-user"
+  emulated=$(IFS='|' && run_ctest build-arm64 -L "${arm64_areas[*]}")
+  step="building the arm64 package (cross-compiled)"
+  package_arm64=$(scripts/package.sh --arch arm64)
+  step="trying the package ${package_arm64} under qemu-user in a scratch root"
+  tests/package/check_package.sh "$package_arm64" build-package-arm64 build/vorntool
+  step="compiling the programs for ppc64el"
+  cmake -S . -B build-ppc64el -DCMAKE_TOOLCHAIN_FILE=cmake/DebianCross.cmake -DVORNAX_CROSS_ARCH=ppc64el \
+    -DCMAKE_BUILD_TYPE=Release -DVORNAX_SDL=OFF -DVORNAX_BENCH=OFF -DVORNAX_WERROR=ON >/dev/null
+  cmake --build build-ppc64el -j"$jobs" --target vorn16 vorn32 vorntool
+  crossed="${emulated} under qemu-user (arm64), the package ${package_arm64} tried under qemu-user, compiled for ppc64el"
+fi
+
 # The web edition in a real browser, compared with the native programs just built.
 web="web edition skipped (no emcc, chromium or npm)"
 if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
@@ -83,12 +123,6 @@ if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 && com
   web="the web edition in a browser"
 fi
 
-# Optimised like the normal build: the x87 row code's inline assembly needs
-# the optimiser to find registers for its operands. The checking builds keep
-# only line tables (-g1): a report still names the function and the line, and
-# the builds take much less time on a small machine.
-checking_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 step="building build-sanitize/"
 cmake -S . -B build-sanitize "${checking_flags[@]}" -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF \
   -DVORNAX_WERROR=ON >/dev/null
@@ -131,4 +165,4 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
 fi
 
 trap - ERR
-echo "all checks passed: ${format}, ${lint}, ${tests} tests, ${packaged}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"
+echo "all checks passed: ${format}, ${lint}, ${tests} tests, ${packaged}, ${crossed}, ${sanitized} under sanitizers, ${threaded} under ThreadSanitizer (engine, PNG encoder), ${web}, ${fuzzed}"

@@ -3,8 +3,9 @@
 // values in two vectors, lanes 0-1 and 2-3), V vectors in flight. Written
 // with the compilers' vector extensions, so the one source is wasm SIMD128
 // where built with -msimd128 (the web edition's threaded build: the products
-// are its extending multiplications, i64x2.extmul_*_i32x4) and SSE2 natively,
-// where the tests compare it with the plain kernels.
+// are its extending multiplications, i64x2.extmul_*_i32x4), SSE2 on x86-64,
+// where the tests compare it with the plain kernels, and NEON on arm64, where
+// it is the fast engine's (the products there are NEON's own, see below).
 //
 // The scheme is the AVX2 kernel's: stretches of K iterations, each testing
 // every lane's new iterate as the plain kernel does and counting, per lane,
@@ -25,6 +26,10 @@
 
 #include "compute/kernels.h"
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 namespace fixed_lanes128 {
 
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
@@ -42,6 +47,24 @@ inline I32x4 sub(I32x4 a, I32x4 b) {
 inline I32x4 splat(std::int32_t v) { return I32x4{v, v, v, v}; }
 
 // Exact 64-bit products of lanes 0-1 and of lanes 2-3, signed and unsigned.
+#if defined(__aarch64__)
+// NEON's widening products (smull, umull and their upper halves): arm64 has
+// no 64-bit vector product, so the compiler would multiply lane by lane.
+inline I64x2 multiplyLow(I32x4 a, I32x4 b) {
+    return reinterpret_cast<I64x2>(
+        vmull_s32(vget_low_s32(reinterpret_cast<int32x4_t>(a)), vget_low_s32(reinterpret_cast<int32x4_t>(b))));
+}
+inline I64x2 multiplyHigh(I32x4 a, I32x4 b) {
+    return reinterpret_cast<I64x2>(vmull_high_s32(reinterpret_cast<int32x4_t>(a), reinterpret_cast<int32x4_t>(b)));
+}
+inline U64x2 multiplyLow(U32x4 a, U32x4 b) {
+    return reinterpret_cast<U64x2>(
+        vmull_u32(vget_low_u32(reinterpret_cast<uint32x4_t>(a)), vget_low_u32(reinterpret_cast<uint32x4_t>(b))));
+}
+inline U64x2 multiplyHigh(U32x4 a, U32x4 b) {
+    return reinterpret_cast<U64x2>(vmull_high_u32(reinterpret_cast<uint32x4_t>(a), reinterpret_cast<uint32x4_t>(b)));
+}
+#else
 inline I64x2 multiplyLow(I32x4 a, I32x4 b) {
     return __builtin_convertvector(__builtin_shufflevector(a, a, 0, 1), I64x2) *
            __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1), I64x2);
@@ -58,6 +81,7 @@ inline U64x2 multiplyHigh(U32x4 a, U32x4 b) {
     return __builtin_convertvector(__builtin_shufflevector(a, a, 2, 3), U64x2) *
            __builtin_convertvector(__builtin_shufflevector(b, b, 2, 3), U64x2);
 }
+#endif
 // The low 32 bits of each 64-bit lane of `low` (lanes 0-1) and `high` (lanes 2-3).
 template <class Wide>
 inline I32x4 lowHalves(Wide low, Wide high) {

@@ -3,16 +3,24 @@
 #include <cstring>
 
 #include "compute/fast_kernels.h"
+#include "compute/target_arithmetic.h"
 
 namespace {
 
+// x86-64 asks the CPU; every other target has what it was built for.
 SimdLevel detectedLevel() {
+#if VORNAX_HAVE_X86_VECTORS
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")) {
         return SimdLevel::Avx512;
     }
     return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Scalar;
+#elif VORNAX_HAVE_VECTOR_EXTENSIONS
+    return SimdLevel::Simd128;
+#else
+    return SimdLevel::Scalar;
+#endif
 }
 
 // VORNAX_SIMD caps the level for the whole process; an unknown value is ignored.
@@ -45,6 +53,9 @@ FixedRowKernel fixedKernelOf(const FastKernels& kernels, SimdLevel level) {
     switch (level) {
         case SimdLevel::Avx512: return kernels.fixedAvx512;
         case SimdLevel::Avx2: return kernels.fixedAvx2;
+        case SimdLevel::Simd128:
+            if (kernels.fixedSimd128 != nullptr) return kernels.fixedSimd128;
+            break;
         case SimdLevel::Scalar: break;
     }
     return kernels.fixedScalar;
@@ -56,6 +67,7 @@ FixedFeedKernel chooseFixedFeedKernel(const FastKernels& kernels) {
     switch (activeSimdLevel()) {
         case SimdLevel::Avx512: return kernels.fixedAvx512Feed;
         case SimdLevel::Avx2: return kernels.fixedAvx2Feed;
+        case SimdLevel::Simd128:
         case SimdLevel::Scalar: break;
     }
     return nullptr;
@@ -70,11 +82,14 @@ const char* simdLevelName(SimdLevel level) {
     switch (level) {
         case SimdLevel::Avx512: return "avx512";
         case SimdLevel::Avx2: return "avx2";
+        case SimdLevel::Simd128: return "simd128";
         case SimdLevel::Scalar: break;
     }
     return "scalar";
 }
 
+// The levels a user caps the engine at (--simd, VORNAX_SIMD); simd128 is
+// what a target without AVX2 has, below either cap.
 bool parseSimdLevel(const char* name, SimdLevel& level) {
     for (const SimdLevel candidate : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
         if (std::strcmp(name, simdLevelName(candidate)) == 0) {

@@ -4,6 +4,10 @@
 // fixed_orbit16.h): a square is the square of the magnitude, and
 // sign · ⌊|x|·|y| / 2^27⌋ is the signed product divided with rounding towards
 // zero, ⌈p / 2^27⌉ for a negative p.
+// Built where the compiler has vector extensions (compute/target_arithmetic.h).
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_VECTOR_EXTENSIONS
+
 #include "compute/engine/fixed_lanes_simd128.h"
 #include "compute/fast_kernels_simd128.h"
 
@@ -52,3 +56,5 @@ void depthFixedRowSimd128(const Fixed28* cx, const Fixed28* cy, int count, std::
 }
 
 }  // namespace kernels16
+
+#endif  // VORNAX_HAVE_VECTOR_EXTENSIONS

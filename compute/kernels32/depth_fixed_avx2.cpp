@@ -1,5 +1,9 @@
 // VORN32's depthFixed on AVX2: the lanes' arithmetic (lanes_avx2.h)
 // in the row and feed kernels of compute/engine/fixed_lanes_avx2.h.
+// Built for x86-64 only (compute/target_arithmetic.h).
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_X86_VECTORS
+
 #include "compute/fast_kernels.h"
 #include "compute/kernels32/lanes_avx2.h"
 
@@ -15,3 +19,5 @@ void depthFixedFeedAvx2(FixedPointFeed& feed, std::int16_t depthLimit) {
 }
 
 }  // namespace kernels32
+
+#endif  // VORNAX_HAVE_X86_VECTORS

@@ -1,5 +1,9 @@
 // VORN32's depthFixed on 128-bit vectors: exact signed 32 × 32 → 64-bit
 // products, four lanes per vector, one vector in flight.
+// Built where the compiler has vector extensions (compute/target_arithmetic.h).
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_VECTOR_EXTENSIONS
+
 #include "compute/engine/fixed_lanes_simd128.h"
 #include "compute/fast_kernels_simd128.h"
 
@@ -43,3 +47,5 @@ void depthFixedRowSimd128(const Fixed28* cx, const Fixed28* cy, int count, std::
 }
 
 }  // namespace kernels32
+
+#endif  // VORNAX_HAVE_VECTOR_EXTENSIONS

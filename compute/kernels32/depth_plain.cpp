@@ -1,16 +1,23 @@
 // VORN32's plain kernels: depthFixed from exact 32 x 32 -> 64-bit products,
 // the shared extended-precision depthReal.
-#if defined(__x86_64__) || defined(__i386__)
-#include "compute/depth_real_x87.h"
-#endif
 #include "compute/kernels.h"
+#include "compute/target_arithmetic.h"
+#if VORNAX_HAVE_X87
+#include "compute/depth_real_x87.h"
+#else
+#include "compute/depth_real_soft.h"
+#endif
 
 namespace kernels32 {
 
-// Targets without the x87 unit (the web edition) supply depthReal on the
-// software extended format instead.
-#if defined(__x86_64__) || defined(__i386__)
+// On the unit where there is one, else on the software format (the web
+// edition supplies its own, the same).
+#if VORNAX_HAVE_X87
 std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) { return x87::depthReal(cx, cy, depthLimit); }
+#elif !defined(VORNAX_WEB_EDITION)
+std::uint16_t depthReal(double cx, double cy, std::int16_t depthLimit) {
+    return softx87::depthReal(cx, cy, depthLimit);
+}
 #endif
 
 // x, y in Fixed28; the squares exact in units of 2^-56. Additions wrap

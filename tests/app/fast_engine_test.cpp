@@ -181,7 +181,7 @@ TEST_F(FastEngineTest, FullScreensWithAnyThreadCountAndAnySimdLevelGiveThePlainP
         }
     }
     computeMode = kIntegers;
-    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Scalar}) {
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Simd128, SimdLevel::Scalar}) {
         if (level > cpuSimdLevel()) continue;
         SCOPED_TRACE(simdLevelName(level));
         limitSimdLevel(level);
@@ -271,7 +271,7 @@ TEST_F(FastEngineTest, LanesThatRunOnIntoTheNextRowsGiveThePlainRows) {
     RowEngine& plain = plainRowEngine();
     FrameCoordinates frame;
     const SimdLevel saved = activeSimdLevel();
-    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Scalar}) {
+    for (const SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Simd128, SimdLevel::Scalar}) {
         if (level > cpuSimdLevel()) continue;
         limitSimdLevel(level);
         for (const Build* build : kBuilds) {

@@ -17,6 +17,7 @@
 #include "compute/fast_kernels.h"
 #include "compute/fast_kernels_simd128.h"
 #include "compute/frame_geometry.h"
+#include "compute/target_arithmetic.h"
 
 namespace {
 
@@ -43,13 +44,16 @@ std::vector<FixedVariant> fixedVariants() {
     if (cpuSimdLevel() >= SimdLevel::Avx512) {
         variants.push_back({"VORN16 AVX-512", &kernels16::build, kernels16::fastKernels.fixedAvx512});
         variants.push_back({"VORN32 AVX-512", &kernels32::build, kernels32::fastKernels.fixedAvx512});
+#if VORNAX_HAVE_X86_VECTORS
         // The vector counts the benchmark compares must be exact too.
         for (int vectors = 2; vectors <= 8; ++vectors) {
             const std::string on = " AVX-512 on " + std::to_string(vectors) + " vectors";
             variants.push_back({"VORN16" + on, &kernels16::build, kernels16::depthFixedRowAvx512On(vectors)});
             variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx512On(vectors)});
         }
+#endif
     }
+#if VORNAX_HAVE_X86_VECTORS
     if (cpuSimdLevel() >= SimdLevel::Avx2) {
         for (int vectors = 2; vectors <= 8; ++vectors) {
             const std::string on = " AVX2 on " + std::to_string(vectors) + " vectors";
@@ -57,6 +61,7 @@ std::vector<FixedVariant> fixedVariants() {
             variants.push_back({"VORN32" + on, &kernels32::build, kernels32::depthFixedRowAvx2On(vectors)});
         }
     }
+#endif
     return variants;
 }
 
@@ -166,7 +171,7 @@ void expectFixedIdentity(const FixedVariant& variant, const FixedPoints& points,
 void expectRealIdentity(const Points& points, std::int16_t limit, std::size_t count) {
     std::vector<std::uint16_t> plain(count), fast(count, 0xFFFF);
     for (std::size_t i = 0; i < count; ++i) plain[i] = kernels32::depthReal(points.x[i], points.y[i], limit);
-    depthRealRowInterleaved(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
+    kernels32::fastKernels.real(points.x.data(), points.y.data(), static_cast<int>(count), limit, fast.data());
     EXPECT_EQ(fast, plain) << "depthReal, maxDepth " << limit << ", " << count
                            << " points:" << differences(fast, plain, points.x, points.y);
 }
@@ -262,7 +267,7 @@ TEST_F(FastKernelTest, TheRealKernelTakesAnyDoubleLikeThePlainOne) {
 }
 
 TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
-    for (const SimdLevel cap : {SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (const SimdLevel cap : {SimdLevel::Scalar, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
         limitSimdLevel(cap);
         const SimdLevel expected = cap < cpuSimdLevel() ? cap : cpuSimdLevel();
         EXPECT_EQ(activeSimdLevel(), expected);
@@ -273,6 +278,7 @@ TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
     EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx512), kernels32::fastKernels.fixedAvx512);
     EXPECT_EQ(fixedKernelOf(kernels32::fastKernels, SimdLevel::Avx2), kernels32::fastKernels.fixedAvx2);
     EXPECT_EQ(fixedKernelOf(kernels16::fastKernels, SimdLevel::Scalar), kernels16::fastKernels.fixedScalar);
+#if VORNAX_HAVE_X86_VECTORS
     // Each vector count of each level is a kernel of its own.
     for (int vectors = 2; vectors <= 8; ++vectors) {
         EXPECT_NE(kernels32::depthFixedRowAvx512On(vectors), kernels32::depthFixedRowAvx2On(vectors)) << vectors;
@@ -281,6 +287,7 @@ TEST_F(FastKernelTest, TheDispatchTakesTheHighestLevelAllowedThatTheCpuHas) {
     }
     EXPECT_EQ(kernels32::depthFixedRowAvx512On(1), nullptr);
     EXPECT_EQ(kernels32::depthFixedRowAvx512On(9), nullptr);
+#endif
     SimdLevel parsed = SimdLevel::Scalar;
     EXPECT_TRUE(parseSimdLevel("avx512", parsed));
     EXPECT_EQ(parsed, SimdLevel::Avx512);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -143,6 +144,12 @@ int compareOperations(Extended a, Extended b) {
     compare(a - b, x87ref::unitSubtract(a, b), "-");
     compare(a * b, x87ref::unitMultiply(a, b), "*");
     compare(softx87::twice(a), x87ref::unitTwice(a), "* 2 (twice), left");
+    compare(a / b, x87ref::unitDivide(a, b), "/");
+    const double soft = softx87::toDouble(a), unit = x87ref::unitToDouble(a);
+    if (std::memcmp(&soft, &unit, sizeof soft) != 0) {
+        ++differences;
+        ADD_FAILURE() << hex(a) << " as a double: soft " << soft << ", unit " << unit;
+    }
     if ((a >= b) != x87ref::unitGreaterOrEqual(a, b)) {
         ++differences;
         ADD_FAILURE() << hex(a) << " >= " << hex(b) << ": soft " << (a >= b);

@@ -43,6 +43,8 @@ inline bool sameBits(Extended a, Extended b) {
 inline Extended unitAdd(Extended a, Extended b) { return fromUnit(toUnit(a) + toUnit(b)); }
 inline Extended unitSubtract(Extended a, Extended b) { return fromUnit(toUnit(a) - toUnit(b)); }
 inline Extended unitMultiply(Extended a, Extended b) { return fromUnit(toUnit(a) * toUnit(b)); }
+inline Extended unitDivide(Extended a, Extended b) { return fromUnit(toUnit(a) / toUnit(b)); }
+inline double unitToDouble(Extended a) { return static_cast<double>(toUnit(a)); }
 inline Extended unitTwice(Extended a) { return fromUnit(toUnit(a) * 2.0L); }
 inline bool unitGreaterOrEqual(Extended a, Extended b) { return toUnit(a) >= toUnit(b); }
 inline Extended unitFromDouble(double v) { return fromUnit(static_cast<long double>(v)); }

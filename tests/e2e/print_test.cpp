@@ -346,6 +346,8 @@ TEST(PrintEndToEnd, PreviewThatCannotWriteItsPictureSaysWhy) {
 TEST(PrintEndToEnd, PreviewOfALongStreamStaysWithinOneSheetOfMemory) {
 #ifdef VORNAX_UNDER_ASAN
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#elif defined(VORNAX_EMULATED)
+    GTEST_SKIP() << "qemu-user reserves more address space for the program than the limit allows";
 #else
     TempDir dir;
     // 24 MB of text on one page, and blank pages: read piece by piece and drawn

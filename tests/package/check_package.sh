@@ -7,7 +7,10 @@
 # desktop-file-validate, appstreamcli and man check what it installs.
 #   check_package.sh PACKAGE.deb BUILD_DIR [REFERENCE_VORNTOOL]
 # BUILD_DIR is the build the package was made from; REFERENCE_VORNTOOL, a
-# vorntool of another build, must compute the same runs as the packaged one.
+# vorntool of another build, must compute the same runs and pictures as the
+# packaged one. A package of another architecture (arm64 on an x86-64
+# machine) has its programs run under qemu-user, with that architecture's
+# libraries installed through multiarch (scripts/install-deps.sh).
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: check_package.sh PACKAGE.deb BUILD_DIR [REFERENCE_VORNTOOL]" >&2; exit 2; }
 package=$(realpath "$1")
@@ -37,6 +40,16 @@ done
 # triggers of their own packages).
 control_files=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$control_files" = "control md5sums " ] || fail "the control area holds more than control and md5sums: $control_files"
+
+# The programs of another architecture run under its qemu-user (qemu names
+# the CPU as the GNU triplet does: aarch64, ppc64le, riscv64).
+emulator=()
+if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+  cpu=$(dpkg-architecture -a"$architecture" -qDEB_HOST_GNU_CPU 2>/dev/null) || fail "no architecture $architecture"
+  cpu=${cpu/powerpc64/ppc64}
+  qemu=$(command -v "qemu-$cpu" || command -v "qemu-$cpu-static") || fail "no qemu-$cpu to run the $architecture programs"
+  emulator=("$qemu")
+fi
 
 # ---- what it holds ----
 root=$scratch/root
@@ -74,7 +87,13 @@ try_programs() {
   local bin=$1 work
   work=$(mktemp -d "$scratch/work.XXXXXX")
   mkdir "$work/home"
-  run() { (cd "$work" && env -i PATH="$bin:/usr/bin:/bin" HOME="$work/home" LC_ALL=C.UTF-8 "$@"); }
+  # run PROGRAM ARGUMENTS...: the installed PROGRAM.
+  run() {
+    local program=$1
+    shift
+    [ ${#emulator[@]} -eq 0 ] || program=$bin/$program
+    (cd "$work" && env -i PATH="$bin:/usr/bin:/bin" HOME="$work/home" LC_ALL=C.UTF-8 ${emulator[@]+"${emulator[@]}"} "$program" "$@")
+  }
   for program in vorn32 vorn16 vorntool; do
     [ "$(run "$program" --version)" = "$program $version" ] || fail "$bin/$program --version says '$(run "$program" --version)'"
   done
@@ -95,8 +114,32 @@ try_programs() {
   run vorntool export startup.vrn export.png || fail "$bin/vorntool export failed"
   run vorntool poster startup.vrn -o poster.png --size 64x48 || fail "$bin/vorntool poster failed"
   if [ -n "$reference" ]; then
-    (cd "$work" && "$reference" render "${frame[@]}" --runs reference.bin) || fail "the reference vorntool failed"
+    (cd "$work" && "$reference" render "${frame[@]}" --runs reference.bin --png reference.png) ||
+      fail "the reference vorntool failed"
     cmp -s "$work/runs.bin" "$work/reference.bin" || fail "the packaged vorntool computes other runs than $reference"
+    cmp -s "$work/startup.png" "$work/reference.png" || fail "the packaged vorntool draws another picture than $reference"
+    # The real method deep in, where every rounding of the extended format
+    # shows, in both builds.
+    local deep=(--mode 4 --method real --max 1000 --center -0.10109636384562,0.95628651080914 --length 4e-13)
+    for build in 16 32; do
+      run vorntool render --build "$build" "${deep[@]}" --runs "deep$build.bin" --png "deep$build.png" \
+        -o "deep$build.vrn" ||
+        fail "$bin/vorntool render (real method) failed"
+      (cd "$work" && "$reference" render --build "$build" "${deep[@]}" --runs "reference$build.bin" \
+        --png "reference$build.png") || fail "the reference vorntool failed"
+      cmp -s "$work/deep$build.bin" "$work/reference$build.bin" && cmp -s "$work/deep$build.png" "$work/reference$build.png" ||
+        fail "the packaged vorntool computes another real-method picture than $reference (--build $build)"
+    done
+    # A poster (supersampled in linear light) and a short flight (its frames
+    # on a logarithmic path) from those pictures.
+    run vorntool poster deep32.vrn -o deep-poster.png --size 200x120 --supersample 3 &&
+      run vorntool flight startup.vrn deep32.vrn -o flight --frames 6 --size 80x60 >/dev/null ||
+      fail "$bin/vorntool poster or flight failed"
+    (cd "$work" && "$reference" poster deep32.vrn -o reference-poster.png --size 200x120 --supersample 3 &&
+      "$reference" flight startup.vrn deep32.vrn -o reference-flight --frames 6 --size 80x60 >/dev/null) ||
+      fail "the reference vorntool failed"
+    cmp -s "$work/deep-poster.png" "$work/reference-poster.png" && diff -r "$work/flight" "$work/reference-flight" >/dev/null ||
+      fail "the packaged vorntool draws another poster or flight than $reference"
   fi
 }
 try_programs "$root/usr/bin"
