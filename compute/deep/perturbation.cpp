@@ -13,8 +13,9 @@
 #include <bit>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
-#include "compute/deep/double_double.h"
+#include "compute/deep/double_double_pixels.h"
 #include "compute/fast_kernels.h"
 
 namespace {
@@ -31,17 +32,13 @@ constexpr double kOutOfDoubles = 0x1p-482;
 
 double asDouble(double x) { return x; }
 double asDouble(const FloatExp& x) { return toDouble(x); }
-double asDouble(const DoubleDouble& x) { return x.hi; }
 double magnitudeOf(double x) { return std::fabs(x); }
 FloatExp magnitudeOf(const FloatExp& x) { return abs(x); }
-DoubleDouble magnitudeOf(const DoubleDouble& x) { return abs(x); }
 
 template <class T>
 T referenceRe(const DeepReference& r, std::int64_t m) {
     if constexpr (std::is_same_v<T, double>) {
         return r.re[m];
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {r.re[m], r.reLow[m]};
     } else {
         return r.reExt[m];
     }
@@ -50,8 +47,6 @@ template <class T>
 T referenceIm(const DeepReference& r, std::int64_t m) {
     if constexpr (std::is_same_v<T, double>) {
         return r.im[m];
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {r.im[m], r.imLow[m]};
     } else {
         return r.imExt[m];
     }
@@ -94,10 +89,9 @@ const BlaEntry<T>* findSkip(const BlaTable<T>& table, std::int64_t m, const Comp
 // there is none), and from there the pixel only steps.
 enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip };
 
-// A bound on a few roundings of the arithmetic (2^-53 each, 2^-106 for
-// double-doubles), with room.
+// A bound on a few roundings of the arithmetic (2^-53 each), with room.
 template <class T>
-constexpr double kRounding = std::is_same_v<T, DoubleDouble> ? 0x1p-100 : 0x1p-50;
+constexpr double kRounding = 0x1p-50;
 // A decision (escaped or not) is sure when |w| is this many bounds of its
 // error away from 2.
 constexpr double kMarginBounds = 4.0;
@@ -106,8 +100,6 @@ template <class T>
 T fromDouble(double x) {
     if constexpr (std::is_same_v<T, double>) {
         return x;
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {x, 0.0};
     } else {
         return toFloatExp(x);
     }
@@ -236,17 +228,12 @@ Complex<double> doubleDc(const DeepKernel& k, int i, int j) {
     return {toDouble(dc.re), toDouble(dc.im)};
 }
 
-// A pixel the doubles are not sure of, again in double-doubles, step by
-// step: what they are not sure of either is left fragile.
-std::uint32_t doubleDoubleDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
+// A pixel the doubles are not sure of, again in double-doubles: what they
+// are not sure of either is left fragile.
+std::uint32_t preciseDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
     fragile = true;
     if (k.reference.reLow == nullptr) return 0;
-    fragile = false;
-    std::uint32_t depth = 0;
-    PixelState<DoubleDouble> precise;
-    const Complex<DoubleDouble> dcPrecise{{dc.re, 0.0}, {dc.im, 0.0}};
-    iterate<DoubleDouble, Leave::Never>(k.reference, nullptr, dcPrecise, k.frame.maxDepth, precise, depth, fragile);
-    return depth;
+    return doubleDoubleDepth(k.reference, k.frame.maxDepth, dc.re, dc.im, fragile);
 }
 
 // The Double arithmetic's steps in vector lanes: each lane a pixel that has
@@ -336,6 +323,7 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     const __m512d four = _mm512_set1_pd(4.0);
     const __m512d rounding = _mm512_set1_pd(kRounding<double>);
     const __m512d margin = _mm512_set1_pd(kMarginBounds);
+    const __m512d startRe = _mm512_set1_pd(zRe[0]), startIm = _mm512_set1_pd(zIm[0]);
     LaneState state;
     for (int lane = 0; lane < LaneState::kLanes; ++lane) state.fill(r, lane);
     while (state.active > 0) {
@@ -346,9 +334,10 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
         __m512i m = _mm512_load_si512(state.m), n = _mm512_load_si512(state.n);
         const __mmask8 working = static_cast<__mmask8>(state.working);
         __mmask8 finished = 0, unsure = 0, escaped = 0;
+        // Z_m, gathered once a step: where the last step landed, or Z_0 after a rebase.
+        __m512d refRe = _mm512_i64gather_pd(m, zRe, 8);
+        __m512d refIm = _mm512_i64gather_pd(m, zIm, 8);
         for (;;) {
-            __m512d refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
-            __m512d refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
             const __m512d ar = _mm512_add_pd(_mm512_mul_pd(refRe, two), zr);
             const __m512d ai = _mm512_add_pd(_mm512_mul_pd(refIm, two), zi);
             const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, zr), _mm512_mul_pd(ai, zi)), dcr);
@@ -361,8 +350,8 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
             zi = im;
             m = _mm512_add_epi64(m, one);
             n = _mm512_add_epi64(n, one);
-            refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
-            refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
+            refRe = _mm512_i64gather_pd(m, zRe, 8);
+            refIm = _mm512_i64gather_pd(m, zIm, 8);
             const __m512d wr = _mm512_add_pd(refRe, zr);
             const __m512d wi = _mm512_add_pd(refIm, zi);
             const __m512d norm = _mm512_add_pd(_mm512_mul_pd(wr, wr), _mm512_mul_pd(wi, wi));
@@ -382,6 +371,8 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
             zr = _mm512_mask_blend_pd(rebase, zr, wr);
             zi = _mm512_mask_blend_pd(rebase, zi, wi);
             m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
+            refRe = _mm512_mask_blend_pd(rebase, refRe, startRe);
+            refIm = _mm512_mask_blend_pd(rebase, refIm, startIm);
             finished = (unsure | escaped | _mm512_cmpge_epi64_mask(n, limit)) & working;
             if (finished != 0) break;
         }
@@ -417,7 +408,7 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
         PixelState<double> state;
         if (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile))
             iterate<double, Leave::Never>(ref, nullptr, dc, limit, state, depth, fragile);
-        if (fragile) depth = doubleDoubleDepth(k, dc, fragile);
+        if (fragile) depth = preciseDepth(k, dc, fragile);
         return depth;
     }
     PixelState<FloatExp> state;
@@ -439,15 +430,31 @@ int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::u
     if (kernel.arithmetic == DeepArithmetic::Double && lanes >= 8) {
         RowLanes r{&kernel, j, depths, fragile};
         runLanes8(r);
-        int count = 0;
+        // The fragile ones again, eight to a vector.
+        std::vector<int> pixels;
+        std::vector<double> dcRe, dcIm;
         for (int i = 0; i < kernel.frame.width; ++i) {
             if (fragile[i] == 0) continue;
-            bool unsure = false;
-            depths[i] = doubleDoubleDepth(kernel, doubleDc(kernel, i, j), unsure);
-            fragile[i] = unsure ? 1 : 0;
-            count += unsure ? 1 : 0;
+            const Complex<double> dc = doubleDc(kernel, i, j);
+            pixels.push_back(i);
+            dcRe.push_back(dc.re);
+            dcIm.push_back(dc.im);
         }
-        return count;
+        if (pixels.empty()) return 0;
+        if (kernel.reference.reLow == nullptr) return static_cast<int>(pixels.size());
+        const auto count = static_cast<int>(pixels.size());
+        std::vector<std::uint32_t> again(pixels.size());
+        std::vector<std::uint8_t> unsure(pixels.size());
+        doubleDoubleDepths(kernel.reference, kernel.frame.maxDepth, dcRe.data(), dcIm.data(), count, again.data(),
+                           unsure.data(), lanes);
+        int stillFragile = 0;
+        for (int p = 0; p < count; ++p) {
+            const auto i = static_cast<std::size_t>(pixels[static_cast<std::size_t>(p)]);
+            depths[i] = again[static_cast<std::size_t>(p)];
+            fragile[i] = unsure[static_cast<std::size_t>(p)];
+            stillFragile += unsure[static_cast<std::size_t>(p)];
+        }
+        return stillFragile;
     }
     int count = 0;
     for (int i = 0; i < kernel.frame.width; ++i) {
