@@ -1,11 +1,12 @@
 // A number as the unevaluated sum of two doubles (hi + lo, |lo| <= ulp(hi) / 2):
 // 106 bits of significand in the doubles' range, for the deep engine's
 // pixels whose double computation is not sure. The sums and products are the
-// classic error-free transformations (Knuth's two-sum, Dekker's product
-// with Veltkamp's split: plain additions and products, exact for the
-// magnitudes the deep pixels reach, below 2^995), so the results are the
-// same on every path.
+// classic error-free transformations (Knuth's two-sum, the product's
+// error by a fused multiply-add: exact for the magnitudes the deep pixels
+// reach), so the results are the same on every path.
 #pragma once
+
+#include <cmath>
 
 struct DoubleDouble {
     double hi = 0.0;
@@ -26,11 +27,12 @@ inline DoubleDouble split(double a) {
     return {hi, a - hi};
 }
 
-// a * b = p + e exactly.
+// a * b = p + e exactly (where e is a normal double): the fused multiply-add
+// rounds a * b - p once, and it is a double. The same as Dekker's product,
+// at a fraction of its operations where the CPU has the instruction.
 inline DoubleDouble twoProduct(double a, double b) {
     const double p = a * b;
-    const DoubleDouble x = split(a), y = split(b);
-    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+    return {p, std::fma(a, b, -p)};
 }
 
 inline DoubleDouble twoSum(double a, double b) {

@@ -13,8 +13,9 @@
 #include <bit>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
-#include "compute/deep/double_double.h"
+#include "compute/deep/double_double_pixels.h"
 #include "compute/fast_kernels.h"
 
 namespace {
@@ -31,17 +32,13 @@ constexpr double kOutOfDoubles = 0x1p-482;
 
 double asDouble(double x) { return x; }
 double asDouble(const FloatExp& x) { return toDouble(x); }
-double asDouble(const DoubleDouble& x) { return x.hi; }
 double magnitudeOf(double x) { return std::fabs(x); }
 FloatExp magnitudeOf(const FloatExp& x) { return abs(x); }
-DoubleDouble magnitudeOf(const DoubleDouble& x) { return abs(x); }
 
 template <class T>
 T referenceRe(const DeepReference& r, std::int64_t m) {
     if constexpr (std::is_same_v<T, double>) {
         return r.re[m];
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {r.re[m], r.reLow[m]};
     } else {
         return r.reExt[m];
     }
@@ -50,8 +47,6 @@ template <class T>
 T referenceIm(const DeepReference& r, std::int64_t m) {
     if constexpr (std::is_same_v<T, double>) {
         return r.im[m];
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {r.im[m], r.imLow[m]};
     } else {
         return r.imExt[m];
     }
@@ -94,10 +89,9 @@ const BlaEntry<T>* findSkip(const BlaTable<T>& table, std::int64_t m, const Comp
 // there is none), and from there the pixel only steps.
 enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip };
 
-// A bound on a few roundings of the arithmetic (2^-53 each, 2^-106 for
-// double-doubles), with room.
+// A bound on a few roundings of the arithmetic (2^-53 each), with room.
 template <class T>
-constexpr double kRounding = std::is_same_v<T, DoubleDouble> ? 0x1p-100 : 0x1p-50;
+constexpr double kRounding = 0x1p-50;
 // A decision (escaped or not) is sure when |w| is this many bounds of its
 // error away from 2.
 constexpr double kMarginBounds = 4.0;
@@ -106,8 +100,6 @@ template <class T>
 T fromDouble(double x) {
     if constexpr (std::is_same_v<T, double>) {
         return x;
-    } else if constexpr (std::is_same_v<T, DoubleDouble>) {
-        return {x, 0.0};
     } else {
         return toFloatExp(x);
     }
@@ -236,17 +228,12 @@ Complex<double> doubleDc(const DeepKernel& k, int i, int j) {
     return {toDouble(dc.re), toDouble(dc.im)};
 }
 
-// A pixel the doubles are not sure of, again in double-doubles, step by
-// step: what they are not sure of either is left fragile.
-std::uint32_t doubleDoubleDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
+// A pixel the doubles are not sure of, again in double-doubles: what they
+// are not sure of either is left fragile.
+std::uint32_t preciseDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
     fragile = true;
     if (k.reference.reLow == nullptr) return 0;
-    fragile = false;
-    std::uint32_t depth = 0;
-    PixelState<DoubleDouble> precise;
-    const Complex<DoubleDouble> dcPrecise{{dc.re, 0.0}, {dc.im, 0.0}};
-    iterate<DoubleDouble, Leave::Never>(k.reference, nullptr, dcPrecise, k.frame.maxDepth, precise, depth, fragile);
-    return depth;
+    return doubleDoubleDepth(k.reference, k.frame.maxDepth, dc.re, dc.im, fragile);
 }
 
 // The Double arithmetic's steps in vector lanes: each lane a pixel that has
@@ -279,7 +266,7 @@ bool startPixel(RowLanes& r, int i, Complex<double>& dc, PixelState<double>& s) 
 
 // The lanes' state between vector runs, a lane at a time.
 struct LaneState {
-    static constexpr int kLanes = 8;
+    static constexpr int kLanes = 16;
     alignas(64) double zr[kLanes], zi[kLanes], dcr[kLanes], dci[kLanes], dcSize[kLanes], error[kLanes],
         lastSize[kLanes];
     alignas(64) long long m[kLanes], n[kLanes];
@@ -323,74 +310,119 @@ VORNAX_DEEP_AVX512 inline __m512d absolute(__m512d x) {
     return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(x), _mm512_set1_epi64(0x7fffffffffffffffLL)));
 }
 
-// Eight pixels at once, each as iterate<double, Leave::Never> steps it: the
-// same operations in the same order, each rounded alike in its lane.
+// Eight pixels of a group, between its loads and stores.
+struct StepGroup {
+    __m512d zr, zi, dcr, dci, dcSize, error, lastSize, refRe, refIm;
+    __m512i m, n;
+    __mmask8 working, unsure, escaped;
+};
+
+struct StepConstants {
+    const double* zRe;
+    const double* zIm;
+    __m512i last, limit, one;
+    __m512d two, four, rounding, margin, startRe, startIm;
+};
+
+VORNAX_DEEP_AVX512 inline StepGroup loadGroup(const LaneState& state, int at, const StepConstants& c) {
+    StepGroup g;
+    g.zr = _mm512_load_pd(state.zr + at);
+    g.zi = _mm512_load_pd(state.zi + at);
+    g.dcr = _mm512_load_pd(state.dcr + at);
+    g.dci = _mm512_load_pd(state.dci + at);
+    g.dcSize = _mm512_load_pd(state.dcSize + at);
+    g.error = _mm512_load_pd(state.error + at);
+    g.lastSize = _mm512_load_pd(state.lastSize + at);
+    g.m = _mm512_load_si512(state.m + at);
+    g.n = _mm512_load_si512(state.n + at);
+    g.working = static_cast<__mmask8>(state.working >> at);
+    g.unsure = g.escaped = 0;
+    // Z_m, gathered once a step: where the last step landed, or Z_0 after a rebase.
+    g.refRe = _mm512_i64gather_pd(g.m, c.zRe, 8);
+    g.refIm = _mm512_i64gather_pd(g.m, c.zIm, 8);
+    return g;
+}
+
+VORNAX_DEEP_AVX512 inline void storeGroup(const StepGroup& g, LaneState& state, int at) {
+    _mm512_store_pd(state.zr + at, g.zr);
+    _mm512_store_pd(state.zi + at, g.zi);
+    _mm512_store_pd(state.error + at, g.error);
+    _mm512_store_pd(state.lastSize + at, g.lastSize);
+    _mm512_store_si512(state.m + at, g.m);
+    _mm512_store_si512(state.n + at, g.n);
+}
+
+// One step of eight pixels, each as iterate<double, Leave::Never> steps it:
+// the same operations in the same order, each rounded alike in its lane.
+// The lanes that finished.
+VORNAX_DEEP_AVX512 inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
+    const __m512d ar = _mm512_add_pd(_mm512_mul_pd(g.refRe, c.two), g.zr);
+    const __m512d ai = _mm512_add_pd(_mm512_mul_pd(g.refIm, c.two), g.zi);
+    const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, g.zr), _mm512_mul_pd(ai, g.zi)), g.dcr);
+    const __m512d im = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(ar, g.zi), _mm512_mul_pd(ai, g.zr)), g.dci);
+    const __m512d terms = _mm512_add_pd(
+        _mm512_mul_pd(_mm512_add_pd(absolute(ar), absolute(ai)), _mm512_add_pd(absolute(g.zr), absolute(g.zi))),
+        g.dcSize);
+    __m512d error =
+        _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(g.lastSize, c.two), g.error), _mm512_mul_pd(c.rounding, terms));
+    const __m512d zr = re, zi = im;
+    const __m512i m = _mm512_add_epi64(g.m, c.one);
+    g.n = _mm512_add_epi64(g.n, c.one);
+    const __m512d refRe = _mm512_i64gather_pd(m, c.zRe, 8);
+    const __m512d refIm = _mm512_i64gather_pd(m, c.zIm, 8);
+    const __m512d wr = _mm512_add_pd(refRe, zr);
+    const __m512d wi = _mm512_add_pd(refIm, zi);
+    const __m512d norm = _mm512_add_pd(_mm512_mul_pd(wr, wr), _mm512_mul_pd(wi, wi));
+    g.lastSize = _mm512_sqrt_pd(norm);
+    const __m512d refSize = _mm512_add_pd(absolute(refRe), absolute(refIm));
+    const __m512d wError = _mm512_add_pd(error, _mm512_mul_pd(c.rounding, _mm512_add_pd(refSize, g.lastSize)));
+    g.unsure =
+        _mm512_cmp_pd_mask(absolute(_mm512_sub_pd(g.lastSize, c.two)), _mm512_mul_pd(wError, c.margin), _CMP_LE_OQ);
+    g.escaped = _mm512_cmp_pd_mask(norm, c.four, _CMP_GE_OQ);
+    const __m512d wLargest = _mm512_max_pd(absolute(wr), absolute(wi));
+    const __m512d zLargest = _mm512_max_pd(absolute(zr), absolute(zi));
+    const __mmask8 rebase = _mm512_cmpeq_epi64_mask(m, c.last) | _mm512_cmp_pd_mask(wLargest, zLargest, _CMP_LT_OQ);
+    const __m512d rebaseError = _mm512_add_pd(
+        error, _mm512_mul_pd(c.rounding, _mm512_add_pd(refSize, _mm512_add_pd(absolute(wr), absolute(wi)))));
+    g.error = _mm512_mask_blend_pd(rebase, error, rebaseError);
+    g.zr = _mm512_mask_blend_pd(rebase, zr, wr);
+    g.zi = _mm512_mask_blend_pd(rebase, zi, wi);
+    g.m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
+    g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
+    g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
+    return (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
+}
+
+// Sixteen pixels at once in two groups of eight, whose steps the CPU
+// overlaps: each step waits for the one before in its lane.
 VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     const DeepKernel& k = *r.kernel;
-    const double* zRe = k.reference.re;
-    const double* zIm = k.reference.im;
-    const __m512i last = _mm512_set1_epi64(k.reference.last);
-    const __m512i limit = _mm512_set1_epi64(static_cast<long long>(k.frame.maxDepth));
-    const __m512i one = _mm512_set1_epi64(1);
-    const __m512d two = _mm512_set1_pd(2.0);
-    const __m512d four = _mm512_set1_pd(4.0);
-    const __m512d rounding = _mm512_set1_pd(kRounding<double>);
-    const __m512d margin = _mm512_set1_pd(kMarginBounds);
+    StepConstants c;
+    c.zRe = k.reference.re;
+    c.zIm = k.reference.im;
+    c.last = _mm512_set1_epi64(k.reference.last);
+    c.limit = _mm512_set1_epi64(static_cast<long long>(k.frame.maxDepth));
+    c.one = _mm512_set1_epi64(1);
+    c.two = _mm512_set1_pd(2.0);
+    c.four = _mm512_set1_pd(4.0);
+    c.rounding = _mm512_set1_pd(kRounding<double>);
+    c.margin = _mm512_set1_pd(kMarginBounds);
+    c.startRe = _mm512_set1_pd(c.zRe[0]);
+    c.startIm = _mm512_set1_pd(c.zIm[0]);
     LaneState state;
     for (int lane = 0; lane < LaneState::kLanes; ++lane) state.fill(r, lane);
     while (state.active > 0) {
-        __m512d zr = _mm512_load_pd(state.zr), zi = _mm512_load_pd(state.zi);
-        const __m512d dcr = _mm512_load_pd(state.dcr), dci = _mm512_load_pd(state.dci);
-        const __m512d dcSize = _mm512_load_pd(state.dcSize);
-        __m512d error = _mm512_load_pd(state.error), lastSize = _mm512_load_pd(state.lastSize);
-        __m512i m = _mm512_load_si512(state.m), n = _mm512_load_si512(state.n);
-        const __mmask8 working = static_cast<__mmask8>(state.working);
-        __mmask8 finished = 0, unsure = 0, escaped = 0;
-        for (;;) {
-            __m512d refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
-            __m512d refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
-            const __m512d ar = _mm512_add_pd(_mm512_mul_pd(refRe, two), zr);
-            const __m512d ai = _mm512_add_pd(_mm512_mul_pd(refIm, two), zi);
-            const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, zr), _mm512_mul_pd(ai, zi)), dcr);
-            const __m512d im = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(ar, zi), _mm512_mul_pd(ai, zr)), dci);
-            const __m512d terms = _mm512_add_pd(
-                _mm512_mul_pd(_mm512_add_pd(absolute(ar), absolute(ai)), _mm512_add_pd(absolute(zr), absolute(zi))),
-                dcSize);
-            error = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(lastSize, two), error), _mm512_mul_pd(rounding, terms));
-            zr = re;
-            zi = im;
-            m = _mm512_add_epi64(m, one);
-            n = _mm512_add_epi64(n, one);
-            refRe = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zRe, 8);
-            refIm = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, m, zIm, 8);
-            const __m512d wr = _mm512_add_pd(refRe, zr);
-            const __m512d wi = _mm512_add_pd(refIm, zi);
-            const __m512d norm = _mm512_add_pd(_mm512_mul_pd(wr, wr), _mm512_mul_pd(wi, wi));
-            lastSize = _mm512_sqrt_pd(norm);
-            const __m512d refSize = _mm512_add_pd(absolute(refRe), absolute(refIm));
-            const __m512d wError = _mm512_add_pd(error, _mm512_mul_pd(rounding, _mm512_add_pd(refSize, lastSize)));
-            unsure =
-                _mm512_cmp_pd_mask(absolute(_mm512_sub_pd(lastSize, two)), _mm512_mul_pd(wError, margin), _CMP_LE_OQ);
-            escaped = _mm512_cmp_pd_mask(norm, four, _CMP_GE_OQ);
-            const __m512d wLargest = _mm512_max_pd(absolute(wr), absolute(wi));
-            const __m512d zLargest = _mm512_max_pd(absolute(zr), absolute(zi));
-            const __mmask8 rebase =
-                _mm512_cmpeq_epi64_mask(m, last) | _mm512_cmp_pd_mask(wLargest, zLargest, _CMP_LT_OQ);
-            const __m512d rebaseError = _mm512_add_pd(
-                error, _mm512_mul_pd(rounding, _mm512_add_pd(refSize, _mm512_add_pd(absolute(wr), absolute(wi)))));
-            error = _mm512_mask_blend_pd(rebase, error, rebaseError);
-            zr = _mm512_mask_blend_pd(rebase, zr, wr);
-            zi = _mm512_mask_blend_pd(rebase, zi, wi);
-            m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
-            finished = (unsure | escaped | _mm512_cmpge_epi64_mask(n, limit)) & working;
-            if (finished != 0) break;
-        }
-        _mm512_store_pd(state.zr, zr);
-        _mm512_store_pd(state.zi, zi);
-        _mm512_store_pd(state.error, error);
-        _mm512_store_pd(state.lastSize, lastSize);
-        _mm512_store_si512(state.m, m);
-        _mm512_store_si512(state.n, n);
+        StepGroup low = loadGroup(state, 0, c), high = loadGroup(state, 8, c);
+        __mmask8 lowFinished = 0, highFinished = 0;
+        do {
+            lowFinished = stepGroup(low, c);
+            highFinished = stepGroup(high, c);
+        } while ((lowFinished | highFinished) == 0);
+        storeGroup(low, state, 0);
+        storeGroup(high, state, 8);
+        const unsigned finished = lowFinished | static_cast<unsigned>(highFinished) << 8;
+        const unsigned unsure = low.unsure | static_cast<unsigned>(high.unsure) << 8;
+        const unsigned escaped = low.escaped | static_cast<unsigned>(high.escaped) << 8;
         for (int l = 0; l < LaneState::kLanes; ++l) {
             if (((finished >> l) & 1) == 0) continue;
             const int i = state.pixel[l];
@@ -417,7 +449,7 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
         PixelState<double> state;
         if (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile))
             iterate<double, Leave::Never>(ref, nullptr, dc, limit, state, depth, fragile);
-        if (fragile) depth = doubleDoubleDepth(k, dc, fragile);
+        if (fragile) depth = preciseDepth(k, dc, fragile);
         return depth;
     }
     PixelState<FloatExp> state;
@@ -439,15 +471,31 @@ int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::u
     if (kernel.arithmetic == DeepArithmetic::Double && lanes >= 8) {
         RowLanes r{&kernel, j, depths, fragile};
         runLanes8(r);
-        int count = 0;
+        // The fragile ones again, eight to a vector.
+        std::vector<int> pixels;
+        std::vector<double> dcRe, dcIm;
         for (int i = 0; i < kernel.frame.width; ++i) {
             if (fragile[i] == 0) continue;
-            bool unsure = false;
-            depths[i] = doubleDoubleDepth(kernel, doubleDc(kernel, i, j), unsure);
-            fragile[i] = unsure ? 1 : 0;
-            count += unsure ? 1 : 0;
+            const Complex<double> dc = doubleDc(kernel, i, j);
+            pixels.push_back(i);
+            dcRe.push_back(dc.re);
+            dcIm.push_back(dc.im);
         }
-        return count;
+        if (pixels.empty()) return 0;
+        if (kernel.reference.reLow == nullptr) return static_cast<int>(pixels.size());
+        const auto count = static_cast<int>(pixels.size());
+        std::vector<std::uint32_t> again(pixels.size());
+        std::vector<std::uint8_t> unsure(pixels.size());
+        doubleDoubleDepths(kernel.reference, kernel.frame.maxDepth, dcRe.data(), dcIm.data(), count, again.data(),
+                           unsure.data(), lanes);
+        int stillFragile = 0;
+        for (int p = 0; p < count; ++p) {
+            const auto i = static_cast<std::size_t>(pixels[static_cast<std::size_t>(p)]);
+            depths[i] = again[static_cast<std::size_t>(p)];
+            fragile[i] = unsure[static_cast<std::size_t>(p)];
+            stillFragile += unsure[static_cast<std::size_t>(p)];
+        }
+        return stillFragile;
     }
     int count = 0;
     for (int i = 0; i < kernel.frame.width; ++i) {
