@@ -7,7 +7,11 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include "compute/target_arithmetic.h"
+
+#if VORNAX_HAVE_X86_VECTORS
 #include <immintrin.h>
+#endif
 
 #include <cmath>
 
@@ -74,6 +78,7 @@ std::uint32_t doubleDoubleDepth(const DeepReference& ref, std::uint32_t maxDepth
     return 0;
 }
 
+#if VORNAX_HAVE_X86_VECTORS
 namespace {
 
 #define VORNAX_DEEP_AVX512 __attribute__((target("avx512f,avx512dq,fma")))
@@ -245,13 +250,18 @@ VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, std::uint32_t maxDep
 }
 
 }  // namespace
+#endif  // VORNAX_HAVE_X86_VECTORS
 
 void doubleDoubleDepths(const DeepReference& reference, std::uint32_t maxDepth, const double* dcRe, const double* dcIm,
                         int count, std::uint32_t* depths, std::uint8_t* fragile, int lanes) {
+#if VORNAX_HAVE_X86_VECTORS
     if (lanes >= 8 && count > 1) {
         runLanes8(reference, maxDepth, dcRe, dcIm, count, depths, fragile);
         return;
     }
+#else
+    (void)lanes;
+#endif
     for (int p = 0; p < count; ++p) {
         bool unsure = false;
         depths[p] = doubleDoubleDepth(reference, maxDepth, dcRe[p], dcIm[p], unsure);

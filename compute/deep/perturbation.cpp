@@ -8,7 +8,11 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include "compute/target_arithmetic.h"
+
+#if VORNAX_HAVE_X86_VECTORS
 #include <immintrin.h>
+#endif
 
 #include <bit>
 #include <cmath>
@@ -304,6 +308,7 @@ struct LaneState {
     }
 };
 
+#if VORNAX_HAVE_X86_VECTORS
 #define VORNAX_DEEP_AVX512 __attribute__((target("avx512f,avx512dq")))
 
 VORNAX_DEEP_AVX512 inline __m512d absolute(__m512d x) {
@@ -436,6 +441,8 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     }
 }
 
+#endif  // VORNAX_HAVE_X86_VECTORS
+
 }  // namespace
 
 std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
@@ -468,6 +475,7 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
 }
 
 int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::uint8_t* fragile, int lanes) {
+#if VORNAX_HAVE_X86_VECTORS
     if (kernel.arithmetic == DeepArithmetic::Double && lanes >= 8) {
         RowLanes r{&kernel, j, depths, fragile};
         runLanes8(r);
@@ -497,6 +505,9 @@ int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::u
         }
         return stillFragile;
     }
+#else
+    (void)lanes;
+#endif
     int count = 0;
     for (int i = 0; i < kernel.frame.width; ++i) {
         bool unsure = false;
@@ -507,4 +518,11 @@ int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::u
     return count;
 }
 
-int deepLanes() { return activeSimdLevel() == SimdLevel::Avx512 ? 8 : 1; }
+// Lanes are AVX-512 vectors; elsewhere the pixels run one at a time.
+int deepLanes() {
+#if VORNAX_HAVE_X86_VECTORS
+    return activeSimdLevel() == SimdLevel::Avx512 ? 8 : 1;
+#else
+    return 1;
+#endif
+}
