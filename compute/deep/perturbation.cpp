@@ -95,9 +95,10 @@ const BlaEntry<T>* findSkip(const BlaTable<T>& table, std::int64_t m, const Comp
 // that met an entry of radius 0 near the reference's escape can skip past it).
 enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip, WhenSkipHolds };
 
-// The level a stepping pixel tests again, at each of its entries: a test
+// The level a stepping pixel tests again, at each of its entries (measured:
+// 7 did best at 1e-30, 6 and 8 close behind): a test
 // every step would cost the vector lanes more than the skips save.
-constexpr int kRetryBlaLevel = 6;
+constexpr int kRetryBlaLevel = 7;
 constexpr std::int64_t kRetrySpan = std::int64_t{1} << kRetryBlaLevel;
 
 // True when the pixel at m with difference z and `room` iterations left can
@@ -410,7 +411,9 @@ VORNAX_DEEP_AVX512 inline void storeGroup(const StepGroup& g, LaneState& state, 
 // One step of eight pixels, each as iterate<double, Leave::WhenSkipHolds>
 // steps it: the same operations in the same order, each rounded alike in its
 // lane. The lanes that finished, or (in `retry`) that can skip again.
-VORNAX_DEEP_AVX512 inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
+// Inlined by force: a call each step (which GCC chose with the test of
+// the skips) cost about a fifth of the steps' time.
+VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
     const __m512d ar = _mm512_add_pd(_mm512_mul_pd(g.refRe, c.two), g.zr);
     const __m512d ai = _mm512_add_pd(_mm512_mul_pd(g.refIm, c.two), g.zi);
     const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, g.zr), _mm512_mul_pd(ai, g.zi)), g.dcr);
