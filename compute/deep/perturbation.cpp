@@ -101,11 +101,20 @@ enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip, WhenSkipHolds };
 constexpr int kRetryBlaLevel = 7;
 constexpr std::int64_t kRetrySpan = std::int64_t{1} << kRetryBlaLevel;
 
+// Whether the skips are tested again in this table: only where the reference
+// is long (measured: at 3e-14 with depths to 8191 the tests cost the lanes
+// more than they saved; at 1e-30 with 100000 they saved a quarter).
+constexpr std::int64_t kRetryLeastEntries = 256;
+bool retriesPay(const BlaTable<double>* table) {
+    return table != nullptr && table->lastLevel() >= kRetryBlaLevel &&
+           table->entries(kRetryBlaLevel) >= kRetryLeastEntries;
+}
+
 // True when the pixel at m with difference z and `room` iterations left can
 // take the entry of kRetryBlaLevel at m (and so, the radii shrinking with the
 // level, at least the entry of the first level).
 bool retrySkipHolds(const BlaTable<double>* table, std::int64_t m, const Complex<double>& z, std::uint32_t room) {
-    if (table == nullptr || table->lastLevel() < kRetryBlaLevel) return false;
+    if (!retriesPay(table)) return false;
     if (m <= 0 || ((m - 1) & (kRetrySpan - 1)) != 0 || kRetrySpan > room) return false;
     const std::int64_t index = (m - 1) >> kRetryBlaLevel;
     if (index >= table->entries(kRetryBlaLevel)) return false;
@@ -413,6 +422,7 @@ VORNAX_DEEP_AVX512 inline void storeGroup(const StepGroup& g, LaneState& state, 
 // lane. The lanes that finished, or (in `retry`) that can skip again.
 // Inlined by force: a call each step (which GCC chose with the test of
 // the skips) cost about a fifth of the steps' time.
+template <bool retries>
 VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
     const __m512d ar = _mm512_add_pd(_mm512_mul_pd(g.refRe, c.two), g.zr);
     const __m512d ai = _mm512_add_pd(_mm512_mul_pd(g.refIm, c.two), g.zi);
@@ -449,6 +459,7 @@ VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(Step
     g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
     g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
     const __mmask8 finished = (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
+    if constexpr (!retries) return finished;
     // As retrySkipHolds decides, at the next step's start.
     const __m512i before = _mm512_sub_epi64(g.m, c.one);
     const __mmask8 aligned = _mm512_testn_epi64_mask(before, c.retryAlign) &
@@ -484,7 +495,7 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     c.startRe = _mm512_set1_pd(c.zRe[0]);
     c.startIm = _mm512_set1_pd(c.zIm[0]);
     const BlaTable<double>* table = k.doubleTable;
-    const bool retries = table != nullptr && table->lastLevel() >= kRetryBlaLevel;
+    const bool retries = retriesPay(table);
     c.retryRadius = retries ? &table->level(kRetryBlaLevel)[0].radius : nullptr;
     c.retryEntries = _mm512_set1_epi64(retries ? table->entries(kRetryBlaLevel) : 0);
     c.retryAlign = _mm512_set1_epi64(kRetrySpan - 1);
@@ -497,8 +508,13 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
         StepGroup low = loadGroup(state, 0, c), high = loadGroup(state, 8, c);
         __mmask8 lowFinished = 0, highFinished = 0;
         do {
-            lowFinished = stepGroup(low, c);
-            highFinished = stepGroup(high, c);
+            if (retries) {
+                lowFinished = stepGroup<true>(low, c);
+                highFinished = stepGroup<true>(high, c);
+            } else {
+                lowFinished = stepGroup<false>(low, c);
+                highFinished = stepGroup<false>(high, c);
+            }
         } while ((lowFinished | highFinished) == 0);
         storeGroup(low, state, 0);
         storeGroup(high, state, 8);
