@@ -90,8 +90,36 @@ const BlaEntry<T>* findSkip(const BlaTable<T>& table, std::int64_t m, const Comp
 // Never: to the end. WhenLarge, WhenSmall: while the difference is below
 // (above) the doubles' threshold. WhenNoSkip: while skips hold; it leaves at
 // the first index of the first level where the entry is not valid (or
-// there is none), and from there the pixel only steps.
-enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip };
+// there is none), and from there the pixel only steps. WhenSkipHolds: only
+// steps, and leaves where an entry of kRetryBlaLevel holds again (a pixel
+// that met an entry of radius 0 near the reference's escape can skip past it).
+enum class Leave { Never, WhenLarge, WhenSmall, WhenNoSkip, WhenSkipHolds };
+
+// The level a stepping pixel tests again, at each of its entries (measured:
+// 7 did best at 1e-30, 6 and 8 close behind): a test
+// every step would cost the vector lanes more than the skips save.
+constexpr int kRetryBlaLevel = 7;
+constexpr std::int64_t kRetrySpan = std::int64_t{1} << kRetryBlaLevel;
+
+// Whether the skips are tested again in this table: only where the reference
+// is long (measured: at 3e-14 with depths to 8191 the tests cost the lanes
+// more than they saved; at 1e-30 with 100000 they saved a quarter).
+constexpr std::int64_t kRetryLeastEntries = 256;
+bool retriesPay(const BlaTable<double>* table) {
+    return table != nullptr && table->lastLevel() >= kRetryBlaLevel &&
+           table->entries(kRetryBlaLevel) >= kRetryLeastEntries;
+}
+
+// True when the pixel at m with difference z and `room` iterations left can
+// take the entry of kRetryBlaLevel at m (and so, the radii shrinking with the
+// level, at least the entry of the first level).
+bool retrySkipHolds(const BlaTable<double>* table, std::int64_t m, const Complex<double>& z, std::uint32_t room) {
+    if (!retriesPay(table)) return false;
+    if (m <= 0 || ((m - 1) & (kRetrySpan - 1)) != 0 || kRetrySpan > room) return false;
+    const std::int64_t index = (m - 1) >> kRetryBlaLevel;
+    if (index >= table->entries(kRetryBlaLevel)) return false;
+    return std::fabs(z.re) + std::fabs(z.im) < table->level(kRetryBlaLevel)[index].radius;
+}
 
 // A bound on a few roundings of the arithmetic (2^-53 each), with room.
 template <class T>
@@ -153,9 +181,14 @@ bool iterate(const DeepReference& ref, const BlaTable<T>* table, const Complex<T
                     !magnitudeLess(sizeOf(z), table->level(kFirstBlaLevel)[index].radius))
                     break;
             }
+        } else if constexpr (leave == Leave::WhenSkipHolds) {
+            static_assert(std::is_same_v<T, double>);
+            if (retrySkipHolds(table, m, z, maxDepth - n)) break;
         }
         std::int64_t span = 0;
-        const BlaEntry<T>* skip = table != nullptr && m > 0 ? findSkip(*table, m, z, maxDepth - n, span) : nullptr;
+        const BlaEntry<T>* skip = leave != Leave::WhenSkipHolds && table != nullptr && m > 0
+                                      ? findSkip(*table, m, z, maxDepth - n, span)
+                                      : nullptr;
         if (skip != nullptr) {
             const T re = (skip->aRe * z.re - skip->aIm * z.im) + (skip->bRe * dc.re - skip->bIm * dc.im);
             const T im = (skip->aRe * z.im + skip->aIm * z.re) + (skip->bRe * dc.im + skip->bIm * dc.re);
@@ -241,7 +274,7 @@ std::uint32_t preciseDepth(const DeepKernel& k, const Complex<double>& dc, bool&
 }
 
 // The Double arithmetic's steps in vector lanes: each lane a pixel that has
-// left its skips, iterated exactly as iterate<double, Leave::Never> steps it
+// left its skips, iterated exactly as iterate<double, Leave::WhenSkipHolds> steps it
 // (the same operations in the same order, each rounded alike in a lane), so
 // that the depths never depend on the vector width. A lane that finishes
 // takes the next pixel of the row, which first runs its skips alone.
@@ -277,6 +310,29 @@ struct LaneState {
     int pixel[kLanes];
     unsigned working = 0;  // a bit for each lane that holds a pixel
     int active = 0;
+
+    // Lane `lane`'s pixel skips again, alone: false when it goes on stepping
+    // in its lane, true when it finished there (its result stored).
+    bool resume(RowLanes& r, int lane) {
+        const DeepKernel& k = *r.kernel;
+        PixelState<double> s{
+            {zr[lane], zi[lane]}, m[lane], static_cast<std::uint32_t>(n[lane]), error[lane], lastSize[lane]};
+        std::uint32_t depth = 0;
+        bool unsure = false;
+        const Complex<double> dc{dcr[lane], dci[lane]};
+        if (iterate<double, Leave::WhenNoSkip>(k.reference, k.doubleTable, dc, k.frame.maxDepth, s, depth, unsure)) {
+            r.depths[pixel[lane]] = depth;
+            r.fragile[pixel[lane]] = unsure ? 1 : 0;
+            return true;
+        }
+        zr[lane] = s.z.re;
+        zi[lane] = s.z.im;
+        error[lane] = s.error;
+        lastSize[lane] = s.lastSize;
+        m[lane] = s.m;
+        n[lane] = s.n;
+        return false;
+    }
 
     // Lane `lane` takes the next pixel that is still going after its skips,
     // or idles at the reference, where it can do no harm.
@@ -319,7 +375,7 @@ VORNAX_DEEP_AVX512 inline __m512d absolute(__m512d x) {
 struct StepGroup {
     __m512d zr, zi, dcr, dci, dcSize, error, lastSize, refRe, refIm;
     __m512i m, n;
-    __mmask8 working, unsure, escaped;
+    __mmask8 working, unsure, escaped, retry;
 };
 
 struct StepConstants {
@@ -327,6 +383,10 @@ struct StepConstants {
     const double* zIm;
     __m512i last, limit, one;
     __m512d two, four, rounding, margin, startRe, startIm;
+    // The radii of kRetryBlaLevel's entries, a BlaEntry apart; none when
+    // retryEntries is 0.
+    const double* retryRadius;
+    __m512i retryEntries, retryAlign, retrySpan, entryDoubles;
 };
 
 VORNAX_DEEP_AVX512 inline StepGroup loadGroup(const LaneState& state, int at, const StepConstants& c) {
@@ -341,7 +401,7 @@ VORNAX_DEEP_AVX512 inline StepGroup loadGroup(const LaneState& state, int at, co
     g.m = _mm512_load_si512(state.m + at);
     g.n = _mm512_load_si512(state.n + at);
     g.working = static_cast<__mmask8>(state.working >> at);
-    g.unsure = g.escaped = 0;
+    g.unsure = g.escaped = g.retry = 0;
     // Z_m, gathered once a step: where the last step landed, or Z_0 after a rebase.
     g.refRe = _mm512_i64gather_pd(g.m, c.zRe, 8);
     g.refIm = _mm512_i64gather_pd(g.m, c.zIm, 8);
@@ -357,10 +417,13 @@ VORNAX_DEEP_AVX512 inline void storeGroup(const StepGroup& g, LaneState& state, 
     _mm512_store_si512(state.n + at, g.n);
 }
 
-// One step of eight pixels, each as iterate<double, Leave::Never> steps it:
-// the same operations in the same order, each rounded alike in its lane.
-// The lanes that finished.
-VORNAX_DEEP_AVX512 inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
+// One step of eight pixels, each as iterate<double, Leave::WhenSkipHolds>
+// steps it: the same operations in the same order, each rounded alike in its
+// lane. The lanes that finished, or (in `retry`) that can skip again.
+// Inlined by force: a call each step (which GCC chose with the test of
+// the skips) cost about a fifth of the steps' time.
+template <bool retries>
+VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(StepGroup& g, const StepConstants& c) {
     const __m512d ar = _mm512_add_pd(_mm512_mul_pd(g.refRe, c.two), g.zr);
     const __m512d ai = _mm512_add_pd(_mm512_mul_pd(g.refIm, c.two), g.zi);
     const __m512d re = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ar, g.zr), _mm512_mul_pd(ai, g.zi)), g.dcr);
@@ -395,7 +458,24 @@ VORNAX_DEEP_AVX512 inline __mmask8 stepGroup(StepGroup& g, const StepConstants& 
     g.m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
     g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
     g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
-    return (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
+    const __mmask8 finished = (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
+    if constexpr (!retries) return finished;
+    // As retrySkipHolds decides, at the next step's start.
+    const __m512i before = _mm512_sub_epi64(g.m, c.one);
+    const __mmask8 aligned = _mm512_testn_epi64_mask(before, c.retryAlign) &
+                             _mm512_cmpgt_epi64_mask(g.m, _mm512_setzero_si512()) & g.working & ~finished;
+    if (aligned != 0) {
+        const __m512i index = _mm512_srli_epi64(before, kRetryBlaLevel);
+        const __mmask8 candidates = aligned & _mm512_cmplt_epi64_mask(index, c.retryEntries) &
+                                    _mm512_cmple_epi64_mask(_mm512_add_epi64(g.n, c.retrySpan), c.limit);
+        if (candidates != 0) {
+            const __m512d radius = _mm512_mask_i64gather_pd(
+                _mm512_setzero_pd(), candidates, _mm512_mullo_epi64(index, c.entryDoubles), c.retryRadius, 8);
+            const __m512d size = _mm512_add_pd(absolute(g.zr), absolute(g.zi));
+            g.retry = _mm512_mask_cmp_pd_mask(candidates, size, radius, _CMP_LT_OQ);
+        }
+    }
+    return finished | g.retry;
 }
 
 // Sixteen pixels at once in two groups of eight, whose steps the CPU
@@ -414,23 +494,43 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     c.margin = _mm512_set1_pd(kMarginBounds);
     c.startRe = _mm512_set1_pd(c.zRe[0]);
     c.startIm = _mm512_set1_pd(c.zIm[0]);
+    const BlaTable<double>* table = k.doubleTable;
+    const bool retries = retriesPay(table);
+    c.retryRadius = retries ? &table->level(kRetryBlaLevel)[0].radius : nullptr;
+    c.retryEntries = _mm512_set1_epi64(retries ? table->entries(kRetryBlaLevel) : 0);
+    c.retryAlign = _mm512_set1_epi64(kRetrySpan - 1);
+    c.retrySpan = _mm512_set1_epi64(kRetrySpan);
+    static_assert(sizeof(BlaEntry<double>) % sizeof(double) == 0);
+    c.entryDoubles = _mm512_set1_epi64(sizeof(BlaEntry<double>) / sizeof(double));
     LaneState state;
     for (int lane = 0; lane < LaneState::kLanes; ++lane) state.fill(r, lane);
     while (state.active > 0) {
         StepGroup low = loadGroup(state, 0, c), high = loadGroup(state, 8, c);
         __mmask8 lowFinished = 0, highFinished = 0;
         do {
-            lowFinished = stepGroup(low, c);
-            highFinished = stepGroup(high, c);
+            if (retries) {
+                lowFinished = stepGroup<true>(low, c);
+                highFinished = stepGroup<true>(high, c);
+            } else {
+                lowFinished = stepGroup<false>(low, c);
+                highFinished = stepGroup<false>(high, c);
+            }
         } while ((lowFinished | highFinished) == 0);
         storeGroup(low, state, 0);
         storeGroup(high, state, 8);
         const unsigned finished = lowFinished | static_cast<unsigned>(highFinished) << 8;
         const unsigned unsure = low.unsure | static_cast<unsigned>(high.unsure) << 8;
         const unsigned escaped = low.escaped | static_cast<unsigned>(high.escaped) << 8;
+        const unsigned retry = low.retry | static_cast<unsigned>(high.retry) << 8;
         for (int l = 0; l < LaneState::kLanes; ++l) {
             if (((finished >> l) & 1) == 0) continue;
             const int i = state.pixel[l];
+            if (((retry >> l) & 1) != 0) {
+                if (!state.resume(r, l)) continue;
+                --state.active;
+                state.fill(r, l);
+                continue;
+            }
             // As the steps decide: unsure first, then escaped, else the limit.
             const bool laneUnsure = ((unsure >> l) & 1) != 0;
             r.fragile[i] = laneUnsure ? 1 : 0;
@@ -454,8 +554,8 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
     if (k.arithmetic == DeepArithmetic::Double) {
         const Complex<double> dc = doubleDc(k, i, j);
         PixelState<double> state;
-        if (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile))
-            iterate<double, Leave::Never>(ref, nullptr, dc, limit, state, depth, fragile);
+        while (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile) &&
+               !iterate<double, Leave::WhenSkipHolds>(ref, k.doubleTable, dc, limit, state, depth, fragile)) {}
         if (fragile) depth = preciseDepth(k, dc, fragile);
         return depth;
     }
