@@ -176,7 +176,14 @@ function test(name, body) { tests.push({ name, body }); }
 let browser = null;
 let isolated = null;  // a browser context with storage of its own, for the pictures
 async function freshContext() {
-  if (isolated) await isolated.close();
+  // The last test's context is done with: a browser that cannot dispose of
+  // it (under load its targets may already be gone) must not fail the tests
+  // after it, which each start on a context of their own.
+  const previous = isolated;
+  isolated = null;
+  if (previous) {
+    await previous.close().catch((error) => console.error(`note: the last browser context was not disposed of: ${error.message}`));
+  }
   isolated = await browser.createBrowserContext();
   return isolated;
 }
