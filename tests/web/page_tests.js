@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const { spawn, spawnSync } = require('child_process');
 
 module.exports = function registerPageTests(h) {
-  const { test, openPage, idle, keys, settled, listed, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
+  const { test, openPage, idle, keys, settled, listed, writeOnFileScreen, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
 
   async function waitListed(page, name, present = true) {
     await page.waitForFunction((name, present) => {
@@ -27,10 +27,7 @@ module.exports = function registerPageTests(h) {
     await idle(page, 'view', true);
     await keys(page, ['f']);
     await idle(page, 'file', true);
-    await keys(page, ['w']);
-    await page.keyboard.type(name);
-    await keys(page, ['Enter']);
-    await idle(page, 'file', true);
+    await writeOnFileScreen(page, name);
   }
   const differs = (a, b) => a.width !== b.width || a.height !== b.height || !a.pixels.equals(b.pixels);
 
@@ -104,10 +101,7 @@ module.exports = function registerPageTests(h) {
     let page = await openPage(context, 'vorn32');
     await idle(page, 'info', false);
     await generateAndWrite(page, 'GOOD1');
-    await keys(page, ['w']);
-    await page.keyboard.type('GOOD2');
-    await keys(page, ['Enter']);
-    await idle(page, 'file', true);
+    await writeOnFileScreen(page, 'GOOD2');
     await waitListed(page, 'GOOD2.VRN');
     await page.waitForFunction(() => window.vornax.status.saves >= 1, { timeout: WAIT_MS });
     const dir = runNative('vorn32', ['key Down', 'key Enter', 'type 40', 'key Enter', 'key G', 'key F', 'key W',

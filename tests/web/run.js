@@ -110,6 +110,13 @@ async function listed(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('#file-list tr td:first-child'),
     (cell) => cell.textContent.toUpperCase()));
 }
+// W NAME on the FILE screen: until the write is done and the screen waits again.
+async function writeOnFileScreen(page, name) {
+  await keys(page, ['w']);
+  await page.keyboard.type(name);
+  await keys(page, ['Enter']);
+  await idle(page, 'file', true);
+}
 // Q on the program's screen, then "Start again": until the second program is ready.
 async function quitAndStartAgain(page) {
   await keys(page, ['q']);
@@ -278,10 +285,7 @@ test('a picture written on the FILE screen is there after a reload', async () =>
   await idle(page, 'view', true);
   await keys(page, ['f']);
   await idle(page, 'file', true);
-  await keys(page, ['w']);
-  await page.keyboard.type('WEBPIC');
-  await keys(page, ['Enter']);
-  await idle(page, 'file', true);
+  await writeOnFileScreen(page, 'WEBPIC');
   await page.waitForFunction(() => /WEBPIC/i.test(document.getElementById('file-list').textContent),
     { timeout: WAIT_MS });
   // Another picture before the reload, so that temp.vrn holds that one.
@@ -397,17 +401,14 @@ test('a print gives the native print stream and its preview', async () => {
 // The page around the program: storage, touch, focus, offline (page_tests.js);
 // by touch and for newcomers: zoom, print, text, targets, start again, install (touch_tests.js).
 const helpers = {
-  test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, launch, WAIT_MS, root,
-  options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
+  test, openPage, idle, keys, settled, listed, writeOnFileScreen, quitAndStartAgain, canvasRgb, expectSame, expect, runNative,
+  nativeRgb, freshContext, launch, WAIT_MS, root, options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
 };
 require('./page_tests')(helpers);
 require('./touch_tests')(helpers);
 
 // Storage that fails, tabs writing one name, upload names, the query (storage_tests.js).
-require('./storage_tests')({
-  test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, freshContext, WAIT_MS,
-  get baseUrl() { return baseUrl; },
-});
+require('./storage_tests')(helpers);
 
 // ---- run ----
 (async () => {

@@ -6,7 +6,7 @@ const fs = require('fs');
 const path = require('path');
 
 module.exports = function registerStorageTests(h) {
-  const { test, openPage, idle, keys, settled, listed, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
+  const { test, openPage, idle, keys, settled, listed, writeOnFileScreen, quitAndStartAgain, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
 
   const message = (page) => page.$eval('#message', (m) => m.textContent);
   async function ready(page) {
@@ -18,10 +18,7 @@ module.exports = function registerStorageTests(h) {
     await idle(page, 'view', true);
     await keys(page, ['f']);
     await idle(page, 'file', true);
-    await keys(page, ['w']);
-    await page.keyboard.type(name);
-    await keys(page, ['Enter']);
-    await idle(page, 'file', true);
+    await writeOnFileScreen(page, name);
   }
   async function readBack(page, name) {
     await page.bringToFront();

@@ -243,10 +243,7 @@ module.exports = function registerTouchTests(h) {
     await idle(page, 'view', true);
     await keys(page, ['f']);
     await idle(page, 'file', true);
-    await keys(page, ['w']);
-    await page.keyboard.type('AGAIN');
-    await keys(page, ['Enter']);
-    await idle(page, 'file', true);
+    await h.writeOnFileScreen(page, 'AGAIN');
     await h.quitAndStartAgain(page);
     await idle(page, 'view', true);  // temp.vrn, kept by Q
     await keys(page, ['f']);
