@@ -9,6 +9,15 @@ namespace {
 bool usesDoubles(DeepArithmetic a) { return a != DeepArithmetic::Extended; }
 bool usesExtended(DeepArithmetic a) { return a != DeepArithmetic::Double; }
 
+// The reference orbit, and the pixels that are computed in MPFR, take this
+// many bits above the picture's precision: the orbit's own rounding, grown
+// along it, then stays below what the double-doubles of the pixels that the
+// doubles were not sure of hold (at the picture's precision it reaches about
+// 2^-64 of the pixels' differences, below the doubles' rounding but above
+// theirs), and a pixel left to MPFR is computed as the check's second
+// precision computes it.
+constexpr long kReferenceExtraBits = 64;
+
 std::string megabytes(std::int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
 
 }  // namespace
@@ -37,7 +46,7 @@ std::int64_t deepEngineBytes(const DeepLocation& location, const DeepEngineChoic
 bool DeepEngine::prepare(const DeepLocation& location, const DeepEngineChoice& choice, std::int64_t mostBytes,
                          const ReferenceOrbit::Progress& progress, std::string& error) {
     location_ = location;
-    precision_ = referencePrecision(location);
+    precision_ = referencePrecision(location) + kReferenceExtraBits;
     const DeepFrame frame = deepFrame(location);
     const DeepArithmetic a = arithmeticFor(choice, frame);
     const bool doubles = usesDoubles(a);
@@ -57,7 +66,7 @@ bool DeepEngine::prepare(const DeepLocation& location, const DeepEngineChoice& c
 
 void DeepEngine::setFrame(const DeepLocation& frameLocation) {
     location_ = frameLocation;
-    precision_ = referencePrecision(frameLocation);
+    precision_ = referencePrecision(frameLocation) + kReferenceExtraBits;
     DeepFrame frame = deepFrame(frameLocation);
     if (frameLocation.centerRe != reference_.centerRe || frameLocation.centerIm != reference_.centerIm) {
         const long bits = std::max(precision_, reference_.precision) + 64;
@@ -73,8 +82,13 @@ void DeepEngine::setFrame(const DeepLocation& frameLocation) {
     kernel_.arithmetic = a == DeepArithmetic::Double && kernel_.reference.re == nullptr ? DeepArithmetic::Mixed : a;
     doubleTable_.reset();
     extendedTable_.reset();
-    if (!choice_.bla) return;
+    series_.reset();
     const FloatExp dcMax = frameDcMax(frame);
+    if (choice_.series && kernel_.arithmetic == DeepArithmetic::Double) {
+        series_ = std::make_unique<SeriesStart>(seriesStart(kernel_.reference, frame, dcMax));
+        if (series_->doubles.index > 0) kernel_.series = series_.get();
+    }
+    if (!choice_.bla) return;
     if (usesExtended(kernel_.arithmetic)) {
         extendedTable_ = std::make_unique<BlaTable<FloatExp>>(buildBlaTable<FloatExp>(kernel_.reference, dcMax));
         kernel_.extendedTable = extendedTable_.get();

@@ -16,6 +16,7 @@ struct DeepEngineChoice {
     bool automatic = true;  // Double where the frame allows it, Mixed below
     DeepArithmetic arithmetic = DeepArithmetic::Double;
     bool bla = true;
+    bool series = true;  // the pixels' first iterations by the series, where it holds
 };
 
 // The arithmetic a choice gives for a frame; Double only where it holds.
@@ -37,6 +38,7 @@ public:
     void setFrame(const DeepLocation& frame);
     const DeepKernel& kernel() const { return kernel_; }
     const DeepLocation& location() const { return location_; }
+    // The bits of the reference orbit and of the pixels computed in MPFR.
     long precision() const { return precision_; }
 
 private:
@@ -51,5 +53,6 @@ private:
     ReferenceOrbit orbit_;
     std::unique_ptr<BlaTable<double>> doubleTable_;
     std::unique_ptr<BlaTable<FloatExp>> extendedTable_;
+    std::unique_ptr<SeriesStart> series_;
     DeepKernel kernel_;
 };

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kDeepUsage =
     "usage: vorntool deep --center RE,IM --length L --max N --size WxH --png OUT.png [--counts OUT.counts]\n"
-    "                     [--colours FILE.vrn] [--threads N] [--bla on|off]\n"
+    "                     [--colours FILE.vrn] [--threads N] [--bla on|off] [--series on|off]\n"
     "                     [--arithmetic auto|double|extended|mixed] [--help]\n"
     "       vorntool deep --from FILE.vrn [--zoom F] ...     (that picture's frame, palette and colour map)\n"
     "       vorntool deep --location FILE.kfr ...            (Re:, Im:, Zoom:, Iterations: of an explorer's file)\n"
@@ -26,7 +26,8 @@ constexpr const char* kDeepUsage =
     "  centre; --max N: the depth limit, 1 to 2147483647 (default --from's or --location's);\n"
     "  --size WxH: default 640x480; --png: in the colours of --colours FILE.vrn (or --from's), else the\n"
     "  start-up colours; --counts: every pixel's depth, with the location in OUT.counts.txt;\n"
-    "  --threads N: worker threads (0: all cores); --bla, --arithmetic: the engine's modes, to compare\n"
+    "  --threads N: worker threads (0: all cores); --bla, --series, --arithmetic: the engine's modes,\n"
+    "  to compare\n"
     "  --help: print this usage and exit\n";
 
 int usageError(const std::string& error) {

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kDeepFlightUsage =
     "usage: vorntool deep-flight --center RE,IM --length L --max N -o DIR [--frames N] [--range A:B]\n"
     "                            [--size WxH] [--video OUT.mp4] [--fps F] [--colours FILE.vrn]\n"
-    "                            [--threads N] [--bla on|off] [--arithmetic auto|double|extended|mixed] [--help]\n"
+    "                            [--threads N] [--bla on|off] [--series on|off]\n"
+    "                            [--arithmetic auto|double|extended|mixed] [--help]\n"
     "       vorntool deep-flight --location FILE.kfr -o DIR ...\n"
     "       vorntool deep-flight --from FILE.vrn --center RE,IM --length L -o DIR ...\n"
     "  writes DIR/frame00001.png ...: the first frame of length 4 at the destination's centre (or\n"

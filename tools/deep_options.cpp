@@ -38,9 +38,9 @@ std::string shown(const std::string& text) { return text.size() > 40 ? text.subs
 
 DeepOptionTaken takeDeepOption(host::OptionReader& reader, DeepOptions& o, std::string& error) {
     const std::string option = reader.name();
-    static const char* const kOptions[] = {"--center",  "--length", "--zoom",      "--from", "--location",
-                                           "--colours", "--png",    "--counts",    "--max",  "--size",
-                                           "--threads", "--bla",    "--arithmetic"};
+    static const char* const kOptions[] = {"--center",  "--length", "--zoom",   "--from",      "--location",
+                                           "--colours", "--png",    "--counts", "--max",       "--size",
+                                           "--threads", "--bla",    "--series", "--arithmetic"};
     bool ours = false;
     for (const char* name : kOptions) ours = ours || option == name;
     if (!ours) return DeepOptionTaken::NotOurs;
@@ -106,6 +106,12 @@ DeepOptionTaken takeDeepOption(host::OptionReader& reader, DeepOptions& o, std::
             return DeepOptionTaken::Bad;
         }
         o.engine.bla = value == "on";
+    } else if (option == "--series") {
+        if (value != "on" && value != "off") {
+            error = "--series takes on or off, not '" + shown(value) + "'";
+            return DeepOptionTaken::Bad;
+        }
+        o.engine.series = value == "on";
     } else {
         if (value != "auto" && value != "double" && value != "extended" && value != "mixed") {
             error = "--arithmetic takes auto, double, extended or mixed, not '" + shown(value) + "'";

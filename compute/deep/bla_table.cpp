@@ -7,8 +7,14 @@ namespace {
 using Entry = BlaEntry<FloatExp>;
 
 // The share of |2 Z z| that the neglected z^2 may reach: below the rounding
-// of the iteration it replaces.
+// of the iteration it replaces, and within the pixels' bound of 2^-50 a
+// step for the roundings. (Larger shares were measured slower: the pixels'
+// bounds grow with them, and more of them must be computed again.)
 const FloatExp kTolerance{1.0, -54};
+// What an iteration's true derivative 2 (Z + z) may exceed |2 Z| by within
+// the radius, and the rounding of the sizes: the bound's growth a step.
+const FloatExp kGrowth{1.0 + 0x1p-52, 0};
+const FloatExp kRoundedUp{1.0 + 0x1p-50, 0};
 // A pixel within the radius of an entry passing index m is as close to Z_m
 // as the rounding: where |Z_m|^2 comes this near to 4 no entry passes.
 constexpr double kEscapeGuard = 3.999;
@@ -25,7 +31,8 @@ Entry singleStep(const DeepReference& r, std::int64_t m) {
     const FloatExp zr = r.reExt != nullptr ? r.reExt[m] : toFloatExp(r.re[m]);
     const FloatExp zi = r.imExt != nullptr ? r.imExt[m] : toFloatExp(r.im[m]);
     const FloatExp size = magnitude(zr, zi);
-    return {twice(zr), twice(zi), FloatExp{1.0, 0}, FloatExp{}, size * kTolerance, twice(size), FloatExp{1.0, 0}};
+    return {twice(zr),       twice(zi), FloatExp{1.0, 0}, FloatExp{}, size * kTolerance, twice(size) * kGrowth,
+            FloatExp{1.0, 0}};
 }
 
 // x over its span, then y: the entry of both; `middle` is the index between them.
@@ -35,8 +42,12 @@ Entry merged(const Entry& x, const Entry& y, bool middleNearEscape, const FloatE
     e.aIm = y.aRe * x.aIm + y.aIm * x.aRe;
     e.bRe = (y.aRe * x.bRe - y.aIm * x.bIm) + y.bRe;
     e.bIm = (y.aRe * x.bIm + y.aIm * x.bRe) + y.bIm;
-    e.aSize = magnitude(e.aRe, e.aIm);
-    e.bSize = magnitude(e.bRe, e.bIm);
+    // Bounds, not the sizes of A and B: the error of a pixel's difference
+    // after the first i iterations of an entry grows by the size of the
+    // rest's A, and that of the dc terms it took by the sizes of all of B's
+    // terms, whatever cancels between them in B itself.
+    e.aSize = x.aSize * y.aSize * kRoundedUp;
+    e.bSize = (y.aSize * x.bSize + y.bSize) * kRoundedUp;
     if (middleNearEscape) return e;
     // |z| after x is at most |A_x| |z| + |B_x| |dc|: below y's radius.
     const FloatExp room = y.radius - magnitude(x.bRe, x.bIm) * dcMax;

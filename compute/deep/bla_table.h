@@ -20,8 +20,10 @@
 template <class T>
 struct BlaEntry {
     T aRe, aIm, bRe, bIm;
-    T radius;        // valid while |Re z| + |Im z| < radius
-    T aSize, bSize;  // |A| and |B|, for the bound on the pixel's error
+    T radius;  // valid while |Re z| + |Im z| < radius
+    // Bounds on |A| and on the sum of the sizes of B's terms, for the bound
+    // on the pixel's error.
+    T aSize, bSize;
 };
 
 constexpr int kFirstBlaLevel = 3;

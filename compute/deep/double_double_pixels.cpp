@@ -31,19 +31,37 @@ constexpr double kMarginBounds = 4.0;
 
 DoubleDouble twiceOf(double hi, double lo) { return {hi * 2.0, lo * 2.0}; }
 
+// Where a pixel begins: at the series' index with its value there, or at the
+// reference's start. |w| there as the steps take it.
+struct PreciseState {
+    DoubleDouble zr, zi;
+    double error = 0.0, lastSize = 0.0;
+    std::int64_t m = 0;
+};
+
+PreciseState firstState(const DeepReference& ref, const SeriesStart* series, double dcRe, double dcIm) {
+    if (series == nullptr || series->doubleDoubles.index == 0) return {};
+    const PreciseSeriesValue v = preciseSeriesValue(*series, dcRe, dcIm);
+    const std::int64_t m = series->doubleDoubles.index;
+    const DoubleDouble wr = DoubleDouble{ref.re[m], ref.reLow[m]} + v.re;
+    const DoubleDouble wi = DoubleDouble{ref.im[m], ref.imLow[m]} + v.im;
+    return {v.re, v.im, v.error, std::sqrt(wr.hi * wr.hi + wi.hi * wi.hi), m};
+}
+
 }  // namespace
 
 // Each step, and the order of its operations, is mirrored lane for lane in
 // runLanes8 below.
-std::uint32_t doubleDoubleDepth(const DeepReference& ref, std::uint32_t maxDepth, double dcRe, double dcIm,
-                                bool& fragile) {
+std::uint32_t doubleDoubleDepth(const DeepReference& ref, const SeriesStart* series, std::uint32_t maxDepth,
+                                double dcRe, double dcIm, bool& fragile) {
     fragile = false;
-    DoubleDouble zr, zi;
+    const PreciseState start = firstState(ref, series, dcRe, dcIm);
+    DoubleDouble zr = start.zr, zi = start.zi;
     const DoubleDouble dcr{dcRe, 0.0}, dci{dcIm, 0.0};
     const double dcSize = std::fabs(dcRe) + std::fabs(dcIm);
-    double error = 0.0, lastSize = 0.0;
-    std::int64_t m = 0;
-    std::uint32_t n = 0;
+    double error = start.error, lastSize = start.lastSize;
+    std::int64_t m = start.m;
+    auto n = static_cast<std::uint32_t>(start.m);
     while (n < maxDepth) {
         const DoubleDouble ar = twiceOf(ref.re[m], ref.reLow[m]) + zr;
         const DoubleDouble ai = twiceOf(ref.im[m], ref.imLow[m]) + zi;
@@ -141,12 +159,21 @@ struct Lanes {
     int next = 0;
 
     // Lane `lane` takes the next pixel, or idles at the reference, where it can do no harm.
-    void fill(int lane, int count, const double* re, const double* im) {
+    void fill(int lane, int count, const double* re, const double* im, const DeepReference& ref,
+              const SeriesStart* series) {
         zrHi[lane] = zrLo[lane] = ziHi[lane] = ziLo[lane] = error[lane] = lastSize[lane] = 0.0;
         m[lane] = n[lane] = 0;
         if (next < count) {
             const int p = next++;
             pixel[lane] = p;
+            const PreciseState start = firstState(ref, series, re[p], im[p]);
+            zrHi[lane] = start.zr.hi;
+            zrLo[lane] = start.zr.lo;
+            ziHi[lane] = start.zi.hi;
+            ziLo[lane] = start.zi.lo;
+            error[lane] = start.error;
+            lastSize[lane] = start.lastSize;
+            m[lane] = n[lane] = start.m;
             dcr[lane] = re[p];
             dci[lane] = im[p];
             dcSize[lane] = std::fabs(re[p]) + std::fabs(im[p]);
@@ -160,8 +187,9 @@ struct Lanes {
     }
 };
 
-VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, std::uint32_t maxDepth, const double* dcRe,
-                                  const double* dcIm, int count, std::uint32_t* depths, std::uint8_t* fragile) {
+VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, const SeriesStart* series, std::uint32_t maxDepth,
+                                  const double* dcRe, const double* dcIm, int count, std::uint32_t* depths,
+                                  std::uint8_t* fragile) {
     const __m512i last = _mm512_set1_epi64(ref.last);
     const __m512i limit = _mm512_set1_epi64(static_cast<long long>(maxDepth));
     const __m512i one = _mm512_set1_epi64(1);
@@ -174,7 +202,7 @@ VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, std::uint32_t maxDep
     const Vdd startRe{_mm512_set1_pd(ref.re[0]), _mm512_set1_pd(ref.reLow[0])};
     const Vdd startIm{_mm512_set1_pd(ref.im[0]), _mm512_set1_pd(ref.imLow[0])};
     Lanes state;
-    for (int lane = 0; lane < Lanes::kLanes; ++lane) state.fill(lane, count, dcRe, dcIm);
+    for (int lane = 0; lane < Lanes::kLanes; ++lane) state.fill(lane, count, dcRe, dcIm, ref, series);
     while (state.active > 0) {
         Vdd zr{_mm512_load_pd(state.zrHi), _mm512_load_pd(state.zrLo)};
         Vdd zi{_mm512_load_pd(state.ziHi), _mm512_load_pd(state.ziLo)};
@@ -244,7 +272,7 @@ VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, std::uint32_t maxDep
             fragile[p] = laneUnsure ? 1 : 0;
             depths[p] = laneUnsure || ((escaped >> l) & 1) != 0 ? static_cast<std::uint32_t>(state.n[l]) : 0;
             --state.active;
-            state.fill(l, count, dcRe, dcIm);
+            state.fill(l, count, dcRe, dcIm, ref, series);
         }
     }
 }
@@ -252,11 +280,12 @@ VORNAX_DEEP_AVX512 void runLanes8(const DeepReference& ref, std::uint32_t maxDep
 }  // namespace
 #endif  // VORNAX_HAVE_X86_VECTORS
 
-void doubleDoubleDepths(const DeepReference& reference, std::uint32_t maxDepth, const double* dcRe, const double* dcIm,
-                        int count, std::uint32_t* depths, std::uint8_t* fragile, int lanes) {
+void doubleDoubleDepths(const DeepReference& reference, const SeriesStart* series, std::uint32_t maxDepth,
+                        const double* dcRe, const double* dcIm, int count, std::uint32_t* depths, std::uint8_t* fragile,
+                        int lanes) {
 #if VORNAX_HAVE_X86_VECTORS
     if (lanes >= 8 && count > 1) {
-        runLanes8(reference, maxDepth, dcRe, dcIm, count, depths, fragile);
+        runLanes8(reference, series, maxDepth, dcRe, dcIm, count, depths, fragile);
         return;
     }
 #else
@@ -264,7 +293,7 @@ void doubleDoubleDepths(const DeepReference& reference, std::uint32_t maxDepth, 
 #endif
     for (int p = 0; p < count; ++p) {
         bool unsure = false;
-        depths[p] = doubleDoubleDepth(reference, maxDepth, dcRe[p], dcIm[p], unsure);
+        depths[p] = doubleDoubleDepth(reference, series, maxDepth, dcRe[p], dcIm[p], unsure);
         fragile[p] = unsure ? 1 : 0;
     }
 }

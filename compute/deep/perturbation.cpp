@@ -242,6 +242,17 @@ bool iterate(const DeepReference& ref, const BlaTable<T>* table, const Complex<T
     return false;
 }
 
+// Where a pixel of the Double arithmetic begins: at the series' index with
+// its value there, or at the reference's start.
+PixelState<double> firstState(const DeepKernel& k, const Complex<double>& dc) {
+    if (k.series == nullptr || k.series->doubles.index == 0) return {};
+    const SeriesValue v = seriesValue(*k.series, dc.re, dc.im);
+    const std::int64_t m = k.series->doubles.index;
+    const double wr = k.reference.re[m] + v.re;
+    const double wi = k.reference.im[m] + v.im;
+    return {{v.re, v.im}, m, static_cast<std::uint32_t>(m), v.error, std::sqrt(wr * wr + wi * wi)};
+}
+
 PixelState<double> inDoubles(const PixelState<FloatExp>& s) {
     return {{toDouble(s.z.re), toDouble(s.z.im)}, s.m, s.n, toDouble(s.error), s.lastSize};
 }
@@ -270,7 +281,7 @@ Complex<double> doubleDc(const DeepKernel& k, int i, int j) {
 std::uint32_t preciseDepth(const DeepKernel& k, const Complex<double>& dc, bool& fragile) {
     fragile = true;
     if (k.reference.reLow == nullptr) return 0;
-    return doubleDoubleDepth(k.reference, k.frame.maxDepth, dc.re, dc.im, fragile);
+    return doubleDoubleDepth(k.reference, k.series, k.frame.maxDepth, dc.re, dc.im, fragile);
 }
 
 // The Double arithmetic's steps in vector lanes: each lane a pixel that has
@@ -291,7 +302,7 @@ struct RowLanes {
 bool startPixel(RowLanes& r, int i, Complex<double>& dc, PixelState<double>& s) {
     const DeepKernel& k = *r.kernel;
     dc = doubleDc(k, i, r.row);
-    s = PixelState<double>{};
+    s = firstState(k, dc);
     std::uint32_t depth = 0;
     bool unsure = false;
     if (!iterate<double, Leave::WhenNoSkip>(k.reference, k.doubleTable, dc, k.frame.maxDepth, s, depth, unsure))
@@ -373,7 +384,10 @@ VORNAX_DEEP_AVX512 inline __m512d absolute(__m512d x) {
 
 // Eight pixels of a group, between its loads and stores.
 struct StepGroup {
-    __m512d zr, zi, dcr, dci, dcSize, error, lastSize, refRe, refIm;
+    __m512d zr, zi, dcr, dci, dcSize, error, lastSize;
+    // Z_m and Z_{m+1}: the step needs the one, its landing the other, and the
+    // gather of the value after is started a step ahead, off the lanes' chain.
+    __m512d refRe, refIm, nextRe, nextIm;
     __m512i m, n;
     __mmask8 working, unsure, escaped, retry;
 };
@@ -382,7 +396,7 @@ struct StepConstants {
     const double* zRe;
     const double* zIm;
     __m512i last, limit, one;
-    __m512d two, four, rounding, margin, startRe, startIm;
+    __m512d two, four, rounding, margin, startRe, startIm, secondRe, secondIm;
     // The radii of kRetryBlaLevel's entries, a BlaEntry apart; none when
     // retryEntries is 0.
     const double* retryRadius;
@@ -402,9 +416,12 @@ VORNAX_DEEP_AVX512 inline StepGroup loadGroup(const LaneState& state, int at, co
     g.n = _mm512_load_si512(state.n + at);
     g.working = static_cast<__mmask8>(state.working >> at);
     g.unsure = g.escaped = g.retry = 0;
-    // Z_m, gathered once a step: where the last step landed, or Z_0 after a rebase.
+    // Z_m and Z_{m + 1} (a stored lane is never at the reference's last value).
     g.refRe = _mm512_i64gather_pd(g.m, c.zRe, 8);
     g.refIm = _mm512_i64gather_pd(g.m, c.zIm, 8);
+    const __m512i next = _mm512_min_epi64(_mm512_add_epi64(g.m, c.one), c.last);
+    g.nextRe = _mm512_i64gather_pd(next, c.zRe, 8);
+    g.nextIm = _mm512_i64gather_pd(next, c.zIm, 8);
     return g;
 }
 
@@ -435,9 +452,13 @@ VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(Step
         _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(g.lastSize, c.two), g.error), _mm512_mul_pd(c.rounding, terms));
     const __m512d zr = re, zi = im;
     const __m512i m = _mm512_add_epi64(g.m, c.one);
+    // Z_{m + 1} after this step's landing, for the next; the index held at the last value.
+    const __m512i ahead = _mm512_min_epi64(_mm512_add_epi64(m, c.one), c.last);
+    const __m512d aheadRe = _mm512_i64gather_pd(ahead, c.zRe, 8);
+    const __m512d aheadIm = _mm512_i64gather_pd(ahead, c.zIm, 8);
     g.n = _mm512_add_epi64(g.n, c.one);
-    const __m512d refRe = _mm512_i64gather_pd(m, c.zRe, 8);
-    const __m512d refIm = _mm512_i64gather_pd(m, c.zIm, 8);
+    const __m512d refRe = g.nextRe;
+    const __m512d refIm = g.nextIm;
     const __m512d wr = _mm512_add_pd(refRe, zr);
     const __m512d wi = _mm512_add_pd(refIm, zi);
     const __m512d norm = _mm512_add_pd(_mm512_mul_pd(wr, wr), _mm512_mul_pd(wi, wi));
@@ -458,6 +479,8 @@ VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(Step
     g.m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
     g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
     g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
+    g.nextRe = _mm512_mask_blend_pd(rebase, aheadRe, c.secondRe);
+    g.nextIm = _mm512_mask_blend_pd(rebase, aheadIm, c.secondIm);
     const __mmask8 finished = (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
     if constexpr (!retries) return finished;
     // As retrySkipHolds decides, at the next step's start.
@@ -494,6 +517,8 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     c.margin = _mm512_set1_pd(kMarginBounds);
     c.startRe = _mm512_set1_pd(c.zRe[0]);
     c.startIm = _mm512_set1_pd(c.zIm[0]);
+    c.secondRe = _mm512_set1_pd(c.zRe[1]);
+    c.secondIm = _mm512_set1_pd(c.zIm[1]);
     const BlaTable<double>* table = k.doubleTable;
     const bool retries = retriesPay(table);
     c.retryRadius = retries ? &table->level(kRetryBlaLevel)[0].radius : nullptr;
@@ -553,7 +578,7 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
     std::uint32_t depth = 0;
     if (k.arithmetic == DeepArithmetic::Double) {
         const Complex<double> dc = doubleDc(k, i, j);
-        PixelState<double> state;
+        PixelState<double> state = firstState(k, dc);
         while (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile) &&
                !iterate<double, Leave::WhenSkipHolds>(ref, k.doubleTable, dc, limit, state, depth, fragile)) {}
         if (fragile) depth = preciseDepth(k, dc, fragile);
@@ -594,8 +619,8 @@ int deepRowDepths(const DeepKernel& kernel, int j, std::uint32_t* depths, std::u
         const auto count = static_cast<int>(pixels.size());
         std::vector<std::uint32_t> again(pixels.size());
         std::vector<std::uint8_t> unsure(pixels.size());
-        doubleDoubleDepths(kernel.reference, kernel.frame.maxDepth, dcRe.data(), dcIm.data(), count, again.data(),
-                           unsure.data(), lanes);
+        doubleDoubleDepths(kernel.reference, kernel.series, kernel.frame.maxDepth, dcRe.data(), dcIm.data(), count,
+                           again.data(), unsure.data(), lanes);
         int stillFragile = 0;
         for (int p = 0; p < count; ++p) {
             const auto i = static_cast<std::size_t>(pixels[static_cast<std::size_t>(p)]);

@@ -10,6 +10,7 @@
 
 #include "compute/deep/bla_table.h"
 #include "compute/deep/deep_frame.h"
+#include "compute/deep/series_start.h"
 
 struct DeepKernel {
     DeepFrame frame;
@@ -19,6 +20,8 @@ struct DeepKernel {
     // the doubles' table, Extended the other, Mixed both.
     const BlaTable<double>* doubleTable = nullptr;
     const BlaTable<FloatExp>* extendedTable = nullptr;
+    // In the Double arithmetic: the pixels' first iterations at once, or none.
+    const SeriesStart* series = nullptr;
 };
 
 // The depth of pixel (i, j). Each pixel carries a bound on its error against

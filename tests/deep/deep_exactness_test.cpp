@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "deep/deep_engine.h"
@@ -64,7 +65,9 @@ TEST(DeepExactness, EveryModeGivesTheDepthsOfMpfr) {
         for (const bool bla : {true, false}) {
             for (const DeepArithmetic a : {DeepArithmetic::Double, DeepArithmetic::Extended, DeepArithmetic::Mixed}) {
                 if (a == DeepArithmetic::Double && !doubleArithmeticHolds(deepFrame(l))) continue;
-                choices.push_back({false, a, bla});
+                choices.push_back({false, a, bla, true});
+                // The series starts only pixels of the doubles.
+                if (a == DeepArithmetic::Double) choices.push_back({false, a, bla, false});
             }
         }
         for (const DeepEngineChoice& choice : choices) {
@@ -83,8 +86,8 @@ TEST(DeepExactness, EveryModeGivesTheDepthsOfMpfr) {
                     }
                     if (depth != want && ++differ <= 5)
                         ADD_FAILURE() << c.name << " arithmetic " << static_cast<int>(choice.arithmetic) << " bla "
-                                      << choice.bla << " pixel (" << i << ", " << j << "): " << depth << ", MPFR "
-                                      << want;
+                                      << choice.bla << " series " << choice.series << " pixel (" << i << ", " << j
+                                      << "): " << depth << ", MPFR " << want;
                 }
             }
             EXPECT_EQ(differ, 0) << c.name;
@@ -131,10 +134,11 @@ TEST(DeepExactness, RowsAreTheSameInEveryVectorWidth) {
     if (deepLanes() < 8) GTEST_SKIP() << "no AVX-512 here";
     for (const Case& c : cases()) {
         const DeepLocation& l = c.location;
-        for (const bool bla : {true, false}) {
+        for (const auto& [bla, series] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
             DeepEngine engine;
             std::string error;
-            ASSERT_TRUE(engine.prepare(l, {true, DeepArithmetic::Double, bla}, std::int64_t{1} << 32, nullptr, error));
+            ASSERT_TRUE(
+                engine.prepare(l, {true, DeepArithmetic::Double, bla, series}, std::int64_t{1} << 32, nullptr, error));
             std::vector<std::uint32_t> one(static_cast<std::size_t>(l.width)), eight(one.size());
             std::vector<std::uint8_t> fragileOne(one.size()), fragileEight(one.size());
             for (int j = 0; j < l.height; ++j) {

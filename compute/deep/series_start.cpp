@@ -1,0 +1,217 @@
+#include "compute/deep/series_start.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Each series is taken no further than where its bound at the frame's edge
+// reaches this share of its size for each iteration it replaces: what the
+// steps' own bound would have grown by (2^-50 and 2^-100 a step), with room.
+constexpr double kDoublesShare = 0x1p-49;
+constexpr double kDoubleDoublesShare = 0x1p-99;
+// No pixel comes nearer to escaping than this while the series holds, so
+// that none escapes, nor is near it, before the series' index.
+constexpr double kEscapeRoom = 1.99;
+// Where a series may stop: the start of a bilinear entry, so that the
+// pixels' skips go on from there.
+constexpr std::int64_t kIndexAlign = 8;
+// A degree whose coefficient and bound are below this share of the bound of
+// degree 1 is moved there (|u|^k <= |u|): the work follows the degrees that count.
+constexpr double kNegligible = 0x1p-30;
+
+constexpr double kUnit = 0x1p-53;
+// A bound on the rounding of one double-double operation, relative to its terms.
+constexpr double kPreciseUnit = 0x1p-102;
+
+// At least the complex size of a double-double complex number.
+double sizeOf(const DoubleDouble& re, const DoubleDouble& im) {
+    return (std::fabs(re.hi) + std::fabs(im.hi)) * (1.0 + 2 * kUnit);
+}
+
+struct ComplexDd {
+    DoubleDouble re, im;
+};
+
+ComplexDd times(const ComplexDd& a, const ComplexDd& b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// The work of one step: the sizes of the products of two series by degree,
+// every degree above K counted at K + 1 (|u| <= 1): P P, P e and e e.
+struct Products {
+    std::vector<double> sizes, series, mixed, errors;
+    explicit Products(std::size_t slots) : sizes(slots), series(slots), mixed(slots), errors(slots) {}
+};
+
+void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, Products& p) {
+    std::fill(p.sizes.begin(), p.sizes.end(), 0.0);
+    std::fill(p.series.begin(), p.series.end(), 0.0);
+    std::fill(p.mixed.begin(), p.mixed.end(), 0.0);
+    std::fill(p.errors.begin(), p.errors.end(), 0.0);
+    for (std::size_t k = 1; k <= active; ++k) p.sizes[k] = sizeOf(s.re[k], s.im[k]);
+    const auto degrees = [&](std::size_t i) { return i <= active ? i : tailAt; };
+    const std::size_t count = active + 1;  // 1 ... active, then the tail
+    for (std::size_t a = 1; a <= count; ++a) {
+        const std::size_t i = degrees(a);
+        const double si = p.sizes[i], ri = s.error[i];
+        if (si == 0.0 && ri == 0.0) continue;
+        for (std::size_t b = 1; b <= count; ++b) {
+            const std::size_t j = degrees(b);
+            const std::size_t at = std::min(i + j, tailAt);
+            p.series[at] += si * p.sizes[j];
+            p.mixed[at] += si * s.error[j];
+            p.errors[at] += ri * s.error[j];
+        }
+    }
+}
+
+// The series one iteration on, from `now` at reference index n to `next`.
+// Returns the highest degree with anything in it.
+std::size_t step(const DeepReference& r, std::int64_t n, double radius, const SeriesTerms& now, std::size_t active,
+                 Products& p, SeriesTerms& next) {
+    const std::size_t top = now.re.size() - 1;
+    const std::size_t tailAt = top + 1;
+    const ComplexDd z{{r.re[n], r.reLow[n]}, {r.im[n], r.imLow[n]}};
+    const ComplexDd twiceZ{twice(z.re), twice(z.im)};
+    const double zSize = std::sqrt(r.re[n] * r.re[n] + r.im[n] * r.im[n]) * (1.0 + 4 * kUnit);
+    const double twiceZSize = sizeOf(twiceZ.re, twiceZ.im);
+    productSizes(now, active, tailAt, p);
+    const std::size_t reach = std::min(top, 2 * active);
+    for (std::size_t k = 1; k <= reach; ++k) {
+        ComplexDd c{};
+        if (k <= active) c = times(twiceZ, {now.re[k], now.im[k]});
+        ComplexDd square{};
+        for (std::size_t i = std::max<std::size_t>(1, k > active ? k - active : 1); 2 * i < k; ++i) {
+            const ComplexDd t = times({now.re[i], now.im[i]}, {now.re[k - i], now.im[k - i]});
+            square = {square.re + t.re, square.im + t.im};
+        }
+        square = {twice(square.re), twice(square.im)};
+        if (k % 2 == 0 && k / 2 <= active) {
+            const ComplexDd t = times({now.re[k / 2], now.im[k / 2]}, {now.re[k / 2], now.im[k / 2]});
+            square = {square.re + t.re, square.im + t.im};
+        }
+        c = {c.re + square.re, c.im + square.im};
+        if (k == 1) c.re = c.re + DoubleDouble{radius, 0.0};
+        next.re[k] = c.re;
+        next.im[k] = c.im;
+        // z_exact = P + e: the step takes 2 Z e + 2 P e + e^2 of the error,
+        // the roundings of 2 Z b_k, of the sum of k / 2 products and of adding
+        // the parts, and 2 (Z_n - its double-double) (b_k + e_k).
+        const double rounding =
+            kPreciseUnit * (2.0 * twiceZSize * p.sizes[k] + (static_cast<double>(k / 2) + 3.0) * p.series[k] +
+                            2.0 * sizeOf(c.re, c.im));
+        next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
+                        kPreciseUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
+    }
+    for (std::size_t k = reach + 1; k <= top; ++k) {
+        next.re[k] = next.im[k] = DoubleDouble{};
+        next.error[k] = 0.0;
+    }
+    next.error[tailAt] = 2.0 * zSize * now.error[tailAt] * (1.0 + kUnit) + p.series[tailAt] + 2.0 * p.mixed[tailAt] +
+                         p.errors[tailAt] + kPreciseUnit * zSize * now.error[tailAt];
+    for (std::size_t k = 1; k <= tailAt; ++k) next.error[k] *= 1.0 + 0x1p-40;  // the bounds' own roundings
+    // The degrees that no longer count go to degree 1.
+    std::size_t highest = 1;
+    for (std::size_t k = 2; k <= reach; ++k) {
+        const double weight = sizeOf(next.re[k], next.im[k]) + next.error[k];
+        if (weight == 0.0) continue;
+        if (weight <= kNegligible * next.error[1]) {
+            next.error[1] += weight * (1.0 + 0x1p-40);
+            next.re[k] = next.im[k] = DoubleDouble{};
+            next.error[k] = 0.0;
+            continue;
+        }
+        highest = k;
+    }
+    return highest;
+}
+
+}  // namespace
+
+SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const FloatExp& dcMax) {
+    SeriesStart start;
+    if (r.re == nullptr || r.reLow == nullptr || !doubleArithmeticHolds(frame) || dcMax.m == 0.0 || r.last < 2)
+        return start;
+    const auto top = static_cast<std::size_t>(kSeriesDegree);
+    const std::size_t tailAt = top + 1;
+    // dcMax < 2^(e + 1): a power of two, within the doubles as the step is.
+    start.radius = std::ldexp(1.0, static_cast<int>(dcMax.e) + 1);
+    SeriesTerms now{0, std::vector<DoubleDouble>(top + 1), std::vector<DoubleDouble>(top + 1),
+                    std::vector<double>(tailAt + 1, 0.0)};
+    SeriesTerms next = now;
+    Products products(tailAt + 1);
+    std::size_t active = 1;
+    const std::int64_t limit = std::min<std::int64_t>(r.last - 1, std::int64_t{frame.maxDepth} - 1);
+    for (std::int64_t n = 0; n < limit; ++n) {
+        active = step(r, n, start.radius, now, active, products, next);
+        std::swap(now, next);
+        const std::int64_t index = n + 1;
+        double size = 0.0, error = 0.0;
+        for (std::size_t k = 1; k <= active; ++k) size += sizeOf(now.re[k], now.im[k]);
+        for (std::size_t k = 1; k <= tailAt; ++k) error += now.error[k];
+        const double wr = r.re[index], wi = r.im[index];
+        const double referenceSize = std::sqrt(wr * wr + wi * wi) * (1.0 + 4 * kUnit);
+        if (!(referenceSize + size + error < kEscapeRoom)) break;
+        const double replaced = static_cast<double>(index) * size;
+        if (!(error <= kDoublesShare * replaced)) break;
+        if ((index - 1) % kIndexAlign != 0) continue;
+        now.index = index;
+        start.doubles = now;
+        if (error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
+    }
+    return start;
+}
+
+namespace {
+
+// The bound at a pixel: what the series leaves out, and the rounding of each
+// term b_k u^k in evaluating it, `unitsPerDegree` for each of its k steps
+// and `units` for taking the coefficient as it is used.
+double pixelBound(const SeriesTerms& s, double uSize, double unitsPerDegree, double units) {
+    const std::size_t top = s.re.size() - 1;
+    double power = 1.0, bound = 0.0;
+    for (std::size_t k = 1; k <= top; ++k) {
+        power *= uSize;
+        const double size = sizeOf(s.re[k], s.im[k]);
+        bound += (s.error[k] + (unitsPerDegree * static_cast<double>(k) + units) * size) * power;
+    }
+    bound += s.error[top + 1] * power * uSize;
+    return bound * (1.0 + 0x1p-40) + 0x1p-1070;
+}
+
+double uSizeOf(double ur, double ui) { return std::min(1.0, std::sqrt(ur * ur + ui * ui) * (1.0 + 4 * kUnit)); }
+
+}  // namespace
+
+SeriesValue seriesValue(const SeriesStart& series, double dcRe, double dcIm) {
+    const SeriesTerms& s = series.doubles;
+    const double ur = dcRe / series.radius, ui = dcIm / series.radius;  // exact: a power of two
+    const std::size_t top = s.re.size() - 1;
+    double zr = s.re[top].hi, zi = s.im[top].hi;
+    for (std::size_t k = top - 1; k >= 1; --k) {
+        const double re = zr * ur - zi * ui + s.re[k].hi;
+        const double im = zr * ui + zi * ur + s.im[k].hi;
+        zr = re;
+        zi = im;
+    }
+    const double re = zr * ur - zi * ui;
+    const double im = zr * ui + zi * ur;
+    // A few roundings a degree, and the coefficients' low parts left out.
+    return {re, im, pixelBound(s, uSizeOf(ur, ui), 8.0 * kUnit, 2.0 * kUnit)};
+}
+
+PreciseSeriesValue preciseSeriesValue(const SeriesStart& series, double dcRe, double dcIm) {
+    const SeriesTerms& s = series.doubleDoubles;
+    const double ur = dcRe / series.radius, ui = dcIm / series.radius;
+    const DoubleDouble u{ur, 0.0}, v{ui, 0.0};
+    const std::size_t top = s.re.size() - 1;
+    DoubleDouble zr = s.re[top], zi = s.im[top];
+    for (std::size_t k = top - 1; k >= 1; --k) {
+        const DoubleDouble re = (zr * u - zi * v) + s.re[k];
+        const DoubleDouble im = (zr * v + zi * u) + s.im[k];
+        zr = re;
+        zi = im;
+    }
+    return {zr * u - zi * v, zr * v + zi * u, pixelBound(s, uSizeOf(ur, ui), 4.0 * kPreciseUnit, 0.0)};
+}
