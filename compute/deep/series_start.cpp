@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -9,7 +10,11 @@ namespace {
 // reaches this share of its size for each iteration it replaces: what the
 // steps' own bound would have grown by (2^-50 and 2^-100 a step), with room.
 constexpr double kDoublesShare = 0x1p-49;
-constexpr double kDoubleDoublesShare = 0x1p-99;
+constexpr double kDoubleDoublesShare = 0x1p-97;
+// The series goes on in doubles once its bound is this far past what the
+// double-doubles' start allows: the share wavers (a close pass of the
+// reference by 0 shrinks the series more than its bound), but not by this much.
+constexpr double kPreciseShare = 0x1p-80;
 // No pixel comes nearer to escaping than this while the series holds, so
 // that none escapes, nor is near it, before the series' index.
 constexpr double kEscapeRoom = 1.99;
@@ -29,13 +34,27 @@ double sizeOf(const DoubleDouble& re, const DoubleDouble& im) {
     return (std::fabs(re.hi) + std::fabs(im.hi)) * (1.0 + 2 * kUnit);
 }
 
-struct ComplexDd {
-    DoubleDouble re, im;
+template <class T>
+struct ComplexOf {
+    T re, im;
 };
 
-ComplexDd times(const ComplexDd& a, const ComplexDd& b) {
+template <class T>
+ComplexOf<T> times(const ComplexOf<T>& a, const ComplexOf<T>& b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
+
+// A coefficient as the step computes with it: whole, or its leading double.
+template <class T>
+T taken(const DoubleDouble& x) {
+    if constexpr (std::is_same_v<T, DoubleDouble>) {
+        return x;
+    } else {
+        return x.hi;
+    }
+}
+DoubleDouble kept(const DoubleDouble& x) { return x; }
+DoubleDouble kept(double x) { return {x, 0.0}; }
 
 // The work of one step: the sizes of the products of two series by degree,
 // every degree above K counted at K + 1 (|u| <= 1): P P, P e and e e.
@@ -66,50 +85,60 @@ void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, 
     }
 }
 
-// The series one iteration on, from `now` at reference index n to `next`.
-// Returns the highest degree with anything in it.
+// The series one iteration on, from `now` at reference index n to `next`,
+// in double-doubles (T = DoubleDouble) or in doubles (their leading parts,
+// four times faster, where the bound has grown past what the double-doubles
+// hold). Returns the highest degree with anything in it.
+template <class T>
 std::size_t step(const DeepReference& r, std::int64_t n, double radius, const SeriesTerms& now, std::size_t active,
                  Products& p, SeriesTerms& next) {
+    using Complex = ComplexOf<T>;
+    constexpr bool precise = std::is_same_v<T, DoubleDouble>;
+    // A rounding, and the reference's error (its value at P + 64 bits, as a
+    // double-double or as a double), relative to their terms.
+    constexpr double unit = precise ? kPreciseUnit : kUnit;
+    constexpr double referenceUnit = precise ? kPreciseUnit : 2.0 * kUnit;
     const std::size_t top = now.re.size() - 1;
     const std::size_t tailAt = top + 1;
-    const ComplexDd z{{r.re[n], r.reLow[n]}, {r.im[n], r.imLow[n]}};
-    const ComplexDd twiceZ{twice(z.re), twice(z.im)};
+    const Complex z{taken<T>({r.re[n], r.reLow[n]}), taken<T>({r.im[n], r.imLow[n]})};
+    const Complex twiceZ{twice(z.re), twice(z.im)};
     const double zSize = std::sqrt(r.re[n] * r.re[n] + r.im[n] * r.im[n]) * (1.0 + 4 * kUnit);
-    const double twiceZSize = sizeOf(twiceZ.re, twiceZ.im);
+    const double twiceZSize = 2.0 * sizeOf(DoubleDouble{r.re[n], r.reLow[n]}, DoubleDouble{r.im[n], r.imLow[n]});
     productSizes(now, active, tailAt, p);
     const std::size_t reach = std::min(top, 2 * active);
     for (std::size_t k = 1; k <= reach; ++k) {
-        ComplexDd c{};
-        if (k <= active) c = times(twiceZ, {now.re[k], now.im[k]});
-        ComplexDd square{};
+        const auto coefficient = [&](std::size_t i) { return Complex{taken<T>(now.re[i]), taken<T>(now.im[i])}; };
+        Complex c{};
+        if (k <= active) c = times(twiceZ, coefficient(k));
+        Complex square{};
         for (std::size_t i = std::max<std::size_t>(1, k > active ? k - active : 1); 2 * i < k; ++i) {
-            const ComplexDd t = times({now.re[i], now.im[i]}, {now.re[k - i], now.im[k - i]});
+            const Complex t = times(coefficient(i), coefficient(k - i));
             square = {square.re + t.re, square.im + t.im};
         }
         square = {twice(square.re), twice(square.im)};
         if (k % 2 == 0 && k / 2 <= active) {
-            const ComplexDd t = times({now.re[k / 2], now.im[k / 2]}, {now.re[k / 2], now.im[k / 2]});
+            const Complex t = times(coefficient(k / 2), coefficient(k / 2));
             square = {square.re + t.re, square.im + t.im};
         }
         c = {c.re + square.re, c.im + square.im};
-        if (k == 1) c.re = c.re + DoubleDouble{radius, 0.0};
-        next.re[k] = c.re;
-        next.im[k] = c.im;
+        if (k == 1) c.re = c.re + T{radius};
+        next.re[k] = kept(c.re);
+        next.im[k] = kept(c.im);
         // z_exact = P + e: the step takes 2 Z e + 2 P e + e^2 of the error,
         // the roundings of 2 Z b_k, of the sum of k / 2 products and of adding
-        // the parts, and 2 (Z_n - its double-double) (b_k + e_k).
-        const double rounding =
-            kPreciseUnit * (2.0 * twiceZSize * p.sizes[k] + (static_cast<double>(k / 2) + 3.0) * p.series[k] +
-                            2.0 * sizeOf(c.re, c.im));
+        // the parts, and 2 (Z_n - the value taken) (b_k + e_k).
+        const double rounding = unit * (2.0 * twiceZSize * p.sizes[k] +
+                                        (static_cast<double>(k / 2) + 3.0) * p.series[k] +
+                                        2.0 * sizeOf(next.re[k], next.im[k]));
         next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
-                        kPreciseUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
+                        referenceUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
     }
     for (std::size_t k = reach + 1; k <= top; ++k) {
         next.re[k] = next.im[k] = DoubleDouble{};
         next.error[k] = 0.0;
     }
     next.error[tailAt] = 2.0 * zSize * now.error[tailAt] * (1.0 + kUnit) + p.series[tailAt] + 2.0 * p.mixed[tailAt] +
-                         p.errors[tailAt] + kPreciseUnit * zSize * now.error[tailAt];
+                         p.errors[tailAt] + referenceUnit * zSize * now.error[tailAt];
     for (std::size_t k = 1; k <= tailAt; ++k) next.error[k] *= 1.0 + 0x1p-40;  // the bounds' own roundings
     // The degrees that no longer count go to degree 1.
     std::size_t highest = 1;
@@ -142,9 +171,11 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
     SeriesTerms next = now;
     Products products(tailAt + 1);
     std::size_t active = 1;
+    bool precise = true;  // until the bound passes what the double-doubles hold
     const std::int64_t limit = std::min<std::int64_t>(r.last - 1, std::int64_t{frame.maxDepth} - 1);
     for (std::int64_t n = 0; n < limit; ++n) {
-        active = step(r, n, start.radius, now, active, products, next);
+        active = precise ? step<DoubleDouble>(r, n, start.radius, now, active, products, next)
+                         : step<double>(r, n, start.radius, now, active, products, next);
         std::swap(now, next);
         const std::int64_t index = n + 1;
         double size = 0.0, error = 0.0;
@@ -155,10 +186,11 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
         if (!(referenceSize + size + error < kEscapeRoom)) break;
         const double replaced = static_cast<double>(index) * size;
         if (!(error <= kDoublesShare * replaced)) break;
+        precise = precise && error <= kPreciseShare * replaced;
         if ((index - 1) % kIndexAlign != 0) continue;
         now.index = index;
         start.doubles = now;
-        if (error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
+        if (precise && error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
     }
     return start;
 }

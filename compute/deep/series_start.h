@@ -38,7 +38,7 @@ struct SeriesStart {
 // The series' degree: each fold of the frame about the critical point on
 // the way (a close pass of the reference by 0) doubles the degree the
 // pixels' differences take; higher degrees reach further, cost more.
-constexpr int kSeriesDegree = 48;
+constexpr int kSeriesDegree = 64;
 
 // The series for the pixels of `frame` (their |dc| at most dcMax) about
 // `reference` (which must have the remainders of its doubles), taken as far
