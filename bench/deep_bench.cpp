@@ -1,6 +1,7 @@
 // The deep engine's rows on one thread: the seahorse valley at 3e-14 (no
 // skip holds there) and 1e-30 (depths to 88000), beside i at 1e-300 and
-// 2.5e-1000 (the mixed arithmetic), each with bilinear skips on and off.
+// 2.5e-1000 (the mixed arithmetic), each with the series and bilinear skips
+// (series), with the skips alone (bla) and with neither (steps).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,13 +36,15 @@ const std::vector<DeepBenchFrame>& deepFrames() {
 
 void registerDeepBenchmarks() {
     for (const DeepBenchFrame& frame : deepFrames()) {
-        for (const bool bla : {true, false}) {
-            const std::string name = std::string("deep/") + frame.name + (bla ? "/bla" : "/steps");
-            benchmark::RegisterBenchmark(name.c_str(), [&frame, bla](benchmark::State& state) {
+        for (const char* mode : {"series", "bla", "steps"}) {
+            const std::string name = std::string("deep/") + frame.name + "/" + mode;
+            const bool series = mode == std::string("series");
+            const bool bla = mode != std::string("steps");
+            benchmark::RegisterBenchmark(name.c_str(), [&frame, bla, series](benchmark::State& state) {
                 DeepEngine engine;
                 std::string error;
-                if (!engine.prepare(frame.location, {true, DeepArithmetic::Double, bla}, std::int64_t{1} << 32, nullptr,
-                                    error)) {
+                if (!engine.prepare(frame.location, {true, DeepArithmetic::Double, bla, series}, std::int64_t{1} << 32,
+                                    nullptr, error)) {
                     state.SkipWithError(error.c_str());
                     return;
                 }

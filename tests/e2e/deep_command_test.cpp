@@ -60,6 +60,34 @@ TEST(DeepCommand, CountsHoldEveryDepthAndTheLocationAsGiven) {
     EXPECT_EQ(check.out, "checked 100 pixels: 0 differ, 0 unstable\n");
 }
 
+TEST(DeepCommand, TheEnginesModesGiveTheSameBytes) {
+    // In the seahorse valley at 1e-24 (depths 15288 to 19399) the series
+    // starts the pixels at about 14000, the skips take much of the rest.
+    TempDir dir;
+    const std::vector<std::vector<std::string>> modes = {
+        {}, {"--series", "off"}, {"--bla", "off"}, {"--series", "off", "--bla", "off"}, {"--arithmetic", "mixed"}};
+    for (std::size_t m = 0; m < modes.size(); ++m) {
+        std::vector<std::string> args = {
+            "--center", "-0.743643887037158704752191506114774,0.131825904205311970493132056385139",
+            "--length", "1e-24",
+            "--max",    "40000",
+            "--size",   "24x16",
+            "--png",    "m" + std::to_string(m) + ".png",
+            "--counts", "m" + std::to_string(m) + ".counts"};
+        args.insert(args.end(), modes[m].begin(), modes[m].end());
+        const ToolRun run = deep(dir, args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (m > 0) {
+            EXPECT_EQ(readBinaryFile(dir.file("m0.counts")),
+                      readBinaryFile(dir.file("m" + std::to_string(m) + ".counts")))
+                << m;
+        }
+    }
+    const ToolRun check = runVorntool({"deep-check", "m0.counts", "--samples", "100"}, dir.path());
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "checked 100 pixels: 0 differ, 0 unstable\n");
+}
+
 TEST(DeepCommand, BytesDoNotDependOnThreadsAndTheCheckFindsAChange) {
     TempDir dir;
     for (const char* threads : {"1", "0"}) {
@@ -119,6 +147,8 @@ TEST(DeepCommand, BadInputIsRefusedBeforeAnythingIsWritten) {
         {{"--location", "twice.kfr"}, "--location"},
         {{"--location", "wide.kfr"}, "--location"},
         {{"--center", "0,0", "--length", "1", "--colours", "out.png"}, "--colours"},
+        {{"--center", "0,0", "--length", "1", "--bla", "yes"}, "--bla"},
+        {{"--center", "0,0", "--length", "1", "--series", "maybe"}, "--series"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
