@@ -64,10 +64,12 @@ struct Products {
 };
 
 void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, Products& p) {
-    std::fill(p.sizes.begin(), p.sizes.end(), 0.0);
-    std::fill(p.series.begin(), p.series.end(), 0.0);
-    std::fill(p.mixed.begin(), p.mixed.end(), 0.0);
-    std::fill(p.errors.begin(), p.errors.end(), 0.0);
+    // Only the degrees a product of two active ones reaches, and the tail.
+    const std::size_t reach = std::min(2 * active, tailAt - 1);
+    for (std::vector<double>* v : {&p.sizes, &p.series, &p.mixed, &p.errors}) {
+        std::fill(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(reach) + 1, 0.0);
+        (*v)[tailAt] = 0.0;
+    }
     for (std::size_t k = 1; k <= active; ++k) p.sizes[k] = sizeOf(s.re[k], s.im[k]);
     const auto degrees = [&](std::size_t i) { return i <= active ? i : tailAt; };
     const std::size_t count = active + 1;  // 1 ... active, then the tail
@@ -139,7 +141,9 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
     }
     next.error[tailAt] = 2.0 * zSize * now.error[tailAt] * (1.0 + kUnit) + p.series[tailAt] + 2.0 * p.mixed[tailAt] +
                          p.errors[tailAt] + referenceUnit * zSize * now.error[tailAt];
-    for (std::size_t k = 1; k <= tailAt; ++k) next.error[k] *= 1.0 + 0x1p-40;  // the bounds' own roundings
+    // The bounds' own roundings.
+    for (std::size_t k = 1; k <= reach; ++k) next.error[k] *= 1.0 + 0x1p-40;
+    next.error[tailAt] *= 1.0 + 0x1p-40;
     // The degrees that no longer count go to degree 1.
     std::size_t highest = 1;
     for (std::size_t k = 2; k <= reach; ++k) {
@@ -166,7 +170,7 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
     const std::size_t tailAt = top + 1;
     // dcMax < 2^(e + 1): a power of two, within the doubles as the step is.
     start.radius = std::ldexp(1.0, static_cast<int>(dcMax.e) + 1);
-    SeriesTerms now{0, std::vector<DoubleDouble>(top + 1), std::vector<DoubleDouble>(top + 1),
+    SeriesTerms now{0, 1, std::vector<DoubleDouble>(top + 1), std::vector<DoubleDouble>(top + 1),
                     std::vector<double>(tailAt + 1, 0.0)};
     SeriesTerms next = now;
     Products products(tailAt + 1);
@@ -178,9 +182,11 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
                          : step<double>(r, n, start.radius, now, active, products, next);
         std::swap(now, next);
         const std::int64_t index = n + 1;
-        double size = 0.0, error = 0.0;
-        for (std::size_t k = 1; k <= active; ++k) size += sizeOf(now.re[k], now.im[k]);
-        for (std::size_t k = 1; k <= tailAt; ++k) error += now.error[k];
+        double size = 0.0, error = now.error[tailAt];
+        for (std::size_t k = 1; k <= active; ++k) {
+            size += sizeOf(now.re[k], now.im[k]);
+            error += now.error[k];
+        }
         const double wr = r.re[index], wi = r.im[index];
         const double referenceSize = std::sqrt(wr * wr + wi * wi) * (1.0 + 4 * kUnit);
         if (!(referenceSize + size + error < kEscapeRoom)) break;
@@ -189,6 +195,7 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
         precise = precise && error <= kPreciseShare * replaced;
         if ((index - 1) % kIndexAlign != 0) continue;
         now.index = index;
+        now.degree = active;
         start.doubles = now;
         if (precise && error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
     }
@@ -201,14 +208,15 @@ namespace {
 // term b_k u^k in evaluating it, `unitsPerDegree` for each of its k steps
 // and `units` for taking the coefficient as it is used.
 double pixelBound(const SeriesTerms& s, double uSize, double unitsPerDegree, double units) {
-    const std::size_t top = s.re.size() - 1;
+    const std::size_t top = s.degree;
     double power = 1.0, bound = 0.0;
     for (std::size_t k = 1; k <= top; ++k) {
         power *= uSize;
         const double size = sizeOf(s.re[k], s.im[k]);
         bound += (s.error[k] + (unitsPerDegree * static_cast<double>(k) + units) * size) * power;
     }
-    bound += s.error[top + 1] * power * uSize;
+    // The degrees above K, at |u|^(degree + 1) >= |u|^(K + 1).
+    bound += s.error[s.re.size()] * power * uSize;
     return bound * (1.0 + 0x1p-40) + 0x1p-1070;
 }
 
@@ -219,7 +227,7 @@ double uSizeOf(double ur, double ui) { return std::min(1.0, std::sqrt(ur * ur + 
 SeriesValue seriesValue(const SeriesStart& series, double dcRe, double dcIm) {
     const SeriesTerms& s = series.doubles;
     const double ur = dcRe / series.radius, ui = dcIm / series.radius;  // exact: a power of two
-    const std::size_t top = s.re.size() - 1;
+    const std::size_t top = s.degree;
     double zr = s.re[top].hi, zi = s.im[top].hi;
     for (std::size_t k = top - 1; k >= 1; --k) {
         const double re = zr * ur - zi * ui + s.re[k].hi;
@@ -237,7 +245,7 @@ PreciseSeriesValue preciseSeriesValue(const SeriesStart& series, double dcRe, do
     const SeriesTerms& s = series.doubleDoubles;
     const double ur = dcRe / series.radius, ui = dcIm / series.radius;
     const DoubleDouble u{ur, 0.0}, v{ui, 0.0};
-    const std::size_t top = s.re.size() - 1;
+    const std::size_t top = s.degree;
     DoubleDouble zr = s.re[top], zi = s.im[top];
     for (std::size_t k = top - 1; k >= 1; --k) {
         const DoubleDouble re = (zr * u - zi * v) + s.re[k];

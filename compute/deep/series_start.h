@@ -17,6 +17,7 @@
 // The series at one index.
 struct SeriesTerms {
     std::int64_t index = 0;  // N; 0 where the series does not pay
+    std::size_t degree = 0;  // the highest degree with anything in it, up to K
     // The coefficients of u^1 ... u^K, at 1 ... K (0 unused).
     std::vector<DoubleDouble> re, im;
     // What the coefficients leave out, as a bound of the same form: at a
