@@ -10,7 +10,7 @@ namespace {
 // reaches this share of its size for each iteration it replaces: what the
 // steps' own bound would have grown by (2^-50 and 2^-100 a step), with room.
 constexpr double kDoublesShare = 0x1p-49;
-constexpr double kDoubleDoublesShare = 0x1p-97;
+constexpr double kDoubleDoublesShare = 0x1p-94;
 // The series goes on in doubles once its bound is this far past what the
 // double-doubles' start allows: the share wavers (a close pass of the
 // reference by 0 shrinks the series more than its bound), but not by this much.
