@@ -40,7 +40,7 @@ struct ComplexOf {
 };
 
 template <class T>
-ComplexOf<T> times(const ComplexOf<T>& a, const ComplexOf<T>& b) {
+[[gnu::always_inline]] inline ComplexOf<T> times(const ComplexOf<T>& a, const ComplexOf<T>& b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
@@ -65,26 +65,39 @@ struct Products {
 
 void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, Products& p) {
     // Only the degrees a product of two active ones reaches, and the tail.
-    const std::size_t reach = std::min(2 * active, tailAt - 1);
+    const std::size_t top = tailAt - 1;
+    const std::size_t reach = std::min(2 * active, top);
     for (std::vector<double>* v : {&p.sizes, &p.series, &p.mixed, &p.errors}) {
         std::fill(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(reach) + 1, 0.0);
         (*v)[tailAt] = 0.0;
     }
     for (std::size_t k = 1; k <= active; ++k) p.sizes[k] = sizeOf(s.re[k], s.im[k]);
-    const auto degrees = [&](std::size_t i) { return i <= active ? i : tailAt; };
-    const std::size_t count = active + 1;  // 1 ... active, then the tail
-    for (std::size_t a = 1; a <= count; ++a) {
-        const std::size_t i = degrees(a);
-        const double si = p.sizes[i], ri = s.error[i];
-        if (si == 0.0 && ri == 0.0) continue;
-        for (std::size_t b = 1; b <= count; ++b) {
-            const std::size_t j = degrees(b);
-            const std::size_t at = std::min(i + j, tailAt);
-            p.series[at] += si * p.sizes[j];
-            p.mixed[at] += si * s.error[j];
-            p.errors[at] += ri * s.error[j];
-        }
+    // Sums of the sizes and errors from degree j to the active top.
+    double sizesFrom[kSeriesDegree + 2], errorsFrom[kSeriesDegree + 2];
+    sizesFrom[active + 1] = errorsFrom[active + 1] = 0.0;
+    for (std::size_t j = active; j >= 1; --j) {
+        sizesFrom[j] = sizesFrom[j + 1] + p.sizes[j];
+        errorsFrom[j] = errorsFrom[j + 1] + s.error[j];
     }
+    const double tail = s.error[tailAt];
+    double tailSeries = 0.0, tailMixed = 0.0, tailErrors = 0.0;
+    for (std::size_t i = 1; i <= active; ++i) {
+        const double si = p.sizes[i], ri = s.error[i];
+        const std::size_t within = std::min(active, top - std::min(top, i));
+        for (std::size_t j = 1; j <= within; ++j) {
+            p.series[i + j] += si * p.sizes[j];
+            p.mixed[i + j] += si * s.error[j];
+            p.errors[i + j] += ri * s.error[j];
+        }
+        // Past degree K, and with the tail: counted at K + 1.
+        tailSeries += si * sizesFrom[within + 1];
+        tailMixed += si * (errorsFrom[within + 1] + tail);
+        tailErrors += ri * (errorsFrom[within + 1] + tail);
+    }
+    tailErrors += tail * (errorsFrom[1] + tail);
+    p.series[tailAt] = tailSeries;
+    p.mixed[tailAt] = tailMixed;
+    p.errors[tailAt] = tailErrors;
 }
 
 // The series one iteration on, from `now` at reference index n to `next`,
