@@ -142,9 +142,9 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
         // z_exact = P + e: the step takes 2 Z e + 2 P e + e^2 of the error,
         // the roundings of 2 Z b_k, of the sum of k / 2 products and of adding
         // the parts, and 2 (Z_n - the value taken) (b_k + e_k).
-        const double rounding = unit * (2.0 * twiceZSize * p.sizes[k] +
-                                        (static_cast<double>(k / 2) + 3.0) * p.series[k] +
-                                        2.0 * sizeOf(next.re[k], next.im[k]));
+        const double rounding =
+            unit * (2.0 * twiceZSize * p.sizes[k] + (static_cast<double>(k / 2) + 3.0) * p.series[k] +
+                    2.0 * sizeOf(next.re[k], next.im[k]));
         next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
                         referenceUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
     }
