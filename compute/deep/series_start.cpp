@@ -18,6 +18,10 @@ constexpr double kPreciseShare = 0x1p-80;
 // No pixel comes nearer to escaping than this while the series holds, so
 // that none escapes, nor is near it, before the series' index.
 constexpr double kEscapeRoom = 1.99;
+// The most iterations the series takes, about a tenth of a second on one
+// thread before the rows start: where the pixels follow the reference that
+// long, the bilinear skips carry them further at a fraction of the cost.
+constexpr std::int64_t kLongestSeries = std::int64_t{1} << 18;
 // Where a series may stop: the start of a bilinear entry, so that the
 // pixels' skips go on from there.
 constexpr std::int64_t kIndexAlign = 8;
@@ -148,7 +152,8 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
         next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
                         referenceUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
     }
-    for (std::size_t k = reach + 1; k <= top; ++k) {
+    // What is left in `next` from its last step above this one's degrees.
+    for (std::size_t k = reach + 1; k <= next.degree; ++k) {
         next.re[k] = next.im[k] = DoubleDouble{};
         next.error[k] = 0.0;
     }
@@ -170,6 +175,7 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
         }
         highest = k;
     }
+    next.degree = highest;
     return highest;
 }
 
@@ -189,7 +195,7 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
     Products products(tailAt + 1);
     std::size_t active = 1;
     bool precise = true;  // until the bound passes what the double-doubles hold
-    const std::int64_t limit = std::min<std::int64_t>(r.last - 1, std::int64_t{frame.maxDepth} - 1);
+    const std::int64_t limit = std::min({r.last - 1, std::int64_t{frame.maxDepth} - 1, kLongestSeries});
     for (std::int64_t n = 0; n < limit; ++n) {
         active = precise ? step<DoubleDouble>(r, n, start.radius, now, active, products, next)
                          : step<double>(r, n, start.radius, now, active, products, next);
@@ -208,7 +214,6 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
         precise = precise && error <= kPreciseShare * replaced;
         if ((index - 1) % kIndexAlign != 0) continue;
         now.index = index;
-        now.degree = active;
         start.doubles = now;
         if (precise && error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
     }
