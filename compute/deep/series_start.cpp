@@ -30,6 +30,10 @@ constexpr std::int64_t kIndexAlign = 8;
 constexpr double kNegligible = 0x1p-30;
 
 constexpr double kUnit = 0x1p-53;
+// What a rounding among subnormals may lose whatever its terms, with room:
+// near the Double arithmetic's smallest steps the low parts of the
+// double-doubles and the smallest coefficients are subnormal.
+constexpr double kUnderflow = 0x1p-1072;
 // A bound on the rounding of one double-double operation, relative to its terms.
 constexpr double kPreciseUnit = 0x1p-102;
 
@@ -150,7 +154,8 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
             unit * (2.0 * twiceZSize * p.sizes[k] + (static_cast<double>(k / 2) + 3.0) * p.series[k] +
                     2.0 * sizeOf(next.re[k], next.im[k]));
         next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
-                        referenceUnit * zSize * (p.sizes[k] + now.error[k]) + 0x1p-1070;
+                        referenceUnit * zSize * (p.sizes[k] + now.error[k]) +
+                        kUnderflow * (static_cast<double>(k) + 8.0);
     }
     // What is left in `next` from its last step above this one's degrees.
     for (std::size_t k = reach + 1; k <= next.degree; ++k) {
@@ -235,7 +240,8 @@ double pixelBound(const SeriesTerms& s, double uSize, double unitsPerDegree, dou
     }
     // The degrees above K, at |u|^(degree + 1) >= |u|^(K + 1).
     bound += s.error[s.re.size()] * power * uSize;
-    return bound * (1.0 + 0x1p-40) + 0x1p-1070;
+    // And the subnormals' absolute roundings, a few a degree.
+    return bound * (1.0 + 0x1p-40) + kUnderflow * 4.0 * static_cast<double>(top + 1);
 }
 
 double uSizeOf(double ur, double ui) { return std::min(1.0, std::sqrt(ur * ur + ui * ui) * (1.0 + 4 * kUnit)); }

@@ -69,6 +69,8 @@ TEST(SeriesStart, EveryPixelLiesWithinItsBound) {
         {kSeahorseRe, kSeahorseIm, "3e-14", 8191, 64, 48},
         {kSeahorseRe, kSeahorseIm, "1e-30", 100000, 32, 18},
         {"0", "1", "1e-40", 4000, 16, 12},
+        // Near the smallest step of the doubles: the series' smallest terms are subnormal.
+        {"0", "1", "1e-280", 4000, 16, 12},
     };
     for (const DeepLocation& l : locations) {
         DeepEngine engine;
