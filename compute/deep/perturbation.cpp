@@ -471,16 +471,29 @@ VORNAX_DEEP_AVX512 __attribute__((always_inline)) inline __mmask8 stepGroup(Step
     const __m512d wLargest = _mm512_max_pd(absolute(wr), absolute(wi));
     const __m512d zLargest = _mm512_max_pd(absolute(zr), absolute(zi));
     const __mmask8 rebase = _mm512_cmpeq_epi64_mask(m, c.last) | _mm512_cmp_pd_mask(wLargest, zLargest, _CMP_LT_OQ);
-    const __m512d rebaseError = _mm512_add_pd(
-        error, _mm512_mul_pd(c.rounding, _mm512_add_pd(refSize, _mm512_add_pd(absolute(wr), absolute(wi)))));
-    g.error = _mm512_mask_blend_pd(rebase, error, rebaseError);
-    g.zr = _mm512_mask_blend_pd(rebase, zr, wr);
-    g.zi = _mm512_mask_blend_pd(rebase, zi, wi);
-    g.m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
-    g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
-    g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
-    g.nextRe = _mm512_mask_blend_pd(rebase, aheadRe, c.secondRe);
-    g.nextIm = _mm512_mask_blend_pd(rebase, aheadIm, c.secondIm);
+    // Rebases are rare (a few in a pixel's thousands of steps): the blends
+    // only where a lane takes one.
+    if (__builtin_expect(rebase != 0, 0)) {
+        const __m512d rebaseError = _mm512_add_pd(
+            error, _mm512_mul_pd(c.rounding, _mm512_add_pd(refSize, _mm512_add_pd(absolute(wr), absolute(wi)))));
+        g.error = _mm512_mask_blend_pd(rebase, error, rebaseError);
+        g.zr = _mm512_mask_blend_pd(rebase, zr, wr);
+        g.zi = _mm512_mask_blend_pd(rebase, zi, wi);
+        g.m = _mm512_mask_blend_epi64(rebase, m, _mm512_setzero_si512());
+        g.refRe = _mm512_mask_blend_pd(rebase, refRe, c.startRe);
+        g.refIm = _mm512_mask_blend_pd(rebase, refIm, c.startIm);
+        g.nextRe = _mm512_mask_blend_pd(rebase, aheadRe, c.secondRe);
+        g.nextIm = _mm512_mask_blend_pd(rebase, aheadIm, c.secondIm);
+    } else {
+        g.error = error;
+        g.zr = zr;
+        g.zi = zi;
+        g.m = m;
+        g.refRe = refRe;
+        g.refIm = refIm;
+        g.nextRe = aheadRe;
+        g.nextIm = aheadIm;
+    }
     const __mmask8 finished = (g.unsure | g.escaped | _mm512_cmpge_epi64_mask(g.n, c.limit)) & g.working;
     if constexpr (!retries) return finished;
     // As retrySkipHolds decides, at the next step's start.
