@@ -110,6 +110,12 @@ bool retriesPay(const BlaTable<double>* table) {
            table->entries(kRetryBlaLevel) >= kRetryLeastEntries;
 }
 
+// The table a stepping pixel tests its skips again in, or none. Not where
+// the series starts the pixels: they begin past the close passes by 0 that
+// the tests are for (measured: without them the time of cores was 0.88 at
+// 1e-30 and 0.87 at 1e-24, the same at 1e-28).
+const BlaTable<double>* retryTable(const DeepKernel& k) { return k.series == nullptr ? k.doubleTable : nullptr; }
+
 // True when the pixel at m with difference z and `room` iterations left can
 // take the entry of kRetryBlaLevel at m (and so, the radii shrinking with the
 // level, at least the entry of the first level).
@@ -533,7 +539,7 @@ VORNAX_DEEP_AVX512 void runLanes8(RowLanes& r) {
     c.secondRe = _mm512_set1_pd(c.zRe[1]);
     c.secondIm = _mm512_set1_pd(c.zIm[1]);
     const BlaTable<double>* table = k.doubleTable;
-    const bool retries = retriesPay(table);
+    const bool retries = retriesPay(retryTable(k));
     c.retryRadius = retries ? &table->level(kRetryBlaLevel)[0].radius : nullptr;
     c.retryEntries = _mm512_set1_epi64(retries ? table->entries(kRetryBlaLevel) : 0);
     c.retryAlign = _mm512_set1_epi64(kRetrySpan - 1);
@@ -593,7 +599,7 @@ std::uint32_t deepPixelDepth(const DeepKernel& k, int i, int j, bool& fragile) {
         const Complex<double> dc = doubleDc(k, i, j);
         PixelState<double> state = firstState(k, dc);
         while (!iterate<double, Leave::WhenNoSkip>(ref, k.doubleTable, dc, limit, state, depth, fragile) &&
-               !iterate<double, Leave::WhenSkipHolds>(ref, k.doubleTable, dc, limit, state, depth, fragile)) {}
+               !iterate<double, Leave::WhenSkipHolds>(ref, retryTable(k), dc, limit, state, depth, fragile)) {}
         if (fragile) depth = preciseDepth(k, dc, fragile);
         return depth;
     }
