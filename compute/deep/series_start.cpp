@@ -22,6 +22,10 @@ constexpr double kEscapeRoom = 1.99;
 // thread before the rows start: where the pixels follow the reference that
 // long, the bilinear skips carry them further at a fraction of the cost.
 constexpr std::int64_t kLongestSeries = std::int64_t{1} << 18;
+// And the most work, a step's being about the square of its degrees in use
+// (the seahorse valley at 1e-30 takes about 2^24 to its end): two tenths of
+// a second, whatever the frame.
+constexpr std::int64_t kMostWork = std::int64_t{1} << 25;
 // Where a series may stop: the start of a bilinear entry, so that the
 // pixels' skips go on from there.
 constexpr std::int64_t kIndexAlign = 8;
@@ -201,7 +205,9 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
     std::size_t active = 1;
     bool precise = true;  // until the bound passes what the double-doubles hold
     const std::int64_t limit = std::min({r.last - 1, std::int64_t{frame.maxDepth} - 1, kLongestSeries});
-    for (std::int64_t n = 0; n < limit; ++n) {
+    std::int64_t work = 0;
+    for (std::int64_t n = 0; n < limit && work < kMostWork; ++n) {
+        work += static_cast<std::int64_t>((active + 1) * (active + 1));
         active = precise ? step<DoubleDouble>(r, n, start.radius, now, active, products, next)
                          : step<double>(r, n, start.radius, now, active, products, next);
         std::swap(now, next);
