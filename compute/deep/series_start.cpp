@@ -1,5 +1,7 @@
 #include "compute/deep/series_start.h"
 
+#include "compute/target_arithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -51,9 +53,20 @@ struct ComplexOf {
     T re, im;
 };
 
+// The series' sums: of double-doubles, the sum of the leading parts exact
+// and the rest added to its error (Dekker's), which keeps within a few
+// roundings of 2^-106 of the sizes of the terms: what the bound takes.
+inline double plus(double a, double b) { return a + b; }
+inline DoubleDouble plus(const DoubleDouble& a, const DoubleDouble& b) {
+    const DoubleDouble s = doubledouble::twoSum(a.hi, b.hi);
+    return doubledouble::quickTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+inline double minus(double a, double b) { return a - b; }
+inline DoubleDouble minus(const DoubleDouble& a, const DoubleDouble& b) { return plus(a, -b); }
+
 template <class T>
 [[gnu::always_inline]] inline ComplexOf<T> times(const ComplexOf<T>& a, const ComplexOf<T>& b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+    return {minus(a.re * b.re, a.im * b.im), plus(a.re * b.im, a.im * b.re)};
 }
 
 // A coefficient as the step computes with it: whole, or its leading double.
@@ -75,7 +88,8 @@ struct Products {
     explicit Products(std::size_t slots) : sizes(slots), series(slots), mixed(slots), errors(slots) {}
 };
 
-void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, Products& p) {
+[[gnu::always_inline]] inline void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt,
+                                                Products& p) {
     // Only the degrees a product of two active ones reaches, and the tail.
     const std::size_t top = tailAt - 1;
     const std::size_t reach = std::min(2 * active, top);
@@ -117,8 +131,9 @@ void productSizes(const SeriesTerms& s, std::size_t active, std::size_t tailAt, 
 // four times faster, where the bound has grown past what the double-doubles
 // hold). Returns the highest degree with anything in it.
 template <class T>
-std::size_t step(const DeepReference& r, std::int64_t n, double radius, const SeriesTerms& now, std::size_t active,
-                 Products& p, SeriesTerms& next) {
+[[gnu::always_inline]] inline std::size_t step(const DeepReference& r, std::int64_t n, double radius,
+                                               const SeriesTerms& now, std::size_t active, Products& p,
+                                               SeriesTerms& next) {
     using Complex = ComplexOf<T>;
     constexpr bool precise = std::is_same_v<T, DoubleDouble>;
     // A rounding, and the reference's error (its value at P + 64 bits, as a
@@ -140,15 +155,15 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
         Complex square{};
         for (std::size_t i = std::max<std::size_t>(1, k > active ? k - active : 1); 2 * i < k; ++i) {
             const Complex t = times(coefficient(i), coefficient(k - i));
-            square = {square.re + t.re, square.im + t.im};
+            square = {plus(square.re, t.re), plus(square.im, t.im)};
         }
         square = {twice(square.re), twice(square.im)};
         if (k % 2 == 0 && k / 2 <= active) {
             const Complex t = times(coefficient(k / 2), coefficient(k / 2));
-            square = {square.re + t.re, square.im + t.im};
+            square = {plus(square.re, t.re), plus(square.im, t.im)};
         }
-        c = {c.re + square.re, c.im + square.im};
-        if (k == 1) c.re = c.re + T{radius};
+        c = {plus(c.re, square.re), plus(c.im, square.im)};
+        if (k == 1) c.re = plus(c.re, T{radius});
         next.re[k] = kept(c.re);
         next.im[k] = kept(c.im);
         // z_exact = P + e: the step takes 2 Z e + 2 P e + e^2 of the error,
@@ -188,9 +203,9 @@ std::size_t step(const DeepReference& r, std::int64_t n, double radius, const Se
     return highest;
 }
 
-}  // namespace
-
-SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const FloatExp& dcMax) {
+// The series, inlined whole into each of the two functions below.
+[[gnu::always_inline]] inline SeriesStart computeSeries(const DeepReference& r, const DeepFrame& frame,
+                                                        const FloatExp& dcMax) {
     SeriesStart start;
     if (r.re == nullptr || r.reLow == nullptr || !doubleArithmeticHolds(frame) || dcMax.m == 0.0 || r.last < 2)
         return start;
@@ -229,6 +244,29 @@ SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const Fl
         if (precise && error <= kDoubleDoublesShare * replaced) start.doubleDoubles = now;
     }
     return start;
+}
+
+// With the CPU's fused multiply-add where it has one: the double-doubles'
+// products take their error from it, which is otherwise a call into the C
+// library (the same values either way: a fused multiply-add rounds once).
+#if VORNAX_HAVE_X86_VECTORS
+__attribute__((target("fma"))) SeriesStart seriesWithFusedProducts(const DeepReference& r, const DeepFrame& frame,
+                                                                   const FloatExp& dcMax) {
+    return computeSeries(r, frame, dcMax);
+}
+#endif
+
+SeriesStart seriesWithCalls(const DeepReference& r, const DeepFrame& frame, const FloatExp& dcMax) {
+    return computeSeries(r, frame, dcMax);
+}
+
+}  // namespace
+
+SeriesStart seriesStart(const DeepReference& r, const DeepFrame& frame, const FloatExp& dcMax) {
+#if VORNAX_HAVE_X86_VECTORS
+    if (__builtin_cpu_supports("fma")) return seriesWithFusedProducts(r, frame, dcMax);
+#endif
+    return seriesWithCalls(r, frame, dcMax);
 }
 
 namespace {
