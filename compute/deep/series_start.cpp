@@ -140,6 +140,9 @@ template <class T>
     // double-double or as a double), relative to their terms.
     constexpr double unit = precise ? kPreciseUnit : kUnit;
     constexpr double referenceUnit = precise ? kPreciseUnit : 2.0 * kUnit;
+    // In doubles the coefficients' low parts are left out (at the first such
+    // step, up to a unit of each), as the products take them.
+    constexpr double droppedUnit = precise ? 0.0 : kUnit;
     const std::size_t top = now.re.size() - 1;
     const std::size_t tailAt = top + 1;
     const Complex z{taken<T>({r.re[n], r.reLow[n]}), taken<T>({r.im[n], r.imLow[n]})};
@@ -172,7 +175,8 @@ template <class T>
         const double rounding =
             unit * (2.0 * twiceZSize * p.sizes[k] + (static_cast<double>(k / 2) + 3.0) * p.series[k] +
                     2.0 * sizeOf(next.re[k], next.im[k]));
-        next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding +
+        const double dropped = droppedUnit * (twiceZSize * p.sizes[k] + 2.0 * p.series[k]);
+        next.error[k] = 2.0 * zSize * now.error[k] + 2.0 * p.mixed[k] + p.errors[k] + rounding + dropped +
                         referenceUnit * zSize * (p.sizes[k] + now.error[k]) +
                         kUnderflow * (static_cast<double>(k) + 8.0);
     }
