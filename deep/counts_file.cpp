@@ -28,18 +28,6 @@ bool openOutput(host::AtomicOutput& output, const std::string& path, std::string
     return false;
 }
 
-bool parseWhole(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::stoll(text);
-    return value >= low && value <= high;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 }  // namespace
 
 std::string countsLocationPath(const std::string& countsPath) { return countsPath + ".txt"; }
@@ -55,14 +43,14 @@ bool parseLocationText(const std::string& text, DeepLocation& l, std::string& er
     std::string line;
     bool re = false, im = false, length = false, max = false, size = false;
     while (std::getline(lines, line)) {
-        if (trimmed(line).empty()) continue;
+        if (trimmedText(line).empty()) continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             error = "a line without '=': not a location file";
             return false;
         }
-        const std::string key = trimmed(line.substr(0, equals));
-        const std::string value = trimmed(line.substr(equals + 1));
+        const std::string key = trimmedText(line.substr(0, equals));
+        const std::string value = trimmedText(line.substr(equals + 1));
         long long number = 0;
         const bool taken = key == "center-re"   ? re
                            : key == "center-im" ? im
@@ -81,7 +69,7 @@ bool parseLocationText(const std::string& text, DeepLocation& l, std::string& er
             (key == "center-re" ? l.centerRe : key == "center-im" ? l.centerIm : l.length) = value;
             (key == "center-re" ? re : key == "center-im" ? im : length) = true;
         } else if (key == "max") {
-            if (!parseWhole(value, 1, kMaxDeepDepth, number)) {
+            if (!parseWholeDecimal(value, 1, kMaxDeepDepth, number)) {
                 error = "max is not a depth limit from 1 to 2147483647";
                 return false;
             }
@@ -90,8 +78,8 @@ bool parseLocationText(const std::string& text, DeepLocation& l, std::string& er
         } else if (key == "size") {
             const std::size_t x = value.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !parseWhole(value.substr(0, x), 1, 1000000, w) ||
-                !parseWhole(value.substr(x + 1), 1, 1000000, h)) {
+            if (x == std::string::npos || !parseWholeDecimal(value.substr(0, x), 1, 1000000, w) ||
+                !parseWholeDecimal(value.substr(x + 1), 1, 1000000, h)) {
                 error = "size is not WxH";
                 return false;
             }

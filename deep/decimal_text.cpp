@@ -8,6 +8,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string trimmedText(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool parseWholeDecimal(const std::string& text, long long low, long long high, long long& value) {
+    // Twelve digits at most: stoll cannot overflow.
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoll(text);
+    return value >= low && value <= high;
+}
+
 bool isDecimalNumber(const std::string& text) {
     if (text.empty() || text.size() > kMaxDecimalCharacters) return false;
     std::size_t at = 0;

@@ -10,6 +10,13 @@ constexpr std::size_t kMaxDecimalCharacters = 100000;
 // The largest |exponent| written after the e.
 constexpr long kMaxDecimalExponent = 10000000;
 
+// The text of a value in a location's text file: without the blanks (spaces,
+// tabs, a carriage return) around it.
+std::string trimmedText(const std::string& text);
+
+// A whole number written in plain digits (no sign, no blanks), from low to high.
+bool parseWholeDecimal(const std::string& text, long long low, long long high, long long& value);
+
 // Whether `text` is such a number, within those limits.
 bool isDecimalNumber(const std::string& text);
 

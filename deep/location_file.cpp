@@ -8,16 +8,6 @@
 #include "deep/deep_location.h"
 #include "host/regular_input.h"
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-}  // namespace
-
 bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::string& error) {
     std::istringstream lines(text);
     std::string line;
@@ -25,8 +15,8 @@ bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::
     while (std::getline(lines, line)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string key = trimmed(line.substr(0, colon));
-        const std::string value = trimmed(line.substr(colon + 1));
+        const std::string key = trimmedText(line.substr(0, colon));
+        const std::string value = trimmedText(line.substr(colon + 1));
         // Two places in one file: which one was meant is not known.
         const bool taken = key == "Re"     ? !l.re.empty()
                            : key == "Im"   ? !l.im.empty()
@@ -43,12 +33,12 @@ bool parseExchangedLocation(const std::string& text, ExchangedLocation& l, std::
             }
             (key == "Re" ? l.re : key == "Im" ? l.im : l.zoom) = value;
         } else if (key == "Iterations") {
-            if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoll(value) < 1 || std::stoll(value) > kMaxDeepDepth) {
+            long long depth = 0;
+            if (!parseWholeDecimal(value, 1, kMaxDeepDepth, depth)) {
                 error = "Iterations: is not a depth limit from 1 to 2147483647";
                 return false;
             }
-            l.iterations = static_cast<std::uint32_t>(std::stoll(value));
+            l.iterations = static_cast<std::uint32_t>(depth);
             iterations = true;
         }
     }

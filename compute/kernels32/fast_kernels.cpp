@@ -6,28 +6,5 @@
 #endif
 
 namespace kernels32 {
-namespace {
-#if VORNAX_HAVE_X87
-constexpr RealRowKernel kReal = &depthRealRowInterleaved;
-#else
-constexpr RealRowKernel kReal = &softx87::depthRealRowWithCycles;
-#endif
-#if VORNAX_HAVE_VECTOR_EXTENSIONS
-constexpr FixedRowKernel kSimd128 = &depthFixedRowSimd128;
-#else
-constexpr FixedRowKernel kSimd128 = nullptr;
-#endif
-}  // namespace
-
-#if VORNAX_HAVE_X86_VECTORS
-const FastKernels fastKernels{&depthFixedRowScalar,
-                              &depthFixedRowAvx2,
-                              &depthFixedRowAvx512,
-                              kReal,
-                              &depthFixedFeedAvx2,
-                              &depthFixedFeedAvx512,
-                              kSimd128};
-#else
-const FastKernels fastKernels{&depthFixedRowScalar, nullptr, nullptr, kReal, nullptr, nullptr, kSimd128};
-#endif
+#include "compute/fast_kernel_table.h"
 }  // namespace kernels32
