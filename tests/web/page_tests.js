@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const { spawn, spawnSync } = require('child_process');
 
 module.exports = function registerPageTests(h) {
-  const { test, openPage, idle, keys, settled, listed, writeOnFileScreen, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
+  const { test, openPage, idle, keys, settled, listed, writeOnFileScreen, readOnFileScreen, canvasRgb, expectSame, expect, runNative, nativeRgb, WAIT_MS } = h;
 
   async function waitListed(page, name, present = true) {
     await page.waitForFunction((name, present) => {
@@ -127,11 +127,7 @@ module.exports = function registerPageTests(h) {
     for (const name of ['good1', 'good2', 'newcopy']) {
       await keys(page, ['f']);
       await idle(page, 'file', true);
-      await keys(page, ['r']);
-      await page.keyboard.type(name);
-      await keys(page, ['Enter']);
-      const screen = await settled(page);
-      expect(screen === 'view', `${name} does not read (the ${screen} screen)`);
+      await readOnFileScreen(page, name);
       const shot = await canvasRgb(page);
       if (name === 'good2') expect(differs(shot, native), 'the older copy replaced GOOD2.vrn');
       if (name === 'newcopy') expectSame(shot, native, 'the restored copy');

@@ -117,6 +117,14 @@ async function writeOnFileScreen(page, name) {
   await keys(page, ['Enter']);
   await idle(page, 'file', true);
 }
+// R NAME on the FILE screen: until the program waits again, which must be on the VIEW screen.
+async function readOnFileScreen(page, name) {
+  await keys(page, ['r']);
+  await page.keyboard.type(name);
+  await keys(page, ['Enter']);
+  const screen = await settled(page);
+  expect(screen === 'view', `${name} does not read (the ${screen} screen)`);
+}
 // Q on the program's screen, then "Start again": until the second program is ready.
 async function quitAndStartAgain(page) {
   await keys(page, ['q']);
@@ -401,7 +409,7 @@ test('a print gives the native print stream and its preview', async () => {
 // The page around the program: storage, touch, focus, offline (page_tests.js);
 // by touch and for newcomers: zoom, print, text, targets, start again, install (touch_tests.js).
 const helpers = {
-  test, openPage, idle, keys, settled, listed, writeOnFileScreen, quitAndStartAgain, canvasRgb, expectSame, expect, runNative,
+  test, openPage, idle, keys, settled, listed, writeOnFileScreen, readOnFileScreen, quitAndStartAgain, canvasRgb, expectSame, expect, runNative,
   nativeRgb, freshContext, launch, WAIT_MS, root, options, scratch, get browser() { return browser; }, get baseUrl() { return baseUrl; },
 };
 require('./page_tests')(helpers);
