@@ -183,10 +183,10 @@ module.exports = function registerStorageTests(h) {
     await page.waitForFunction(() => /Uploaded|Not uploaded/.test(document.getElementById('message').textContent), { timeout: WAIT_MS });
     const said = await message(page);
     expect(/^Uploaded Ok-1\.vrn\. Not uploaded: /.test(said), `the status line says "${said}"`);
-    // The characters a name may hide.
+    // eslint-disable-next-line no-control-regex -- the characters a name may hide
     expect(!/[\u0000-\u001f\u202a-\u202e\u200b]/.test(said), 'the status line shows a name\'s hidden characters as they are');
     for (const c of cases.filter((c) => c.fault)) {
-      // As the page shows them.
+      // eslint-disable-next-line no-control-regex -- as the page shows them
       const shown = c.name.replace(/[\u0000-\u001f\u200b\u202e]/g, (x) => 'U+' + x.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0'));
       const at = said.indexOf(shown + ' (');
       expect(at >= 0 && c.fault.test(said.slice(at, said.indexOf(')', at))), `${JSON.stringify(c.name)}: not refused as ${c.fault} in "${said}"`);
